@@ -4,6 +4,7 @@
 #include "game/GameTypes.h"
 #include "game/LogData.h"
 
+#include <utility>
 #include <vector>
 
 namespace grove {
@@ -46,8 +47,11 @@ public:
     int getScoreMultiplier() const { return scoreMultiplier_; }
     Character getCharacter() const { return character_; }
 
-    std::vector<LogData>& getLogData() { return data_; }
-    const std::vector<LogData>& getLogData() const { return data_; }
+    std::vector<LogData>& getLogData() & { return data_; }
+    const std::vector<LogData>& getLogData() const& { return data_; }
+    // A group about to be dropped hands its slots over, so `for (auto& s : gen.generateGroup(...).getLogData())`
+    // does not walk a destroyed list.
+    std::vector<LogData> getLogData() && { return std::move(data_); }
 
 private:
     float timeMultiplier_;
