@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -461,6 +463,47 @@ TEST(GenChar1Test, OtherCharactersGeneratorsAreNotImplemented) {
         EXPECT_EQ(messageOf([&] { generator->generateGroup(1, Character::Character2); }),
                   UnimplementedLogGenerator::kNotImplementedMessage);
     }
+}
+
+} // namespace
+} // namespace grove
+
+namespace grove {
+namespace {
+
+// FNV-1a over everything a seeded run produces, movements included: any change to a draw, its order or its
+// precision changes the difficulty curve of recorded seeds. Update the constant only on purpose.
+TEST(GenChar1Test, SeededRunFingerprintIsStable) {
+    std::uint64_t hash = 1469598103934665603ull;
+    const auto mix = [&hash](std::uint64_t value) {
+        for (int i = 0; i < 8; ++i) {
+            hash ^= (value >> (8 * i)) & 0xFFu;
+            hash *= 1099511628211ull;
+        }
+    };
+    const auto mixFloat = [&mix](float f) { mix(std::bit_cast<std::uint32_t>(f)); };
+    GenChar1 generator{MersenneTwister(2026)};
+    generator.resetGen();
+    for (int i = 1; i <= 40; ++i) {
+        const int multiplier = i <= 12 ? 1 : (i <= 26 ? 2 : 3);
+        LogGroup group = generator.generateGroup(multiplier, Character::Character4);
+        mixFloat(group.getTimeMultiplier());
+        mixFloat(group.getCharacterTimeMultiplier());
+        mix(static_cast<std::uint64_t>(group.getScoreMultiplier()));
+        mix(group.isUdivitelnaDirectionSet() ? 1u + static_cast<unsigned>(group.getUdivitelnaDirection()) : 0u);
+        for (auto& slot : group.getLogData()) {
+            mix(static_cast<std::uint64_t>(slot.getLogType()) << 8 |
+                static_cast<std::uint64_t>(slot.getLogDirection()));
+            mix(static_cast<std::uint64_t>(slot.getWeightInGroup()) << 1 | (slot.isLast() ? 1u : 0u));
+            if (slot.isLog()) {
+                const LogMovement m = i % 2 ? slot.getCenterMovementLeft() : slot.getSideMovementRight();
+                for (const float f : {m.moveAngle, m.moveForce, m.rotation.x, m.rotation.y, m.rotation.z,
+                                      m.rotationForce.x, m.rotationForce.y, m.rotationForce.z})
+                    mixFloat(f);
+            }
+        }
+    }
+    EXPECT_EQ(hash, 7845253202677731838ull);
 }
 
 } // namespace
