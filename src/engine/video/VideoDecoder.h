@@ -45,7 +45,11 @@ public:
     const Info& info() const { return info_; }
     Step step();
     int64_t pictureIndex() const { return pictureIndex_; }
-    // Writes the current picture as width x height RGBA, rows top first.
+    // The converter's SIMD paths may store a little past the last row (16 bytes seen at width 540):
+    // a destination holds width x height x 4 bytes plus this much.
+    static constexpr size_t CONVERT_SLACK = 64;
+    // Writes the current picture as width x height RGBA, rows top first, into a buffer of
+    // width x height x 4 + CONVERT_SLACK bytes.
     void convertPicture(uint8_t* rgba);
     std::vector<int16_t>& audioSamples() { return audio_; }
     const std::string& error() const { return error_; }

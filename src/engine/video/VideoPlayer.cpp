@@ -71,7 +71,7 @@ bool VideoPlayer::isPrepared() const {
 }
 
 void VideoPlayer::run() {
-    const size_t bytes = size_t(info_.width) * size_t(info_.height) * 4;
+    const size_t bytes = size_t(info_.width) * size_t(info_.height) * 4 + VideoDecoder::CONVERT_SLACK;
     const bool wantAudio = info_.hasAudio && audio_ != nullptr;
     uint64_t generation = 0;
     int64_t skipBefore = 0;

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -72,7 +73,11 @@ public:
     // Index of the picture shown; -1 before the first.
     int64_t currentFrame() const { return currentIndex_; }
     // width x height RGBA, rows top first; empty before the first picture.
-    const std::vector<uint8_t>& pixels() const { return picture_; }
+    std::span<const uint8_t> pixels() const {
+        return picture_.empty()
+                   ? std::span<const uint8_t>()
+                   : std::span<const uint8_t>(picture_.data(), size_t(info_.width) * size_t(info_.height) * 4);
+    }
     // Grows by one whenever pixels() changes: the renderer uploads when it differs from its copy.
     uint64_t frameVersion() const { return frameVersion_; }
     int64_t droppedFrames() const { return dropped_.load(); }
