@@ -62,7 +62,9 @@ bool VideoPlayer::load(const std::filesystem::path& path) {
 void VideoPlayer::prepare() {
     if (!decoder_ || worker_.joinable())
         return;
-    worker_ = std::thread([this] { run(); });
+    // Decided here, on the main thread: the worker never looks at the stream itself.
+    const bool wantAudio = info_.hasAudio && audio_ != nullptr;
+    worker_ = std::thread([this, wantAudio] { run(wantAudio); });
 }
 
 bool VideoPlayer::isPrepared() const {
@@ -70,9 +72,8 @@ bool VideoPlayer::isPrepared() const {
     return sawPicture_ || failed_;
 }
 
-void VideoPlayer::run() {
+void VideoPlayer::run(bool wantAudio) {
     const size_t bytes = size_t(info_.width) * size_t(info_.height) * 4 + VideoDecoder::CONVERT_SLACK;
-    const bool wantAudio = info_.hasAudio && audio_ != nullptr;
     uint64_t generation = 0;
     int64_t skipBefore = 0;
     {
@@ -278,8 +279,10 @@ void VideoPlayer::finish() {
     ended_ = true;
     if (!onEnd_)
         return;
+    // A copy: the callback may replace itself or reload the player.
+    const auto onEnd = onEnd_;
     try {
-        onEnd_();
+        onEnd();
     } catch (const std::exception& e) {
         Log::error(TAG, "end callback failed: {}", e.what());
     } catch (...) {

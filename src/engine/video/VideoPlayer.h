@@ -44,6 +44,7 @@ public:
     bool isPrepared() const;
 
     // The first audio track goes to `stream` (owned from here on); without one the sound is dropped.
+    // Set it before prepare(): a worker already running keeps what it started with until load().
     void setAudioOutput(std::unique_ptr<StreamingSource> stream) { audio_ = std::move(stream); }
     StreamingSource* audioOutput() const { return audio_.get(); }
 
@@ -98,7 +99,7 @@ private:
     };
 
     void stopWorker();
-    void run();
+    void run(bool wantAudio);
     void requestSeek(int64_t frame);
     void finish();
 
