@@ -1,0 +1,87 @@
+// Demuxes and decodes one clip: pictures as RGBA, the first audio track as interleaved 16-bit PCM.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct AVFormatContext;
+struct AVCodecContext;
+struct AVFrame;
+struct AVPacket;
+struct SwsContext;
+struct SwrContext;
+
+namespace engine {
+
+// Not thread-safe: after open() one thread at a time uses it (the player's worker).
+class VideoDecoder {
+public:
+    struct Info {
+        int width = 0;
+        int height = 0;
+        double fps = 0.0;
+        int64_t frameCount = 0;
+        bool hasAudio = false;
+        int audioChannels = 0; // of the PCM handed out: 1 or 2
+        int audioRate = 0;
+    };
+
+    enum class Step {
+        Picture, // a picture is ready: pictureIndex(), then convertPicture() if it is wanted
+        Audio,   // audioSamples() holds a fresh chunk
+        End,
+        Error,
+    };
+
+    // Null with a reason in `error` when the file is missing, unreadable or has no decodable video.
+    static std::unique_ptr<VideoDecoder> open(const std::filesystem::path& path, std::string& error);
+    ~VideoDecoder();
+    VideoDecoder(const VideoDecoder&) = delete;
+    VideoDecoder& operator=(const VideoDecoder&) = delete;
+
+    const Info& info() const { return info_; }
+    Step step();
+    int64_t pictureIndex() const { return pictureIndex_; }
+    // The converter's SIMD paths may store a little past the last row (16 bytes seen at width 540):
+    // a destination holds width x height x 4 bytes plus this much.
+    static constexpr size_t CONVERT_SLACK = 64;
+    // Writes the current picture as width x height RGBA, rows top first, into a buffer of
+    // width x height x 4 + CONVERT_SLACK bytes.
+    void convertPicture(uint8_t* rgba);
+    std::vector<int16_t>& audioSamples() { return audio_; }
+    const std::string& error() const { return error_; }
+    // Restarts decoding at or before `frame`; pictures before it still come out and are for the
+    // caller to skip.
+    bool seek(int64_t frame);
+
+private:
+    VideoDecoder() = default;
+    bool receiveVideo();
+    bool receiveAudio();
+    Step fail(const std::string& what, int rc);
+
+    Info info_;
+    AVFormatContext* format_ = nullptr;
+    AVCodecContext* video_ = nullptr;
+    AVCodecContext* audioCtx_ = nullptr;
+    int videoStream_ = -1;
+    int audioStream_ = -1;
+    AVFrame* frame_ = nullptr;
+    AVPacket* packet_ = nullptr;
+    SwsContext* sws_ = nullptr;
+    SwrContext* swr_ = nullptr;
+    double videoTimeBase_ = 0.0;
+    int64_t videoStart_ = 0;
+    int64_t pictureIndex_ = -1;
+    int64_t fallbackIndex_ = 0;
+    bool demuxDone_ = false;
+    bool videoDone_ = false;
+    bool audioDone_ = true;
+    std::vector<int16_t> audio_;
+    std::string error_;
+};
+
+} // namespace engine
