@@ -13,7 +13,7 @@ packages=(
     libfreetype-dev libharfbuzz-dev fonts-dejavu-core fonts-noto-cjk fonts-comfortaa
     # images, physics, audio, video
     libstb-dev libbullet-dev libopenal-dev librsvg2-dev libcairo2-dev
-    libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
+    libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
     # services and storage
     libcurl4-openssl-dev libcpp-httplib-dev libssl-dev openssl nlohmann-json3-dev
     zlib1g-dev libzip-dev libsqlite3-dev libfmt-dev
