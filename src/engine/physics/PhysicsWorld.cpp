@@ -204,14 +204,22 @@ struct PhysicsWorld::Impl {
         return flags;
     }
 
-    // Bullet takes the filter only when a body is added, so changing it means leaving and re-entering the world.
+    void insert(Body& b) {
+        const int group = static_cast<int>(layerBit(b.layer));
+        const int mask = b.hasEnabledCollider ? static_cast<int>(b.mask) : 0;
+        world.addRigidBody(b.rigid.get(), group, mask);
+        // Bullet puts static bodies to sleep on insertion; anything that may move stays awake.
+        if (!b.rigid->isStaticObject())
+            b.rigid->forceActivationState(DISABLE_DEACTIVATION);
+    }
+
+    // Bullet takes the filter and the static/moving split only when a body is added, so changing either means
+    // leaving and re-entering the world.
     void reinsert(Body& b) {
         if (!b.enabled)
             return;
         world.removeRigidBody(b.rigid.get());
-        const int group = static_cast<int>(layerBit(b.layer));
-        const int mask = b.hasEnabledCollider ? static_cast<int>(b.mask) : 0;
-        world.addRigidBody(b.rigid.get(), group, mask);
+        insert(b);
     }
 
     void updateMassProperties(Body& b, bool recomputeInertia) {
@@ -398,7 +406,7 @@ BodyId PhysicsWorld::createBody(const BodyDef& def) {
     raw->rigid->setUserIndex(static_cast<int>(id.index));
     raw->rigid->setUserIndex2(static_cast<int>(id.generation));
     m.updateMassProperties(*raw, true);
-    m.world.addRigidBody(raw->rigid.get(), static_cast<int>(layerBit(raw->layer)), 0);
+    m.insert(*raw);
     m.bodyOrder.emplace(raw->serial, id);
     return id;
 }
@@ -434,12 +442,10 @@ bool PhysicsWorld::setBodyEnabled(BodyId id, bool enabled) {
     if (b->enabled == enabled)
         return true;
     b->enabled = enabled;
-    if (!enabled) {
+    if (!enabled)
         m.world.removeRigidBody(b->rigid.get());
-    } else {
-        m.world.addRigidBody(b->rigid.get(), static_cast<int>(layerBit(b->layer)),
-                             b->hasEnabledCollider ? static_cast<int>(b->mask) : 0);
-    }
+    else
+        m.insert(*b);
     return true;
 }
 
@@ -514,9 +520,12 @@ bool PhysicsWorld::setMass(BodyId id, float mass) {
     Body* b = impl_->bodies.get(id);
     if (!b || !(mass >= 0.0f))
         return false;
+    const bool wasStatic = b->rigid->isStaticObject();
     b->mass = mass;
     b->rigid->setCollisionFlags(impl_->collisionFlags(*b));
     impl_->updateMassProperties(*b, false);
+    if (wasStatic != b->rigid->isStaticObject())
+        impl_->reinsert(*b);
     return true;
 }
 

@@ -113,6 +113,30 @@ TEST(PhysicsWorld, GravityCanBeSwitchedOnLater) {
     EXPECT_LT(w.transform(b).position.y, -0.5f);
 }
 
+TEST(PhysicsWorld, StaticOrKinematicBodyThatBecomesDynamicMoves) {
+    PhysicsWorld w;
+    BodyDef still;
+    still.mass = 0;
+    BodyId a = w.createBody(still);
+    BodyDef carried = floating({5, 0, 0});
+    carried.kinematic = true;
+    BodyId b = w.createBody(carried);
+    for (BodyId id : {a, b})
+        w.addCollider(id, sphere(0.5f));
+    stepN(w, 10);
+    w.setMass(a, 1.0f);
+    w.setKinematic(b, false);
+    for (BodyId id : {a, b}) {
+        w.setUseGravity(id, true);
+        w.applyImpulse(id, {0, 0, 1});
+    }
+    stepN(w, 30);
+    for (BodyId id : {a, b}) {
+        EXPECT_LT(w.transform(id).position.y, -1.0f);
+        EXPECT_GT(w.transform(id).position.z, 0.4f);
+    }
+}
+
 TEST(PhysicsWorld, ForceActsForOneStepConstantForceEveryStep) {
     PhysicsWorld w;
     BodyId once = w.createBody(floating({0, 0, 0}));
