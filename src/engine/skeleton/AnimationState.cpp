@@ -26,6 +26,12 @@ template <class Fn, class... Args> void guarded(const char* what, const Fn& fn, 
     }
 }
 
+// One zero-length animation shared by every state, so entries never point into a state that may move.
+const Animation& emptyAnimation() {
+    static const Animation empty{"<empty>", 0, {}, {}, {}, {}, {}};
+    return empty;
+}
+
 float lerp(float a, float b, float t) {
     return a + (b - a) * t;
 }
@@ -69,7 +75,6 @@ float TrackEntry::animationTime() const {
 AnimationState::AnimationState(std::shared_ptr<const SkeletonData> data) : data_(std::move(data)) {
     if (!data_)
         throw std::invalid_argument("AnimationState needs skeleton data");
-    empty_.name = "<empty>";
 }
 
 const Animation* AnimationState::find(const std::string& name) const {
@@ -176,7 +181,7 @@ TrackEntryId AnimationState::setAnimation(int track, const std::string& name, bo
 
 TrackEntryId AnimationState::setEmptyAnimation(int track, float mixDuration) {
     trackRef(track);
-    TrackEntryId id = make(track, &empty_, false);
+    TrackEntryId id = make(track, &emptyAnimation(), false);
     entry(id)->mixDuration = std::max(0.0f, mixDuration);
     replace(track, id);
     return id;
@@ -208,7 +213,7 @@ TrackEntryId AnimationState::addAnimation(int track, const std::string& name, bo
 }
 
 TrackEntryId AnimationState::addEmptyAnimation(int track, float mixDuration, float delay) {
-    return queue(track, &empty_, false, delay, mixDuration);
+    return queue(track, &emptyAnimation(), false, delay, mixDuration);
 }
 
 void AnimationState::clearTrack(int track) {

@@ -127,7 +127,6 @@ private:
     const Animation* find(const std::string& name) const;
 
     std::shared_ptr<const SkeletonData> data_;
-    Animation empty_;
     std::vector<Slot> slots_;
     std::vector<uint32_t> free_;
     std::vector<TrackEntryId> tracks_;

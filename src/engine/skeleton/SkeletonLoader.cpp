@@ -279,6 +279,12 @@ private:
         return t;
     }
 
+    const json& objectOf(const json& v, const std::string& where) const {
+        if (!v.is_object())
+            fail(fmt::format("{} must be an object", where));
+        return v;
+    }
+
     const json& keysOf(const json& v, const std::string& where) const {
         if (!v.is_array() || v.empty())
             fail(fmt::format("{} must be a non-empty array of keys", where));
@@ -303,11 +309,13 @@ private:
         anim.name = name;
         maxTime_ = 0;
         if (a.contains("bones")) {
-            for (auto it = a["bones"].begin(); it != a["bones"].end(); ++it) {
+            const json& bones = objectOf(a["bones"], aw + " \"bones\"");
+            for (auto it = bones.begin(); it != bones.end(); ++it) {
                 const int bone = data_->findBone(it.key());
                 if (bone < 0)
                     fail(fmt::format("{} names unknown bone '{}'", aw, it.key()));
-                for (auto tl = it.value().begin(); tl != it.value().end(); ++tl) {
+                const json& timelines = objectOf(it.value(), fmt::format("{} bone '{}'", aw, it.key()));
+                for (auto tl = timelines.begin(); tl != timelines.end(); ++tl) {
                     const std::string tw = fmt::format("{} bone '{}' {}", aw, it.key(), tl.key());
                     BoneTimeline timeline;
                     timeline.bone = bone;
@@ -341,12 +349,14 @@ private:
             }
         }
         if (a.contains("slots")) {
-            for (auto it = a["slots"].begin(); it != a["slots"].end(); ++it) {
+            const json& slots = objectOf(a["slots"], aw + " \"slots\"");
+            for (auto it = slots.begin(); it != slots.end(); ++it) {
                 const int slotIndex = data_->findSlot(it.key());
                 if (slotIndex < 0)
                     fail(fmt::format("{} names unknown slot '{}'", aw, it.key()));
                 const SlotData& slot = data_->slots[static_cast<size_t>(slotIndex)];
-                for (auto tl = it.value().begin(); tl != it.value().end(); ++tl) {
+                const json& timelines = objectOf(it.value(), fmt::format("{} slot '{}'", aw, it.key()));
+                for (auto tl = timelines.begin(); tl != timelines.end(); ++tl) {
                     const std::string tw = fmt::format("{} slot '{}' {}", aw, it.key(), tl.key());
                     const json& keys = keysOf(tl.value(), tw);
                     float prev = 0;

@@ -148,6 +148,47 @@ TEST(PhysicsWorld, ForceActsForOneStepConstantForceEveryStep) {
     EXPECT_NEAR(w.linearVelocity(always).x, 10.0f, 1e-3f);
 }
 
+TEST(PhysicsWorld, LayersAndMasksDecideWhoCollides) {
+    struct Case {
+        uint32_t maskA, maskB;
+        bool collide;
+    };
+    for (Case c : {Case{kAllLayers, kAllLayers, true}, Case{layerBit(2), kAllLayers, true},
+                   Case{layerBit(3), kAllLayers, false}, Case{kAllLayers, layerBit(5), false}}) {
+        PhysicsWorld w;
+        BodyDef a = floating({-2, 0, 0});
+        a.layer = 1;
+        a.collisionMask = c.maskA;
+        BodyDef b = floating({2, 0, 0});
+        b.layer = 2;
+        b.collisionMask = c.maskB;
+        BodyId ia = w.createBody(a), ib = w.createBody(b);
+        w.addCollider(ia, sphere(0.5f));
+        w.addCollider(ib, sphere(0.5f));
+        w.setLinearVelocity(ia, {2, 0, 0});
+        w.setLinearVelocity(ib, {-2, 0, 0});
+        stepN(w, 120);
+        const bool crossed = w.transform(ia).position.x > 0.0f;
+        EXPECT_EQ(crossed, !c.collide) << std::hex << c.maskA << " " << c.maskB;
+    }
+}
+
+TEST(PhysicsWorld, DragSlowsEachStepAndAdvanceCapsCatchUp) {
+    PhysicsWorld w;
+    BodyDef d = floating({0, 0, 0});
+    d.linearDrag = 6.0f;
+    BodyId b = w.createBody(d);
+    w.setLinearVelocity(b, {1, 0, 0});
+    w.step();
+    EXPECT_NEAR(w.linearVelocity(b).x, 1.0f / 1.1f, 1e-5f);
+
+    EXPECT_EQ(w.advance(0.5f / 60.0f), 0);
+    EXPECT_EQ(w.advance(0.6f / 60.0f), 1); // the half steps add up
+    EXPECT_EQ(w.advance(1.0f), 5);         // a one-second stall runs the cap, not 60 steps
+    EXPECT_EQ(w.advance(0.0f), 0);         // and the rest was dropped
+    EXPECT_EQ(w.stepCount(), 7u);
+}
+
 TEST(PhysicsWorld, StaleIdsAreRejected) {
     PhysicsWorld w;
     BodyId a = w.createBody(floating({0, 0, 0}));

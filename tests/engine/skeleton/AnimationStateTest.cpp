@@ -254,3 +254,16 @@ TEST(AnimationState, UnknownAnimationIsRefused) {
     EXPECT_THROW(s.addAnimation(0, "dance", true, 0), std::invalid_argument);
     EXPECT_FALSE(s.current(0));
 }
+
+TEST(AnimationState, StateMayMoveWhileEntriesPlay) {
+    std::vector<AnimationState> states;
+    states.emplace_back(fixture::chopper());
+    states[0].setAnimation(0, "swing", false);
+    states[0].setEmptyAnimation(1, 0.2f);
+    for (int i = 0; i < 8; ++i)
+        states.emplace_back(fixture::chopper()); // reallocates, moving the first state
+    Skeleton sk(fixture::chopper());
+    states[0].update(0.5f);
+    states[0].apply(sk);
+    EXPECT_NEAR(armRotation(sk), -45.0f, 1e-3f);
+}

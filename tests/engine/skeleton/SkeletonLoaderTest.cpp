@@ -74,6 +74,11 @@ TEST(SkeletonLoader, BadFilesAreRefusedNamingTheCulprit) {
          "curve must be"},
         {"draw order missing a slot", [](json& j) { j["animations"]["swing"]["drawOrder"][0]["order"] = {"axe"}; },
          "order must list every slot once"},
+        {"timelines as a list",
+         [](json& j) {
+             j["animations"]["idle"]["bones"] = json::array({1, 2});
+         },
+         "animation 'idle' \"bones\" must be an object"},
         {"number as text", [](json& j) { j["bones"][1]["x"] = "one"; }, "bone 'arm' \"x\" is not a number"},
     };
     for (const Case& c : cases) {
