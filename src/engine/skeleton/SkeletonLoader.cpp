@@ -15,6 +15,7 @@ namespace {
 using nlohmann::json;
 
 constexpr int kFormatVersion = 1;
+constexpr size_t kMaxMeshVertices = 65536; // triangles index with 16 bits
 
 class Reader {
 public:
@@ -208,6 +209,8 @@ private:
             const size_t count = att.vertices.size() / 2;
             if (att.vertices.size() % 2 != 0 || count < 3 || att.uvs.size() != att.vertices.size())
                 fail(fmt::format("broken attachment: {} needs at least 3 x,y vertices and one u,v pair each", where));
+            if (count > kMaxMeshVertices)
+                fail(fmt::format("broken attachment: {} has more than {} vertices", where, kMaxMeshVertices));
             const json& tris = member(a, "triangles", where);
             if (!tris.is_array() || tris.empty() || tris.size() % 3 != 0)
                 fail(fmt::format("broken attachment: {} triangles must be a list of index triples", where));
