@@ -468,8 +468,11 @@ bool PhysicsWorld::setTransform(BodyId id, const Transform& t) {
         return false;
     const btTransform bt = toBt(t.position, glm::normalize(t.rotation));
     b->rigid->setWorldTransform(bt);
-    b->rigid->setInterpolationWorldTransform(bt);
     b->motion->setWorldTransform(bt);
+    // A kinematic body keeps its previous pose as the interpolation start, from which Bullet derives the velocity
+    // it pushes with; anything else is teleported.
+    if (!b->kinematic)
+        b->rigid->setInterpolationWorldTransform(bt);
     if (b->enabled)
         impl_->world.updateSingleAabb(b->rigid.get());
     return true;

@@ -189,6 +189,23 @@ TEST(PhysicsWorld, DragSlowsEachStepAndAdvanceCapsCatchUp) {
     EXPECT_EQ(w.stepCount(), 7u);
 }
 
+TEST(PhysicsWorld, MovedKinematicBodyPushesDynamicOnes) {
+    PhysicsWorld w;
+    BodyDef pusher = floating({-2, 0, 0});
+    pusher.kinematic = true;
+    BodyId k = w.createBody(pusher);
+    w.addCollider(k, box({0.5f, 0.5f, 0.5f}));
+    BodyId ball = w.createBody(floating({0, 0, 0}));
+    w.addCollider(ball, sphere(0.5f));
+    for (int i = 1; i <= 60; ++i) {
+        w.setTransform(k, {{-2.0f + 0.05f * static_cast<float>(i), 0, 0}});
+        w.step();
+    }
+    EXPECT_NEAR(w.linearVelocity(k).x, 3.0f, 1e-3f);
+    EXPECT_GT(w.transform(ball).position.x, 1.0f + 0.5f);
+    EXPECT_GT(w.linearVelocity(ball).x, 1.0f);
+}
+
 TEST(PhysicsWorld, StaleIdsAreRejected) {
     PhysicsWorld w;
     BodyId a = w.createBody(floating({0, 0, 0}));
