@@ -6,12 +6,14 @@ namespace grovectl {
 int cmdRng(const Args& args);
 int cmdGroups(const Args& args);
 int cmdMovement(const Args& args);
+int cmdSkeletonCheck(const Args& args);
 
 const std::vector<Command>& commands() {
     static const std::vector<Command> table = {
         {"rng", "raw outputs or Next(min, max) draws of a seeded random source", cmdRng},
         {"groups", "one seeded run of the log group generator, as JSON", cmdGroups},
         {"movement", "chop movements drawn by a log slot, one JSON object a line", cmdMovement},
+        {"skeleton-check", "validate skeleton files: FILE... [--atlas ATLAS.json]", cmdSkeletonCheck},
     };
     return table;
 }
