@@ -1,0 +1,101 @@
+#include "engine/gfx/TextureAtlas.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+namespace engine::gfx {
+namespace {
+
+glm::vec2 vec2Of(const nlohmann::json& j, const char* key, glm::vec2 fallback) {
+    if (!j.contains(key))
+        return fallback;
+    const auto& a = j.at(key);
+    return {a.at(0).get<float>(), a.at(1).get<float>()};
+}
+
+} // namespace
+
+std::unique_ptr<TextureAtlas> TextureAtlas::load(const std::filesystem::path& jsonPath, TextureFilter filter) {
+    nlohmann::json doc;
+    {
+        std::ifstream in(jsonPath);
+        if (!in)
+            throw std::runtime_error(std::string(ERR_PARSE) + jsonPath.string());
+        doc = nlohmann::json::parse(in, nullptr, false);
+        if (doc.is_discarded() || !doc.is_object())
+            throw std::runtime_error(std::string(ERR_PARSE) + jsonPath.string());
+    }
+    if (doc.value("format", 0) != 1)
+        throw std::runtime_error(std::string(ERR_FORMAT) + jsonPath.string());
+
+    auto atlas = std::make_unique<TextureAtlas>();
+    const std::filesystem::path folder = jsonPath.parent_path();
+    try {
+        atlas->scale_ = doc.value("scale", 1.0f);
+        atlas->pixelsPerUnit_ = doc.value("pixelsPerUnit", 100.0f);
+        if (atlas->scale_ <= 0 || atlas->pixelsPerUnit_ <= 0)
+            throw std::runtime_error("bad scale");
+        for (const auto& page : doc.at("pages")) {
+            const std::filesystem::path file = page.at("file").get<std::string>();
+            // Page names come from a file we did not write; keep them inside the atlas's folder.
+            if (file.is_absolute() || file.empty() || file.filename() != file)
+                throw std::invalid_argument(std::string(ERR_PAGE_PATH) + file.string());
+            atlas->pages_.push_back(Texture::fromFile(folder / file, filter));
+        }
+        for (const auto& [name, r] : doc.at("regions").items()) {
+            AtlasRegion reg;
+            reg.name = name;
+            reg.page = r.at("page").get<int>();
+            if (reg.page < 0 || reg.page >= static_cast<int>(atlas->pages_.size()))
+                throw std::runtime_error("region " + name + " names a missing page");
+            const Texture& tex = *atlas->pages_[reg.page];
+            reg.x = r.at("x").get<int>();
+            reg.y = r.at("y").get<int>();
+            reg.w = r.at("w").get<int>();
+            reg.h = r.at("h").get<int>();
+            if (reg.x < 0 || reg.y < 0 || reg.w <= 0 || reg.h <= 0 || reg.x + reg.w > tex.width() ||
+                reg.y + reg.h > tex.height())
+                throw std::runtime_error("region " + name + " lies outside its page");
+            const float tw = static_cast<float>(tex.width()), th = static_cast<float>(tex.height());
+            reg.uv = {reg.x / tw, reg.y / th, (reg.x + reg.w) / tw, (reg.y + reg.h) / th};
+            reg.size = vec2Of(r, "size", glm::vec2(reg.w, reg.h) / atlas->scale_);
+            reg.pivot = vec2Of(r, "pivot", {0.5f, 0.5f});
+            if (r.contains("slice")) {
+                const auto& s = r.at("slice");
+                reg.slice =
+                    glm::vec4(s.at(0).get<float>(), s.at(1).get<float>(), s.at(2).get<float>(), s.at(3).get<float>());
+            }
+            atlas->regions_.emplace(name, std::move(reg));
+        }
+    } catch (const nlohmann::json::exception& e) {
+        throw std::runtime_error(std::string(ERR_PARSE) + jsonPath.string() + " (" + e.what() + ")");
+    } catch (const std::invalid_argument&) {
+        throw;
+    } catch (const std::runtime_error& e) {
+        const std::string what = e.what();
+        if (what.rfind("Image", 0) == 0)
+            throw;
+        throw std::runtime_error(std::string(ERR_PARSE) + jsonPath.string() + " (" + what + ")");
+    }
+    return atlas;
+}
+
+const AtlasRegion* TextureAtlas::find(const std::string& name) const {
+    auto it = regions_.find(name);
+    return it == regions_.end() ? nullptr : &it->second;
+}
+
+std::optional<Sprite> TextureAtlas::sprite(const std::string& name) const {
+    const AtlasRegion* r = find(name);
+    if (r == nullptr)
+        return std::nullopt;
+    Sprite s;
+    s.texture = pages_[r->page].get();
+    s.uv = r->uv;
+    s.size = r->size / pixelsPerUnit_;
+    s.pivot = r->pivot;
+    return s;
+}
+
+} // namespace engine::gfx

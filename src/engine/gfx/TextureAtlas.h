@@ -1,0 +1,55 @@
+// A baked atlas (<name>.atlas.json beside its PNG pages): regions by name with their UVs, design size and pivot.
+#pragma once
+
+#include "engine/gfx/Sprite.h"
+#include "engine/gfx/Texture.h"
+
+#include <filesystem>
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine::gfx {
+
+struct AtlasRegion {
+    std::string name;
+    int page = 0;
+    int x = 0, y = 0, w = 0, h = 0; // texels in the page, top-left origin
+    glm::vec4 uv{0.0f};             // u0, v top, u1, v bottom
+    glm::vec2 size{0.0f};           // design pixels (at scale 1)
+    glm::vec2 pivot{0.5f};
+    std::optional<glm::vec4> slice; // left, bottom, right, top borders in design pixels
+};
+
+class TextureAtlas {
+public:
+    static constexpr const char* ERR_FORMAT = "Atlas format not supported: ";
+    static constexpr const char* ERR_PARSE = "Atlas could not be read: ";
+    static constexpr const char* ERR_PAGE_PATH = "Atlas page outside its folder: ";
+
+    // Loads the JSON and every page (premultiplied). Throws ERR_PARSE/ERR_FORMAT/ERR_PAGE_PATH or Image::ERR_LOAD
+    // with the file named; nothing is half-loaded.
+    static std::unique_ptr<TextureAtlas> load(const std::filesystem::path& jsonPath,
+                                              TextureFilter filter = TextureFilter::Linear);
+
+    const AtlasRegion* find(const std::string& name) const;
+    // The region as a sprite in world units, or nullopt when the atlas has no such region.
+    std::optional<Sprite> sprite(const std::string& name) const;
+
+    float scale() const { return scale_; }
+    float pixelsPerUnit() const { return pixelsPerUnit_; }
+    const std::vector<std::shared_ptr<Texture>>& pages() const { return pages_; }
+    const std::map<std::string, AtlasRegion>& regions() const { return regions_; }
+
+private:
+    float scale_ = 1.0f;
+    float pixelsPerUnit_ = 100.0f;
+    std::vector<std::shared_ptr<Texture>> pages_;
+    std::map<std::string, AtlasRegion> regions_;
+};
+
+} // namespace engine::gfx
