@@ -14,6 +14,11 @@ glm::vec2 vec2Of(const nlohmann::json& j, const char* key, glm::vec2 fallback) {
     return {a.at(0).get<float>(), a.at(1).get<float>()};
 }
 
+// A structural fault in the atlas, reported as ERR_PARSE with the file named.
+struct BadAtlas : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 } // namespace
 
 std::unique_ptr<TextureAtlas> TextureAtlas::load(const std::filesystem::path& jsonPath, TextureFilter filter) {
@@ -35,7 +40,7 @@ std::unique_ptr<TextureAtlas> TextureAtlas::load(const std::filesystem::path& js
         atlas->scale_ = doc.value("scale", 1.0f);
         atlas->pixelsPerUnit_ = doc.value("pixelsPerUnit", 100.0f);
         if (atlas->scale_ <= 0 || atlas->pixelsPerUnit_ <= 0)
-            throw std::runtime_error("bad scale");
+            throw BadAtlas("scale and pixelsPerUnit must be positive");
         for (const auto& page : doc.at("pages")) {
             const std::filesystem::path file = page.at("file").get<std::string>();
             // Page names come from a file we did not write; keep them inside the atlas's folder.
@@ -48,7 +53,7 @@ std::unique_ptr<TextureAtlas> TextureAtlas::load(const std::filesystem::path& js
             reg.name = name;
             reg.page = r.at("page").get<int>();
             if (reg.page < 0 || reg.page >= static_cast<int>(atlas->pages_.size()))
-                throw std::runtime_error("region " + name + " names a missing page");
+                throw BadAtlas("region " + name + " names a missing page");
             const Texture& tex = *atlas->pages_[reg.page];
             reg.x = r.at("x").get<int>();
             reg.y = r.at("y").get<int>();
@@ -56,7 +61,7 @@ std::unique_ptr<TextureAtlas> TextureAtlas::load(const std::filesystem::path& js
             reg.h = r.at("h").get<int>();
             if (reg.x < 0 || reg.y < 0 || reg.w <= 0 || reg.h <= 0 || reg.x + reg.w > tex.width() ||
                 reg.y + reg.h > tex.height())
-                throw std::runtime_error("region " + name + " lies outside its page");
+                throw BadAtlas("region " + name + " lies outside its page");
             const float tw = static_cast<float>(tex.width()), th = static_cast<float>(tex.height());
             reg.uv = {reg.x / tw, reg.y / th, (reg.x + reg.w) / tw, (reg.y + reg.h) / th};
             reg.size = vec2Of(r, "size", glm::vec2(reg.w, reg.h) / atlas->scale_);
@@ -70,13 +75,8 @@ std::unique_ptr<TextureAtlas> TextureAtlas::load(const std::filesystem::path& js
         }
     } catch (const nlohmann::json::exception& e) {
         throw std::runtime_error(std::string(ERR_PARSE) + jsonPath.string() + " (" + e.what() + ")");
-    } catch (const std::invalid_argument&) {
-        throw;
-    } catch (const std::runtime_error& e) {
-        const std::string what = e.what();
-        if (what.rfind("Image", 0) == 0)
-            throw;
-        throw std::runtime_error(std::string(ERR_PARSE) + jsonPath.string() + " (" + what + ")");
+    } catch (const BadAtlas& e) {
+        throw std::runtime_error(std::string(ERR_PARSE) + jsonPath.string() + " (" + e.what() + ")");
     }
     return atlas;
 }
