@@ -1,6 +1,7 @@
 #include "HeadlessGl.h"
 
 #include "engine/gfx/Renderer.h"
+#include "engine/gfx/SlicedSprite.h"
 #include "engine/gfx/TextureAtlas.h"
 
 #include <fstream>
@@ -160,6 +161,40 @@ TEST_F(AssetTest, TextureSubImageUpdateReplacesOnlyItsRectangle) {
     EXPECT_EQ(img.pixel(160, 215), 0xffffffffu); // top right
     EXPECT_EQ(img.pixel(110, 215), 0x000000ffu); // top left
     EXPECT_EQ(img.pixel(160, 265), 0x000000ffu); // bottom right
+}
+
+TEST_F(AssetTest, SlicedSpriteKeepsItsBordersWhileTheMiddleStretches) {
+    // 3x3 texels: a red frame around one green texel; at 10 texels per unit each texel is 0.1 units.
+    const std::uint32_t r = 0xff0000ffu, g = 0xff00ff00u;
+    const std::uint32_t px[9] = {r, r, r, r, g, r, r, r, r};
+    Texture tex(3, 3, px, TextureFormat::Rgba8, TextureFilter::Nearest);
+    const Sprite sprite = Sprite::fromTexture(tex, 10.0f);
+    struct Case {
+        glm::vec2 size;
+        int borderPx; // expected screen width of the left border
+    };
+    for (const Case c : {Case{{2.0f, 1.0f}, 10}, Case{{0.1f, 1.0f}, 5}}) {
+        const SlicedGeometry geo = slicedGeometry(sprite, glm::vec4(0.1f), c.size);
+        ASSERT_EQ(geo.indices.size(), 54u);
+        Renderer renderer;
+        GeometryDraw d;
+        d.vertices = geo.vertices;
+        d.indices = geo.indices;
+        d.texture = &tex;
+        renderer.submit(d);
+        Camera cam;
+        cam.orthographicSize = 2.4f;
+        renderer.render(cam, window.screen());
+        const Image img = Image::capture(window.screen());
+        const int left = 135 - static_cast<int>(c.size.x * 50);
+        EXPECT_EQ(img.pixel(left + 1, 240), 0xff0000ffu);
+        EXPECT_EQ(img.pixel(left + c.borderPx - 1, 240), 0xff0000ffu);
+        if (c.size.x > 1.0f) {
+            EXPECT_EQ(img.pixel(left + c.borderPx + 1, 240), 0x00ff00ffu);
+            EXPECT_EQ(img.pixel(135, 240 - 50 + 5), 0xff0000ffu); // top border stays 10 px too
+            EXPECT_EQ(img.pixel(135, 240 - 50 + 15), 0x00ff00ffu);
+        }
+    }
 }
 
 TEST_F(AssetTest, InvalidTextureSizesAreRejected) {
