@@ -190,7 +190,7 @@ void Renderer::submit(const MeshDraw& draw) {
 void Renderer::render(const Camera& camera, const FramebufferRef& screen) {
     stats_ = {};
     const FramebufferRef fb = camera.target ? camera.target->framebuffer() : screen;
-    if (fb.width <= 0 || fb.height <= 0)
+    if (fb.width <= 0 || fb.height <= 0 || !(camera.orthographicSize > 0.0f))
         return;
     const float aspect = camera.aspectFor(fb.width, fb.height);
     const glm::mat4 viewProj = camera.viewProjection(aspect);

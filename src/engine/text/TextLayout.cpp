@@ -216,6 +216,8 @@ TextMesh layoutOnce(const FontChain& fonts, GlyphAtlas& atlas, const std::vector
         const float baseline = top - m.ascender - lineHeight * static_cast<float>(k);
         const auto& g = shaped[line.paragraph];
         const auto& x = penOf[line.paragraph];
+        if (k + 1 == lines.size())
+            mesh.caret = {x0 + x.back() - x[line.begin], baseline};
         for (std::size_t i = line.begin; i < line.end; ++i)
             placed.push_back({&fonts.font(g[i].font), g[i].id, std::round(x0 + x[i] - x[line.begin] + g[i].xOffset),
                               std::round(baseline + g[i].yOffset)});

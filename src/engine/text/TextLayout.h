@@ -38,6 +38,9 @@ struct TextMesh {
     std::uint64_t atlasGeneration = 0;
     glm::vec2 boundsMin{0.0f}, boundsMax{0.0f}; // the laid-out box: line widths by line heights
     int lineCount = 0;
+    // Where a following inline element goes: the pen after the last character (trailing spaces included) and the
+    // last line's baseline.
+    glm::vec2 caret{0.0f};
 
     glm::vec2 size() const { return boundsMax - boundsMin; }
     // A draw of this mesh; the spans point into it, so it must live until the renderer is cleared.

@@ -189,6 +189,17 @@ TEST_F(TextTest, WrappingBreaksAtSpacesBetweenCjkCharactersAndInsideOverlongWord
     }
 }
 
+TEST_F(TextTest, CaretFollowsTrailingSpacesForInlineSprites) {
+    TextStyle style;
+    const TextMesh word = layoutText(s.chain, s.atlas, "1,234", style);
+    const TextMesh spaced = layoutText(s.chain, s.atlas, "1,234 ", style);
+    EXPECT_FLOAT_EQ(spaced.size().x, word.size().x); // a trailing space is not measured
+    EXPECT_GT(spaced.caret.x, word.caret.x + 3.0f);  // but the next element goes after it
+    EXPECT_NEAR(word.caret.x, word.size().x, 0.01f);
+    const TextMesh two = layoutText(s.chain, s.atlas, "a\nb", style);
+    EXPECT_LT(two.caret.y, word.caret.y); // on the second line's baseline
+}
+
 TEST_F(TextTest, LineSpacingStretchesTheBlock) {
     TextStyle style;
     const float single = layoutText(s.chain, s.atlas, "a\nb\nc", style).size().y;
