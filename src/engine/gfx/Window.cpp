@@ -110,7 +110,7 @@ void Window::setFullscreen(bool on) {
 
 bool Window::setVsync(bool on) {
     if (SDL_GL_SetSwapInterval(on ? 1 : 0) != 0) {
-        Log::warn(TAG, "Swap interval {} refused: {}", on ? 1 : 0, SDL_GetError());
+        Log::info(TAG, "Swap interval {} refused: {}", on ? 1 : 0, SDL_GetError());
         return false;
     }
     return true;

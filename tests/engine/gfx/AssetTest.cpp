@@ -197,6 +197,17 @@ TEST_F(AssetTest, SlicedSpriteKeepsItsBordersWhileTheMiddleStretches) {
     }
 }
 
+TEST_F(AssetTest, NonPngTextureFailsWithTheFileNamed) {
+    writeText(dir.path() / "fake.png", "not a picture");
+    try {
+        Texture::fromFile(dir.path() / "fake.png");
+        FAIL();
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()).rfind(std::string(Image::ERR_LOAD) + (dir.path() / "fake.png").string(), 0),
+                  0u);
+    }
+}
+
 TEST_F(AssetTest, InvalidTextureSizesAreRejected) {
     EXPECT_THROW(Texture(0, 4, nullptr), std::invalid_argument);
     EXPECT_THROW(Texture(4, 100000, nullptr), std::invalid_argument);

@@ -256,6 +256,38 @@ TEST_F(RendererTest, ScreenshotSurvivesAPngRoundTrip) {
     expectColour(back, 185, 140, 255, 128, 64);
 }
 
+TEST_F(RendererTest, LaterCameraWithoutClearDrawsOverTheEarlierOne) {
+    SpriteDraw world = square({1, 0, 0, 1}, 0.5f, 0); // pixels x 135..234
+    SpriteDraw overlay = square({0, 0, 1, 1}, 1.0f, 1.0f);
+    overlay.order.layer = 5; // the UI layer
+    renderer.submit(world);
+    renderer.submit(overlay);
+    Camera game = screenCamera({0, 1, 0, 1});
+    game.cullingMask = ~(1u << 5);
+    Camera ui = screenCamera();
+    ui.clear = false;
+    ui.cullingMask = 1u << 5;
+    ui.position = {1.0f, 1.0f, 0.0f}; // its sprite lands at the screen centre, pixels x 85..184
+    renderer.render(game, window.screen());
+    renderer.render(ui, window.screen());
+    const Image img = Image::capture(window.screen());
+    renderer.clear();
+    expectColour(img, 135, 240, 0, 0, 255);
+    expectColour(img, 10, 10, 0, 255, 0);
+    expectColour(img, 210, 240, 255, 0, 0); // kept: the UI camera did not clear
+}
+
+TEST_F(RendererTest, HeadlessScreenFollowsSetSize) {
+    window.setSize(100, 50);
+    EXPECT_EQ(window.drawableWidth(), 100);
+    renderer.render(screenCamera({1, 1, 1, 1}), window.screen());
+    const Image img = Image::capture(window.screen());
+    EXPECT_EQ(img.width, 100);
+    EXPECT_EQ(img.height, 50);
+    EXPECT_EQ(img.pixel(99, 49), 0xffffffffu);
+    window.setSize(270, 480);
+}
+
 TEST(ImageTest, WritingToAMissingFolderFailsWithTheNamedMessage) {
     Image img;
     img.width = img.height = 1;
