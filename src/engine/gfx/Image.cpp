@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <epoxy/gl.h>
+#include <limits>
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 #include <stdexcept>
@@ -14,6 +15,23 @@ Image Image::load(const std::filesystem::path& path) {
     if (data == nullptr) {
         const char* why = stbi_failure_reason();
         throw std::runtime_error(std::string(ERR_LOAD) + path.string() + " (" + (why ? why : "unknown") + ")");
+    }
+    Image img;
+    img.width = w;
+    img.height = h;
+    img.rgba.assign(data, data + static_cast<std::size_t>(w) * h * 4);
+    stbi_image_free(data);
+    return img;
+}
+
+Image Image::decode(std::span<const std::uint8_t> bytes, const std::string& name) {
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* data = bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())
+                        ? nullptr
+                        : stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+    if (data == nullptr) {
+        const char* why = stbi_failure_reason();
+        throw std::runtime_error(std::string(ERR_LOAD) + name + " (" + (why ? why : "unknown") + ")");
     }
     Image img;
     img.width = w;

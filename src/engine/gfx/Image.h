@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
+#include <string>
 #include <vector>
 
 namespace engine::gfx {
@@ -19,6 +21,8 @@ struct Image {
 
     // Loads a PNG (any channel count, converted to RGBA) or throws with ERR_LOAD + path and the reason.
     static Image load(const std::filesystem::path& path);
+    // The same from encoded bytes (PNG, or any format stb_image reads); name is used in messages.
+    static Image decode(std::span<const std::uint8_t> bytes, const std::string& name);
     // Reads the whole framebuffer now (before any swap) and turns it upright.
     static Image capture(const FramebufferRef& fb);
 

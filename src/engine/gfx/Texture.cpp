@@ -22,6 +22,13 @@ std::shared_ptr<Texture> Texture::fromFile(const std::filesystem::path& path, Te
     return fromImage(img, filter);
 }
 
+std::shared_ptr<Texture> Texture::fromEncoded(std::span<const std::uint8_t> bytes, const std::string& name,
+                                              TextureFilter filter) {
+    Image img = Image::decode(bytes, name);
+    img.premultiply();
+    return fromImage(img, filter);
+}
+
 std::shared_ptr<Texture> Texture::fromImage(const Image& premultiplied, TextureFilter filter) {
     return std::make_shared<Texture>(premultiplied.width, premultiplied.height, premultiplied.rgba.data(),
                                      TextureFormat::Rgba8, filter);

@@ -1,8 +1,11 @@
 // A GL texture: from a PNG (premultiplied at upload), from memory, or updated in place (video frames).
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
+#include <string>
 
 namespace engine::gfx {
 
@@ -20,6 +23,9 @@ public:
     // Loads a straight-alpha PNG and premultiplies it; throws Image::ERR_LOAD on failure.
     static std::shared_ptr<Texture> fromFile(const std::filesystem::path& path,
                                              TextureFilter filter = TextureFilter::Linear);
+    // The same from encoded bytes out of a content bundle; name is used in messages.
+    static std::shared_ptr<Texture> fromEncoded(std::span<const std::uint8_t> bytes, const std::string& name,
+                                                TextureFilter filter = TextureFilter::Linear);
     // Uploads an image whose pixels are already premultiplied.
     static std::shared_ptr<Texture> fromImage(const Image& premultiplied, TextureFilter filter = TextureFilter::Linear);
 

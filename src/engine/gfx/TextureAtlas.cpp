@@ -22,20 +22,24 @@ struct BadAtlas : std::runtime_error {
 } // namespace
 
 std::unique_ptr<TextureAtlas> TextureAtlas::load(const std::filesystem::path& jsonPath, TextureFilter filter) {
-    nlohmann::json doc;
-    {
-        std::ifstream in(jsonPath);
-        if (!in)
-            throw std::runtime_error(std::string(ERR_PARSE) + jsonPath.string());
-        doc = nlohmann::json::parse(in, nullptr, false);
-        if (doc.is_discarded() || !doc.is_object())
-            throw std::runtime_error(std::string(ERR_PARSE) + jsonPath.string());
-    }
-    if (doc.value("format", 0) != 1)
-        throw std::runtime_error(std::string(ERR_FORMAT) + jsonPath.string());
+    std::ifstream in(jsonPath, std::ios::binary);
+    if (!in)
+        throw std::runtime_error(std::string(ERR_PARSE) + jsonPath.string());
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::filesystem::path folder = jsonPath.parent_path();
+    return parse(text, jsonPath.string(),
+                 [&](const std::string& file) { return Texture::fromFile(folder / file, filter); });
+}
+
+std::unique_ptr<TextureAtlas> TextureAtlas::parse(std::string_view json, const std::string& name,
+                                                  const PageLoader& loadPage) {
+    const nlohmann::json doc = nlohmann::json::parse(json, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object())
+        throw std::runtime_error(std::string(ERR_PARSE) + name);
+    if (!doc.contains("format") || doc.at("format") != 1)
+        throw std::runtime_error(std::string(ERR_FORMAT) + name);
 
     auto atlas = std::make_unique<TextureAtlas>();
-    const std::filesystem::path folder = jsonPath.parent_path();
     try {
         atlas->scale_ = doc.value("scale", 1.0f);
         atlas->pixelsPerUnit_ = doc.value("pixelsPerUnit", 100.0f);
@@ -46,7 +50,9 @@ std::unique_ptr<TextureAtlas> TextureAtlas::load(const std::filesystem::path& js
             // Page names come from a file we did not write; keep them inside the atlas's folder.
             if (file.is_absolute() || file.empty() || file.filename() != file)
                 throw std::invalid_argument(std::string(ERR_PAGE_PATH) + file.string());
-            atlas->pages_.push_back(Texture::fromFile(folder / file, filter));
+            atlas->pages_.push_back(loadPage(file.string()));
+            if (!atlas->pages_.back())
+                throw BadAtlas("page " + file.string() + " could not be loaded");
         }
         for (const auto& [name, r] : doc.at("regions").items()) {
             AtlasRegion reg;
@@ -74,9 +80,9 @@ std::unique_ptr<TextureAtlas> TextureAtlas::load(const std::filesystem::path& js
             atlas->regions_.emplace(name, std::move(reg));
         }
     } catch (const nlohmann::json::exception& e) {
-        throw std::runtime_error(std::string(ERR_PARSE) + jsonPath.string() + " (" + e.what() + ")");
+        throw std::runtime_error(std::string(ERR_PARSE) + name + " (" + e.what() + ")");
     } catch (const BadAtlas& e) {
-        throw std::runtime_error(std::string(ERR_PARSE) + jsonPath.string() + " (" + e.what() + ")");
+        throw std::runtime_error(std::string(ERR_PARSE) + name + " (" + e.what() + ")");
     }
     return atlas;
 }

@@ -5,12 +5,14 @@
 #include "engine/gfx/Texture.h"
 
 #include <filesystem>
+#include <functional>
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine::gfx {
@@ -35,6 +37,12 @@ public:
     // with the file named; nothing is half-loaded.
     static std::unique_ptr<TextureAtlas> load(const std::filesystem::path& jsonPath,
                                               TextureFilter filter = TextureFilter::Linear);
+
+    // Loads a page by its file name (a plain name, never a path); may throw or return null.
+    using PageLoader = std::function<std::shared_ptr<Texture>(const std::string& file)>;
+    // The same from JSON text, for atlases read out of a content bundle; name is used in messages.
+    static std::unique_ptr<TextureAtlas> parse(std::string_view json, const std::string& name,
+                                               const PageLoader& loadPage);
 
     const AtlasRegion* find(const std::string& name) const;
     // The region as a sprite in world units, or nullopt when the atlas has no such region.

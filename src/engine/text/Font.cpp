@@ -56,6 +56,19 @@ Font::Font(FontLibrary& library, const std::filesystem::path& path, int faceInde
     hb_face_destroy(face);
 }
 
+Font::Font(FontLibrary& library, std::vector<std::uint8_t> bytes, const std::string& name, int faceIndex)
+    : path_(name), bytes_(std::move(bytes)), library_(library.handle()) {
+    if (bytes_.empty() ||
+        FT_New_Memory_Face(library_, bytes_.data(), static_cast<FT_Long>(bytes_.size()), faceIndex, &face_) != 0)
+        throw std::runtime_error(std::string(ERR_LOAD) + name);
+    hb_blob_t* blob = hb_blob_create(reinterpret_cast<const char*>(bytes_.data()), static_cast<unsigned>(bytes_.size()),
+                                     HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+    hb_face_t* face = hb_face_create(blob, static_cast<unsigned>(faceIndex));
+    hb_blob_destroy(blob);
+    hbFont_ = hb_font_create(face);
+    hb_face_destroy(face);
+}
+
 Font::~Font() {
     hb_font_destroy(hbFont_);
     FT_Done_Face(face_);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 struct FT_LibraryRec_;
@@ -47,6 +48,8 @@ public:
 
     // faceIndex picks a face inside a collection (.ttc). Throws ERR_LOAD + path.
     Font(FontLibrary& library, const std::filesystem::path& path, int faceIndex = 0);
+    // From the bytes of a font file (out of a content bundle); the font keeps them. name is used in messages.
+    Font(FontLibrary& library, std::vector<std::uint8_t> bytes, const std::string& name, int faceIndex = 0);
     ~Font();
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
@@ -62,6 +65,7 @@ public:
 
 private:
     std::filesystem::path path_;
+    std::vector<std::uint8_t> bytes_; // backs face_ and hbFont_ when loaded from memory
     FT_LibraryRec_* library_ = nullptr;
     FT_FaceRec_* face_ = nullptr;
     hb_font_t* hbFont_ = nullptr;

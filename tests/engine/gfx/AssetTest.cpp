@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 
 namespace engine::gfx {
 namespace {
@@ -108,6 +109,28 @@ TEST_F(AssetTest, AtlasSpritesDrawTheirOwnRegionPremultiplied) {
     EXPECT_EQ(img.pixel(75, 340), 0x00ff00ffu);
 }
 
+TEST_F(AssetTest, AtlasParsesFromMemoryWithPagesFromALoader) {
+    writePage(dir.path() / "page_0.png");
+    std::ifstream in(dir.path() / "page_0.png", std::ios::binary);
+    const std::vector<std::uint8_t> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> asked;
+    auto atlas = TextureAtlas::parse(ATLAS, "bundle:a", [&](const std::string& file) {
+        asked.push_back(file);
+        return Texture::fromEncoded(png, file);
+    });
+    EXPECT_EQ(asked, std::vector<std::string>{"page_0.png"});
+    EXPECT_EQ(atlas->pages()[0]->width(), 4);
+    EXPECT_NE(atlas->find("green"), nullptr);
+    try {
+        TextureAtlas::parse(ATLAS, "bundle:a", [](const std::string&) { return std::shared_ptr<Texture>(); });
+        FAIL();
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()).rfind(std::string(TextureAtlas::ERR_PARSE) + "bundle:a", 0), 0u);
+    }
+    const std::uint8_t junk[3] = {1, 2, 3};
+    EXPECT_THROW(Texture::fromEncoded(junk, "junk"), std::runtime_error);
+}
+
 TEST_F(AssetTest, BrokenAtlasesFailWithANamedReason) {
     writePage(dir.path() / "page_0.png");
     struct Case {
@@ -118,6 +141,7 @@ TEST_F(AssetTest, BrokenAtlasesFailWithANamedReason) {
     const Case cases[] = {
         {"not json", "{", TextureAtlas::ERR_PARSE},
         {"unknown format", R"({"format": 2})", TextureAtlas::ERR_FORMAT},
+        {"format of the wrong type", R"({"format": "1"})", TextureAtlas::ERR_FORMAT},
         {"page escapes the folder", R"({"format": 1, "pages": [{"file": "../page_0.png"}], "regions": {}})",
          TextureAtlas::ERR_PAGE_PATH},
         {"missing page file", R"({"format": 1, "pages": [{"file": "nope.png"}], "regions": {}})", Image::ERR_LOAD},

@@ -2,8 +2,10 @@
 
 #include "engine/text/TextLayout.h"
 
+#include <fstream>
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
+#include <iterator>
 
 namespace engine::text {
 namespace {
@@ -256,6 +258,22 @@ TEST_F(TextTest, FullAtlasStartsAgainAndTheLayoutStaysCurrent) {
     EXPECT_EQ(second.atlasGeneration, small.generation());
     EXPECT_FALSE(second.vertices.empty());
     (void)first;
+}
+
+TEST_F(TextTest, FontLoadsFromBytesAndKeepsThem) {
+    std::vector<std::uint8_t> bytes;
+    {
+        std::ifstream in(LATIN, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    auto font = std::make_shared<Font>(s.library, std::move(bytes), "bundle:Comfortaa");
+    FontChain chain({font});
+    EXPECT_TRUE(font->hasGlyph(U'G'));
+    const TextMesh fromBytes = layoutText(chain, s.atlas, "Grove", TextStyle{});
+    const TextMesh fromFile = layoutText(FontChain({s.latin}), s.atlas, "Grove", TextStyle{});
+    EXPECT_EQ(fromBytes.size(), fromFile.size());
+    EXPECT_THROW(Font(s.library, std::vector<std::uint8_t>{}, "empty"), std::runtime_error);
+    EXPECT_THROW(Font(s.library, std::vector<std::uint8_t>(100, 7), "garbage"), std::runtime_error);
 }
 
 TEST(FontTest, MissingFileFailsWithTheNamedMessage) {
