@@ -3,6 +3,7 @@
 #include "engine/gfx/RenderTarget.h"
 
 #include <algorithm>
+#include <cmath>
 #include <epoxy/gl.h>
 #include <glm/common.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -24,6 +25,7 @@ struct Renderer::Item {
     glm::mat4 world{1.0f}; // meshes only
     glm::vec4 tint{1.0f};  // meshes only, premultiplied
     glm::vec2 min{0.0f}, max{0.0f};
+    std::optional<glm::vec4> clip;
 
     static constexpr std::uint32_t NO_INDICES = std::numeric_limits<std::uint32_t>::max();
 };
@@ -88,6 +90,7 @@ void Renderer::submit(const SpriteDraw& draw) {
     item.rank = layers_.rank(draw.order.sortingLayer);
     item.order = draw.order.orderInLayer;
     item.layer = draw.order.layer;
+    item.clip = draw.order.clip;
     item.texture = draw.sprite.texture ? draw.sprite.texture : white_.get();
     item.shader = draw.material && draw.material->shader() ? draw.material->shader().get() : unlit_.get();
     item.blend = draw.material ? draw.material->blend : BlendMode::Premultiplied;
@@ -127,6 +130,7 @@ void Renderer::submit(const GeometryDraw& draw) {
     item.rank = layers_.rank(draw.order.sortingLayer);
     item.order = draw.order.orderInLayer;
     item.layer = draw.order.layer;
+    item.clip = draw.order.clip;
     const Texture* tex = draw.texture;
     if (tex == nullptr && draw.material)
         tex = draw.material->mainTexture().get();
@@ -168,6 +172,7 @@ void Renderer::submit(const MeshDraw& draw) {
     item.rank = layers_.rank(draw.order.sortingLayer);
     item.order = draw.order.orderInLayer;
     item.layer = draw.order.layer;
+    item.clip = draw.order.clip;
     item.mesh = draw.mesh;
     const Texture* tex = draw.material ? draw.material->mainTexture().get() : nullptr;
     item.texture = tex ? tex : white_.get();
@@ -213,8 +218,12 @@ void Renderer::render(const Camera& camera, const FramebufferRef& screen) {
     visible_.clear();
     for (std::uint32_t i = 0; i < items_.size(); ++i) {
         const Item& it = items_[i];
-        if (camera.sees(it.layer) && it.max.x >= viewMin.x && it.min.x <= viewMax.x && it.max.y >= viewMin.y &&
-            it.min.y <= viewMax.y)
+        glm::vec2 lo = glm::max(it.min, viewMin), hi = glm::min(it.max, viewMax);
+        if (it.clip) {
+            lo = glm::max(lo, glm::vec2(it.clip->x, it.clip->y));
+            hi = glm::min(hi, glm::vec2(it.clip->z, it.clip->w));
+        }
+        if (camera.sees(it.layer) && lo.x <= hi.x && lo.y <= hi.y)
             visible_.push_back(i);
         else
             ++stats_.itemsCulled;
@@ -252,7 +261,7 @@ void Renderer::render(const Camera& camera, const FramebufferRef& screen) {
         }
         const bool joins = !commands.empty() && !commands.back().item->mesh &&
                            commands.back().item->texture == it.texture && commands.back().item->shader == it.shader &&
-                           commands.back().item->blend == it.blend;
+                           commands.back().item->blend == it.blend && commands.back().item->clip == it.clip;
         if (!joins)
             commands.push_back({&it, static_cast<std::uint32_t>(frameIndices_.size()), 0});
         if (it.firstIndex == Item::NO_INDICES) {
@@ -274,6 +283,12 @@ void Renderer::render(const Camera& camera, const FramebufferRef& screen) {
     const Texture* texture = nullptr;
     int blend = -1;
     unsigned vao = 0;
+    std::optional<glm::vec4> scissor;
+    // Clip rectangles become scissor boxes in the target's pixels, rounded outwards.
+    auto toPixels = [&](glm::vec2 world) {
+        const glm::vec4 ndc = viewProj * glm::vec4(world, 0.0f, 1.0f);
+        return glm::vec2((ndc.x * 0.5f + 0.5f) * fb.width, (ndc.y * 0.5f + 0.5f) * fb.height);
+    };
     glActiveTexture(GL_TEXTURE0);
     for (const Command& cmd : commands) {
         const Item& it = *cmd.item;
@@ -288,6 +303,18 @@ void Renderer::render(const Camera& camera, const FramebufferRef& screen) {
         if (static_cast<int>(it.blend) != blend) {
             blend = static_cast<int>(it.blend);
             applyBlend(it.blend);
+        }
+        if (it.clip != scissor) {
+            scissor = it.clip;
+            if (scissor) {
+                const glm::vec2 a = toPixels({scissor->x, scissor->y}), b = toPixels({scissor->z, scissor->w});
+                const int x0 = static_cast<int>(std::floor(a.x)), y0 = static_cast<int>(std::floor(a.y));
+                const int x1 = static_cast<int>(std::ceil(b.x)), y1 = static_cast<int>(std::ceil(b.y));
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+            } else {
+                glDisable(GL_SCISSOR_TEST);
+            }
         }
         if (it.mesh) {
             const glm::mat4 mvp = viewProj * it.world;
@@ -310,6 +337,7 @@ void Renderer::render(const Camera& camera, const FramebufferRef& screen) {
         ++stats_.drawCalls;
     }
     glBindVertexArray(0);
+    glDisable(GL_SCISSOR_TEST);
 }
 
 void Renderer::clear() {

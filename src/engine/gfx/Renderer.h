@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <glm/mat4x4.hpp>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -22,6 +23,8 @@ struct DrawOrder {
     int sortingLayer = 0; // an id from SortingLayers
     int orderInLayer = 0;
     int layer = 0; // object layer 0..31, tested against Camera::cullingMask
+    // World-space rectangle (min x, min y, max x, max y) outside which nothing of the item shows: scroll areas.
+    std::optional<glm::vec4> clip;
 };
 
 struct SpriteDraw {

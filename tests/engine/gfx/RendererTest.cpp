@@ -277,6 +277,28 @@ TEST_F(RendererTest, LaterCameraWithoutClearDrawsOverTheEarlierOne) {
     expectColour(img, 210, 240, 255, 0, 0); // kept: the UI camera did not clear
 }
 
+TEST_F(RendererTest, ClipRectangleCutsItemsAndSplitsBatches) {
+    SpriteDraw big = square({1, 0, 0, 1}, 0, 0);
+    big.sprite.size = {2.0f, 2.0f};
+    big.order.clip = glm::vec4(-0.5f, -0.5f, 0.5f, 0.5f); // pixels x 85..184, y 190..289
+    SpriteDraw free = square({0, 0, 1, 1}, 0, 1.5f);
+    SpriteDraw gone = square({0, 1, 0, 1}, 0, -1.5f);
+    gone.order.clip = big.order.clip; // entirely outside its own clip
+    renderer.submit(big);
+    renderer.submit(free);
+    renderer.submit(gone);
+    renderer.render(screenCamera(), window.screen());
+    EXPECT_EQ(renderer.lastStats().drawCalls, 2);
+    EXPECT_EQ(renderer.lastStats().itemsCulled, 1);
+    const Image img = Image::capture(window.screen());
+    renderer.clear();
+    expectColour(img, 90, 195, 255, 0, 0);
+    expectColour(img, 180, 285, 255, 0, 0);
+    expectColour(img, 80, 240, 0, 0, 0);
+    expectColour(img, 135, 295, 0, 0, 0);
+    expectColour(img, 135, 90, 0, 0, 255); // the unclipped sprite is whole
+}
+
 TEST_F(RendererTest, HeadlessScreenFollowsSetSize) {
     window.setSize(100, 50);
     EXPECT_EQ(window.drawableWidth(), 100);
