@@ -28,6 +28,9 @@ public:
     // Straight-alpha tint multiplied into every vertex colour.
     glm::vec4 color{1.0f};
     BlendMode blend = BlendMode::Premultiplied;
+    // Tests and writes depth, for solid 3D meshes that turn (a log in flight); the nearer surface has the higher z.
+    // Sorting still decides the order between items; the target needs a depth buffer.
+    bool depthTest = false;
 
 private:
     std::shared_ptr<Texture> mainTexture_;

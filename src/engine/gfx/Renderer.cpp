@@ -19,6 +19,7 @@ struct Renderer::Item {
     const Texture* texture = nullptr;
     const Shader* shader = nullptr;
     BlendMode blend = BlendMode::Premultiplied;
+    bool depthTest = false;
     std::uint32_t firstVertex = 0;
     std::uint32_t firstIndex = NO_INDICES; // into localIndices_; NO_INDICES means one quad
     std::uint32_t indexCount = 6;
@@ -94,6 +95,7 @@ void Renderer::submit(const SpriteDraw& draw) {
     item.texture = draw.sprite.texture ? draw.sprite.texture : white_.get();
     item.shader = draw.material && draw.material->shader() ? draw.material->shader().get() : unlit_.get();
     item.blend = draw.material ? draw.material->blend : BlendMode::Premultiplied;
+    item.depthTest = draw.material && draw.material->depthTest;
     item.firstVertex = static_cast<std::uint32_t>(vertices_.size());
 
     const Sprite& s = draw.sprite;
@@ -137,6 +139,7 @@ void Renderer::submit(const GeometryDraw& draw) {
     item.texture = tex ? tex : white_.get();
     item.shader = draw.material && draw.material->shader() ? draw.material->shader().get() : unlit_.get();
     item.blend = draw.material ? draw.material->blend : BlendMode::Premultiplied;
+    item.depthTest = draw.material && draw.material->depthTest;
     item.firstVertex = static_cast<std::uint32_t>(vertices_.size());
     item.firstIndex = static_cast<std::uint32_t>(localIndices_.size());
     item.indexCount = static_cast<std::uint32_t>(draw.indices.size());
@@ -178,6 +181,7 @@ void Renderer::submit(const MeshDraw& draw) {
     item.texture = tex ? tex : white_.get();
     item.shader = draw.material && draw.material->shader() ? draw.material->shader().get() : unlit_.get();
     item.blend = draw.material ? draw.material->blend : BlendMode::Premultiplied;
+    item.depthTest = draw.material && draw.material->depthTest;
     item.world = draw.world;
     item.tint = premultiplied(draw.material ? draw.color * draw.material->color : draw.color);
     const glm::vec3 lo = draw.mesh->boundsMin(), hi = draw.mesh->boundsMax();
@@ -205,10 +209,14 @@ void Renderer::render(const Camera& camera, const FramebufferRef& screen) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
+    // Depth never carries over from an earlier camera; colour does when the camera does not clear.
+    glDepthMask(GL_TRUE);
     if (camera.clear) {
         const glm::vec4 c = premultiplied(camera.clearColor);
         glClearColor(c.r, c.g, c.b, c.a);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else {
+        glClear(GL_DEPTH_BUFFER_BIT);
     }
 
     // Cull by layer and by the camera's view rectangle.
@@ -261,7 +269,8 @@ void Renderer::render(const Camera& camera, const FramebufferRef& screen) {
         }
         const bool joins = !commands.empty() && !commands.back().item->mesh &&
                            commands.back().item->texture == it.texture && commands.back().item->shader == it.shader &&
-                           commands.back().item->blend == it.blend && commands.back().item->clip == it.clip;
+                           commands.back().item->blend == it.blend && commands.back().item->clip == it.clip &&
+                           commands.back().item->depthTest == it.depthTest;
         if (!joins)
             commands.push_back({&it, static_cast<std::uint32_t>(frameIndices_.size()), 0});
         if (it.firstIndex == Item::NO_INDICES) {
@@ -282,6 +291,7 @@ void Renderer::render(const Camera& camera, const FramebufferRef& screen) {
     const Shader* program = nullptr;
     const Texture* texture = nullptr;
     int blend = -1;
+    bool depth = false;
     unsigned vao = 0;
     std::optional<glm::vec4> scissor;
     // Clip rectangles become scissor boxes in the target's pixels, rounded outwards.
@@ -299,6 +309,15 @@ void Renderer::render(const Camera& camera, const FramebufferRef& screen) {
         if (it.texture != texture) {
             texture = it.texture;
             glBindTexture(GL_TEXTURE_2D, texture->id());
+        }
+        if (it.depthTest != depth) {
+            depth = it.depthTest;
+            if (depth) {
+                glEnable(GL_DEPTH_TEST);
+                glDepthFunc(GL_LEQUAL);
+            } else {
+                glDisable(GL_DEPTH_TEST);
+            }
         }
         if (static_cast<int>(it.blend) != blend) {
             blend = static_cast<int>(it.blend);
@@ -338,6 +357,7 @@ void Renderer::render(const Camera& camera, const FramebufferRef& screen) {
     }
     glBindVertexArray(0);
     glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
 }
 
 void Renderer::clear() {

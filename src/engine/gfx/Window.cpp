@@ -71,7 +71,7 @@ Window::Window(const WindowDesc& desc) : headless_(desc.headless) {
     if (!headless_)
         setVsync(desc.vsync);
     else
-        offscreen_ = std::make_unique<RenderTarget>(desc.width, desc.height, false);
+        offscreen_ = std::make_unique<RenderTarget>(desc.width, desc.height, true);
     Log::info(TAG, "GL {} on {}{}", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)), headless_ ? " (headless)" : "");
 }
@@ -118,7 +118,7 @@ bool Window::setVsync(bool on) {
 
 void Window::setSize(int width, int height) {
     if (offscreen_)
-        offscreen_ = std::make_unique<RenderTarget>(width, height, false);
+        offscreen_ = std::make_unique<RenderTarget>(width, height, true);
     else
         SDL_SetWindowSize(window_, width, height);
 }

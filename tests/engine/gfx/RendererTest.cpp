@@ -242,6 +242,27 @@ TEST_F(RendererTest, MeshesAndSpritesInterleaveInSortOrder) {
     expectColour(img, 135 - 70, 240, 0, 255, 0);
 }
 
+TEST_F(RendererTest, DepthTestedMeshShowsItsNearerSurface) {
+    // Two overlapping squares in one mesh: the near red one first, the far green one last.
+    const std::uint32_t red = 0xff0000ffu, green = 0xff00ff00u;
+    std::vector<Vertex> v;
+    for (auto [z, c] : {std::pair{0.5f, red}, std::pair{-0.5f, green}})
+        for (auto [x, y] : {std::pair{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}})
+            v.push_back({x, y, z, 0, 0, c});
+    const std::uint32_t idx[12] = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
+    Mesh mesh(v, idx);
+    Material solid;
+    solid.depthTest = true;
+    Material flat;
+    for (auto [material, r, g] : {std::tuple{&solid, 255, 0}, std::tuple{&flat, 0, 255}}) {
+        MeshDraw d;
+        d.mesh = &mesh;
+        d.material = material;
+        renderer.submit(d);
+        expectColour(draw(screenCamera()), 135, 240, r, g, 0);
+    }
+}
+
 TEST_F(RendererTest, ScreenshotSurvivesAPngRoundTrip) {
     renderer.submit(square({1.0f, 0.5f, 0.25f, 1.0f}, 0.5f, 1.0f));
     renderer.submit(square({0.0f, 0.8f, 0.3f, 0.5f}, -0.5f, -1.0f));
