@@ -78,8 +78,8 @@ Renderer::~Renderer() {
     glDeleteBuffers(1, &ibo_);
 }
 
-void Renderer::add(Item&& item) {
-    items_.push_back(std::move(item));
+void Renderer::add(const Item& item) {
+    items_.push_back(item);
 }
 
 std::size_t Renderer::itemCount() const {
@@ -119,7 +119,7 @@ void Renderer::submit(const SpriteDraw& draw) {
         item.max = glm::max(item.max, glm::vec2(p));
     }
     verticesDirty_ = true;
-    add(std::move(item));
+    add(item);
 }
 
 void Renderer::submit(const GeometryDraw& draw) {
@@ -165,7 +165,7 @@ void Renderer::submit(const GeometryDraw& draw) {
         item.max = glm::max(item.max, glm::vec2(p));
     }
     verticesDirty_ = true;
-    add(std::move(item));
+    add(item);
 }
 
 void Renderer::submit(const MeshDraw& draw) {
@@ -193,7 +193,7 @@ void Renderer::submit(const MeshDraw& draw) {
         item.min = glm::min(item.min, glm::vec2(p));
         item.max = glm::max(item.max, glm::vec2(p));
     }
-    add(std::move(item));
+    add(item);
 }
 
 void Renderer::render(const Camera& camera, const FramebufferRef& screen) {

@@ -91,7 +91,7 @@ public:
 
 private:
     struct Item;
-    void add(Item&& item);
+    void add(const Item& item);
 
     SortingLayers layers_;
     std::shared_ptr<Shader> unlit_;

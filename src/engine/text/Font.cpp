@@ -104,7 +104,8 @@ GlyphBitmap Font::rasterise(std::uint32_t glyphId, int pixelSize, int outline) c
         return {};
     FT_Stroker stroker = nullptr;
     FT_Stroker_New(library_, &stroker);
-    FT_Stroker_Set(stroker, outline * 64, FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
+    FT_Stroker_Set(stroker, static_cast<FT_Fixed>(outline) * 64, FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND,
+                   0);
     GlyphBitmap out;
     if (FT_Glyph_StrokeBorder(&glyph, stroker, false, true) == 0 &&
         FT_Glyph_To_Bitmap(&glyph, FT_RENDER_MODE_NORMAL, nullptr, true) == 0) {
