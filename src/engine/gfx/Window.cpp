@@ -4,19 +4,31 @@
 #include "engine/log/Log.h"
 
 #include <SDL.h>
+#include <cerrno>
 #include <cstdlib>
 #include <epoxy/gl.h>
 #include <stdexcept>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace engine::gfx {
 namespace {
 
 constexpr const char* TAG = "gfx";
 
-// Mesa's EGL wants a runtime directory; a headless test process often has none.
+// Mesa's EGL wants a runtime directory; a headless test process often has none. One private directory per user
+// is reused so test runs leave no litter; one that is not ours alone is never trusted.
 void ensureRuntimeDir() {
     if (std::getenv("XDG_RUNTIME_DIR") != nullptr)
         return;
+    const std::string shared = "/tmp/grove-runtime-" + std::to_string(getuid());
+    struct stat st {};
+    if (mkdir(shared.c_str(), 0700) == 0 || (errno == EEXIST && lstat(shared.c_str(), &st) == 0 &&
+                                             S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 077) == 0)) {
+        setenv("XDG_RUNTIME_DIR", shared.c_str(), 0);
+        return;
+    }
     char dir[] = "/tmp/grove-runtime-XXXXXX";
     if (mkdtemp(dir) != nullptr)
         setenv("XDG_RUNTIME_DIR", dir, 0);
