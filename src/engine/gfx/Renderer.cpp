@@ -31,6 +31,12 @@ struct Renderer::Item {
     static constexpr std::uint32_t NO_INDICES = std::numeric_limits<std::uint32_t>::max();
 };
 
+struct Renderer::Command {
+    const Item* item;    // the first item of a batch, or the mesh
+    std::uint32_t first; // into frameIndices_
+    std::uint32_t count;
+};
+
 namespace {
 
 constexpr std::uint32_t QUAD_INDICES[6] = {0, 1, 2, 0, 2, 3};
@@ -254,12 +260,8 @@ void Renderer::render(const Camera& camera, const FramebufferRef& screen) {
     }
 
     // One pass builds the index list in draw order and the commands that consume it.
-    struct Command {
-        const Item* item;    // the first item of a batch, or the mesh
-        std::uint32_t first; // into frameIndices_
-        std::uint32_t count;
-    };
-    std::vector<Command> commands;
+    std::vector<Command>& commands = commands_;
+    commands.clear();
     frameIndices_.clear();
     for (std::uint32_t idx : visible_) {
         const Item& it = items_[idx];

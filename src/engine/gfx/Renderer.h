@@ -91,6 +91,7 @@ public:
 
 private:
     struct Item;
+    struct Command; // one draw call: a mesh, or a range of frameIndices_
     void add(const Item& item);
 
     SortingLayers layers_;
@@ -101,6 +102,7 @@ private:
     std::vector<std::uint32_t> localIndices_;
     std::vector<std::uint32_t> frameIndices_;
     std::vector<std::uint32_t> visible_;
+    std::vector<Command> commands_;
     bool verticesDirty_ = false;
     unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
     RenderStats stats_;

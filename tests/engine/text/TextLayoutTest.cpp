@@ -113,6 +113,31 @@ TEST_F(TextTest, ChineseLineComesFromTheCjkFace) {
     EXPECT_EQ(channel(p, 0), 0); // green only: the fill colour
 }
 
+TEST_F(TextTest, MixedScriptsWrapWithOutlinesOnEveryFace) {
+    TextStyle style;
+    style.size = 28;
+    style.align = HAlign::Center;
+    style.verticalAlign = VAlign::Middle;
+    style.wrapWidth = 240;
+    style.outline = 2;
+    style.outlineColor = {0.2f, 0.1f, 0.0f, 1.0f};
+    style.color = {1.0f, 0.85f, 0.3f, 1.0f};
+    const TextMesh mesh = layoutText(s.chain, s.atlas, "Best run: 12,345\n最高分 12,345 开始游戏吧！Chop ♥", style);
+    EXPECT_GE(mesh.lineCount, 3);
+    const gfx::Image img = render(mesh, {0.3f, 0.6f, 0.4f, 1.0f});
+    img.writePng(gfx::testing::pictureDir() / "text_mixed.png");
+    // Every line has ink: scan rows inside each line band for the fill colour.
+    const float lineBand = mesh.size().y / static_cast<float>(mesh.lineCount);
+    for (int line = 0; line < mesh.lineCount; ++line) {
+        const int y0 = static_cast<int>(240 - mesh.boundsMax.y + line * lineBand);
+        int fill = 0;
+        for (int y = y0; y < y0 + static_cast<int>(lineBand); ++y)
+            for (int x = 0; x < img.width; ++x)
+                fill += channel(img.pixel(x, y), 0) > 230 && channel(img.pixel(x, y), 1) > 190;
+        EXPECT_GT(fill, 40) << "line " << line;
+    }
+}
+
 TEST_F(TextTest, FallbackTakesTheFirstFaceThatHasTheCharacter) {
     ASSERT_FALSE(s.latin->hasGlyph(U'♥'));
     ASSERT_TRUE(s.fallback->hasGlyph(U'♥'));
