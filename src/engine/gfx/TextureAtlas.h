@@ -1,6 +1,7 @@
 // A baked atlas (<name>.atlas.json beside its PNG pages): regions by name with their UVs, design size and pivot.
 #pragma once
 
+#include "engine/gfx/AtlasFile.h"
 #include "engine/gfx/Sprite.h"
 #include "engine/gfx/Texture.h"
 
@@ -17,24 +18,14 @@
 
 namespace engine::gfx {
 
-struct AtlasRegion {
-    std::string name;
-    int page = 0;
-    int x = 0, y = 0, w = 0, h = 0; // texels in the page, top-left origin
-    glm::vec4 uv{0.0f};             // u0, v top, u1, v bottom
-    glm::vec2 size{0.0f};           // design pixels (at scale 1)
-    glm::vec2 pivot{0.5f};
-    std::optional<glm::vec4> slice; // left, bottom, right, top borders in design pixels
-};
-
 class TextureAtlas {
 public:
-    static constexpr const char* ERR_FORMAT = "Atlas format not supported: ";
-    static constexpr const char* ERR_PARSE = "Atlas could not be read: ";
-    static constexpr const char* ERR_PAGE_PATH = "Atlas page outside its folder: ";
+    static constexpr const char* ERR_FORMAT = AtlasFile::ERR_FORMAT;
+    static constexpr const char* ERR_PARSE = AtlasFile::ERR_PARSE;
+    static constexpr const char* ERR_PAGE_PATH = AtlasFile::ERR_PAGE_PATH;
 
     // Loads the JSON and every page (premultiplied). Throws ERR_PARSE/ERR_FORMAT/ERR_PAGE_PATH or Image::ERR_LOAD
-    // with the file named; nothing is half-loaded.
+    // with the file named; nothing is half-loaded. Regions are checked against the real page sizes.
     static std::unique_ptr<TextureAtlas> load(const std::filesystem::path& jsonPath,
                                               TextureFilter filter = TextureFilter::Linear);
 

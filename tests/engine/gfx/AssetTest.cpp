@@ -151,6 +151,14 @@ TEST_F(AssetTest, BrokenAtlasesFailWithANamedReason) {
         {"region on a missing page",
          R"({"format": 1, "pages": [{"file": "page_0.png"}], "regions": {"r": {"page": 1, "x": 0, "y": 0, "w": 1, "h": 1}}})",
          TextureAtlas::ERR_PARSE},
+        {"region past the end of int",
+         R"({"format": 1, "pages": [{"file": "page_0.png"}], "regions": {"r": {"page": 0, "x": 2147483647, "y": 0, "w": 9, "h": 1}}})",
+         TextureAtlas::ERR_PARSE},
+        {"region outside the declared page size",
+         R"({"format": 1, "pages": [{"file": "page_0.png", "width": 2, "height": 2}], "regions": {"r": {"page": 0, "x": 1, "y": 0, "w": 2, "h": 1}}})",
+         TextureAtlas::ERR_PARSE},
+        {"page named as a parent folder", R"({"format": 1, "pages": [{"file": ".."}], "regions": {}})",
+         TextureAtlas::ERR_PAGE_PATH},
         {"field of the wrong type", R"({"format": 1, "pages": [{"file": 3}], "regions": {}})", TextureAtlas::ERR_PARSE},
     };
     for (const Case& c : cases) {
