@@ -13,11 +13,16 @@ Log::Sink g_sink;
 
 const char* levelName(LogLevel level) {
     switch (level) {
-    case LogLevel::Debug: return "debug";
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
-    case LogLevel::Off: break;
+    case LogLevel::Debug:
+        return "debug";
+    case LogLevel::Info:
+        return "info";
+    case LogLevel::Warning:
+        return "warning";
+    case LogLevel::Error:
+        return "error";
+    case LogLevel::Off:
+        break;
     }
     return "off";
 }
@@ -29,9 +34,9 @@ bool parseLogLevel(std::string_view text, LogLevel& out) {
         std::string_view name;
         LogLevel level;
     };
-    static constexpr Entry entries[] = {{"debug", LogLevel::Debug}, {"info", LogLevel::Info},
+    static constexpr Entry entries[] = {{"debug", LogLevel::Debug},     {"info", LogLevel::Info},
                                         {"warning", LogLevel::Warning}, {"warn", LogLevel::Warning},
-                                        {"error", LogLevel::Error}, {"off", LogLevel::Off}};
+                                        {"error", LogLevel::Error},     {"off", LogLevel::Off}};
     for (const auto& e : entries) {
         if (e.name == text) {
             out = e.level;
@@ -41,8 +46,12 @@ bool parseLogLevel(std::string_view text, LogLevel& out) {
     return false;
 }
 
-void Log::setLevel(LogLevel level) { g_level = level; }
-LogLevel Log::level() { return g_level; }
+void Log::setLevel(LogLevel level) {
+    g_level = level;
+}
+LogLevel Log::level() {
+    return g_level;
+}
 
 void Log::setSink(Sink sink) {
     std::lock_guard lock(g_sinkMutex);

@@ -49,9 +49,9 @@ TEST(LogLevelTest, ParsesKnownNamesOnly) {
         const char* text;
         bool ok;
         LogLevel level;
-    } cases[] = {{"debug", true, LogLevel::Debug}, {"warn", true, LogLevel::Warning},
+    } cases[] = {{"debug", true, LogLevel::Debug},     {"warn", true, LogLevel::Warning},
                  {"warning", true, LogLevel::Warning}, {"off", true, LogLevel::Off},
-                 {"loud", false, LogLevel::Info}, {"", false, LogLevel::Info}};
+                 {"loud", false, LogLevel::Info},      {"", false, LogLevel::Info}};
     for (const auto& c : cases) {
         LogLevel out = LogLevel::Info;
         EXPECT_EQ(parseLogLevel(c.text, out), c.ok) << c.text;

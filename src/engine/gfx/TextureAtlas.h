@@ -1,0 +1,54 @@
+// A baked atlas (<name>.atlas.json beside its PNG pages): regions by name with their UVs, design size and pivot.
+#pragma once
+
+#include "engine/gfx/AtlasFile.h"
+#include "engine/gfx/Sprite.h"
+#include "engine/gfx/Texture.h"
+
+#include <filesystem>
+#include <functional>
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine::gfx {
+
+class TextureAtlas {
+public:
+    static constexpr const char* ERR_FORMAT = AtlasFile::ERR_FORMAT;
+    static constexpr const char* ERR_PARSE = AtlasFile::ERR_PARSE;
+    static constexpr const char* ERR_PAGE_PATH = AtlasFile::ERR_PAGE_PATH;
+
+    // Loads the JSON and every page (premultiplied). Throws ERR_PARSE/ERR_FORMAT/ERR_PAGE_PATH or Image::ERR_LOAD
+    // with the file named; nothing is half-loaded. Regions are checked against the real page sizes.
+    static std::unique_ptr<TextureAtlas> load(const std::filesystem::path& jsonPath,
+                                              TextureFilter filter = TextureFilter::Linear);
+
+    // Loads a page by its file name (a plain name, never a path); may throw or return null.
+    using PageLoader = std::function<std::shared_ptr<Texture>(const std::string& file)>;
+    // The same from JSON text, for atlases read out of a content bundle; name is used in messages.
+    static std::unique_ptr<TextureAtlas> parse(std::string_view json, const std::string& name,
+                                               const PageLoader& loadPage);
+
+    const AtlasRegion* find(const std::string& name) const;
+    // The region as a sprite in world units, or nullopt when the atlas has no such region.
+    std::optional<Sprite> sprite(const std::string& name) const;
+
+    float scale() const { return scale_; }
+    float pixelsPerUnit() const { return pixelsPerUnit_; }
+    const std::vector<std::shared_ptr<Texture>>& pages() const { return pages_; }
+    const std::map<std::string, AtlasRegion>& regions() const { return regions_; }
+
+private:
+    float scale_ = 1.0f;
+    float pixelsPerUnit_ = 100.0f;
+    std::vector<std::shared_ptr<Texture>> pages_;
+    std::map<std::string, AtlasRegion> regions_;
+};
+
+} // namespace engine::gfx
