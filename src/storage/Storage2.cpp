@@ -355,6 +355,11 @@ void Storage2::deepCopyDict(const Dict& source, Dict& target) {
         target = Dict::object();
     if (!source.is_object())
         return;
+    // Entry lookups in an ordered dictionary are linear; a whole copy avoids them.
+    if (target.empty()) {
+        target = source;
+        return;
+    }
     for (const auto& item : source.items())
         target[item.key()] = item.value();
 }
