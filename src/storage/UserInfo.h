@@ -14,7 +14,7 @@ struct UserInfo {
     std::string photoUrl;
     std::string photoCacheKey;
 
-    // Names the player without the photo; ids are not for the log.
+    // The record's text form; it holds the id, so it is not for the log.
     std::string toString() const { return "UserInfo, id: " + id + ", name: " + name; }
 };
 
