@@ -558,6 +558,43 @@ TEST_F(StoreTest, ResultsForADestroyedStoreAreDropped) {
     EXPECT_TRUE(fs::exists(fileOf("msk")));
 }
 
+// Derived stores choose the medium's name and the password through the hooks.
+class PerUserStore : public Storage2 {
+public:
+    using Storage2::getName;
+    using Storage2::loadStorageData;
+    using Storage2::saveData;
+    using Storage2::Storage2;
+
+protected:
+    std::string getName(const UserInfo* user, const std::string& baseName, bool) const override {
+        return user ? baseName + "_u" + user->id : baseName;
+    }
+    std::optional<std::string> getPassword(const UserInfo* user, const std::optional<std::string>& password,
+                                           bool) const override {
+        return user ? std::optional<std::string>(*password + user->id) : password;
+    }
+};
+
+TEST_F(StoreTest, TheNameAndPasswordHooksChooseTheMedium) {
+    test::writeFile(fileOf("tsl_uP1"), StringCipher::Encrypt(R"({"mine":1})", std::string(PASS) + "P1"));
+    PerUserStore store("tsl", PASS, false);
+    Storage2::masterInit({{"tsl", &store}}, false, false, {});
+    main.settle();
+    EXPECT_TRUE(store.getData().empty());
+    EXPECT_EQ(store.getName(), "tsl");
+
+    const UserInfo user{"P1", "", {}, "", ""};
+    store.loadStorageData(&user, {});
+    main.settle();
+    EXPECT_EQ(store.get("mine", 0), 1);
+    store.set("mine", 2);
+    store.saveData(&user, false, false, 1, {});
+    main.settle();
+    EXPECT_EQ(StringCipher::Decrypt(test::readFile(fileOf("tsl_uP1")), std::string(PASS) + "P1"), R"({"mine":2})");
+    EXPECT_FALSE(fs::exists(fileOf("tsl")));
+}
+
 // [SECTION] Preference mode
 
 TEST_F(StoreTest, PreferenceModeKeepsTheStoreInTheTable) {
