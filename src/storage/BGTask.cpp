@@ -1,21 +1,16 @@
 #include "storage/BGTask.h"
 
+#include "engine/fs/AtomicFile.h"
 #include "engine/log/Log.h"
 
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
 #include <condition_variable>
-#include <cstring>
 #include <deque>
 #include <exception>
-#include <fcntl.h>
 #include <fstream>
 #include <mutex>
 #include <sstream>
 #include <thread>
-#include <unistd.h>
-#include <vector>
 
 namespace grove {
 namespace {
@@ -83,56 +78,6 @@ ThreadPool& pool() {
     return *instance;
 }
 
-std::string directoryOf(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return path.substr(0, slash);
-}
-
-bool writeAll(int fd, const std::string& data) {
-    const char* p = data.data();
-    std::size_t left = data.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-bool atomicWrite(const std::string& path, const std::string& data) {
-    static std::atomic<unsigned> counter{0};
-    const std::string temp = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        engine::Log::error("BGTask", "cannot create {}: {}", temp, std::strerror(errno));
-        return false;
-    }
-    const bool written = writeAll(fd, data) && ::fsync(fd) == 0;
-    const int savedErrno = errno;
-    ::close(fd);
-    if (!written || ::rename(temp.c_str(), path.c_str()) != 0) {
-        engine::Log::error("BGTask", "cannot write {}: {}", path, std::strerror(written ? errno : savedErrno));
-        ::unlink(temp.c_str());
-        return false;
-    }
-    // The rename is durable only once the directory entry is on disk.
-    const int dirFd = ::open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
-    return true;
-}
-
 } // namespace
 
 void BGTask::Run(Action action) {
@@ -161,12 +106,17 @@ void BGTask::readStorage(const std::string& path, bool /*isLegacyRW*/, const std
 }
 
 void BGTask::saveStorage(const std::string& path, const std::string& sData, bool /*isLegacyRW*/,
-                         const std::string& /*name*/, const std::function<void(bool)>& callback) {
-    const bool written = atomicWrite(path, sData);
+                         const std::string& name, const std::function<void(bool)>& callback) {
+    std::string error;
+    const bool written = engine::AtomicFile::write(path, sData, &error);
+    if (!written)
+        engine::Log::error("BGTask", "cannot save {}: {}", name, error);
     if (callback)
         callback(written);
 }
 
-void BGTask::waitIdle() { pool().waitIdle(); }
+void BGTask::waitIdle() {
+    pool().waitIdle();
+}
 
 } // namespace grove

@@ -28,8 +28,8 @@ public:
     // Replaces the file atomically on the calling thread: a temporary file in the same directory is
     // written, flushed and synced, renamed over the old one, and the directory is synced, so a crash
     // leaves either the old or the new file. The callback gets whether the write succeeded.
-    static void saveStorage(const std::string& path, const std::string& sData, bool isLegacyRW,
-                            const std::string& name, const std::function<void(bool written)>& callback);
+    static void saveStorage(const std::string& path, const std::string& sData, bool isLegacyRW, const std::string& name,
+                            const std::function<void(bool written)>& callback);
 
     // Blocks until every task started so far has finished; for tests and orderly shutdown.
     static void waitIdle();

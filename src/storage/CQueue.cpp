@@ -13,7 +13,9 @@ void CQueue::add(Action action) {
     queue_.push_back(std::move(action));
 }
 
-void CQueue::check() { check(Clock::now()); }
+void CQueue::check() {
+    check(Clock::now());
+}
 
 void CQueue::check(Clock::time_point now) {
     if (dt_ && now - *dt_ < DRAIN_INTERVAL)

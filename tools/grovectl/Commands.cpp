@@ -7,6 +7,7 @@ int cmdRng(const Args& args);
 int cmdGroups(const Args& args);
 int cmdMovement(const Args& args);
 int cmdSkeletonCheck(const Args& args);
+int cmdStore(const Args& args);
 
 const std::vector<Command>& commands() {
     static const std::vector<Command> table = {
@@ -14,6 +15,7 @@ const std::vector<Command>& commands() {
         {"groups", "one seeded run of the log group generator, as JSON", cmdGroups},
         {"movement", "chop movements drawn by a log slot, one JSON object a line", cmdMovement},
         {"skeleton-check", "validate skeleton files: FILE... [--atlas ATLAS.json]", cmdSkeletonCheck},
+        {"store", "decode, encode or inspect a store file", cmdStore},
     };
     return table;
 }

@@ -1,0 +1,84 @@
+#include "engine/prefs/PlayerPrefs.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PlayerPrefsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("prefs-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    fs::path dir;
+};
+
+TEST_F(PlayerPrefsTest, EntriesSurviveASaveAndKeepTheirKinds) {
+    {
+        PlayerPrefs prefs(dir.string());
+        prefs.setString("s", "Größe");
+        prefs.setInt("i", -7);
+        prefs.setFloat("f", 1.0f);
+        prefs.setFloat("g", 0.25f);
+        prefs.setString("gone", "x");
+        prefs.deleteKey("gone");
+        ASSERT_TRUE(prefs.save());
+    }
+    PlayerPrefs prefs(dir.string());
+    EXPECT_EQ(prefs.getString("s"), "Größe");
+    EXPECT_EQ(prefs.getInt("i"), -7);
+    EXPECT_FLOAT_EQ(prefs.getFloat("f"), 1.0f);
+    EXPECT_FLOAT_EQ(prefs.getFloat("g"), 0.25f);
+    EXPECT_FALSE(prefs.hasKey("gone"));
+    // Another kind, or no entry, gives the default.
+    EXPECT_EQ(prefs.getInt("s", 3), 3);
+    EXPECT_EQ(prefs.getString("i", "d"), "d");
+    EXPECT_FLOAT_EQ(prefs.getFloat("i", 2.0f), 2.0f);
+    EXPECT_EQ(prefs.getInt("absent", 9), 9);
+    prefs.deleteAll();
+    EXPECT_FALSE(prefs.hasKey("s"));
+}
+
+TEST_F(PlayerPrefsTest, ADamagedFileIsKeptAsideAndTheTableStartsEmpty) {
+    for (const char* content : {"{not json", "[1,2]", ""}) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        std::ofstream(dir / PlayerPrefs::FILE_NAME) << content;
+        PlayerPrefs prefs(dir.string());
+        EXPECT_FALSE(prefs.hasKey("a"));
+        EXPECT_FALSE(fs::exists(dir / PlayerPrefs::FILE_NAME));
+        int aside = 0;
+        for (const auto& e : fs::directory_iterator(dir)) {
+            EXPECT_EQ(e.path().filename().string().rfind("prefs.json.bad-", 0), 0u);
+            std::ifstream in(e.path());
+            std::ostringstream s;
+            s << in.rdbuf();
+            EXPECT_EQ(s.str(), content);
+            ++aside;
+        }
+        EXPECT_EQ(aside, 1) << content;
+    }
+}
+
+TEST_F(PlayerPrefsTest, AFailedSaveKeepsTheChangesForTheNextSave) {
+    PlayerPrefs prefs((dir / "later").string());
+    prefs.setInt("i", 1);
+    EXPECT_FALSE(prefs.save());
+    fs::create_directories(dir / "later");
+    EXPECT_TRUE(prefs.save());
+    EXPECT_EQ(PlayerPrefs((dir / "later").string()).getInt("i"), 1);
+}
+
+} // namespace
+} // namespace engine
