@@ -52,7 +52,7 @@ void SceneManager::activate(Request& r) {
         guardedCall("scene", [&] { it->second(world_); }, r.name);
     r.progress = 1.0f;
     r.done = true;
-    Log::info("scene", "scene '{}' active", r.name);
+    Log::debug("scene", "scene '{}' active", r.name);
     sceneActivated.raise(r.name);
 }
 
