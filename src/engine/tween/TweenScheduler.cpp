@@ -215,7 +215,8 @@ void TweenScheduler::goTo(Node& n, double t) {
                 rewind(*it->node);
         }
         n.lastLoop = loop;
-        runChildren(p * cycle);
+        // A sequence's own ease reshapes its timeline (linear unless set).
+        runChildren(finished ? cycle : applyEase(n.ease, static_cast<float>(p)) * cycle);
         break;
     }
     if (n.dead)

@@ -28,6 +28,7 @@ public:
 
     // Seconds before it starts (inside a sequence: after its place in the sequence).
     TweenRef& setDelay(float seconds);
+    // On a sequence the ease reshapes the whole timeline its children see (sequences start linear).
     TweenRef& setEase(Ease ease);
     // count < 0 loops for ever. Yoyo plays every second cycle backwards (sequences always restart).
     TweenRef& setLoops(int count, LoopType type = LoopType::Restart);

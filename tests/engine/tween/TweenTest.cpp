@@ -155,6 +155,15 @@ TEST_F(TweenTest, TweensCreatedDuringAStepStartAtTheNextStep) {
     EXPECT_FLOAT_EQ(y, 0.5f);
 }
 
+TEST_F(TweenTest, ASequenceEaseReshapesItsTimeline) {
+    auto seq = tweens.sequence();
+    seq.append(moveX(1.0f, 1.0f)).setEase(Ease::InQuad);
+    run(0.5f, 0.5f);
+    EXPECT_NEAR(x, 0.25f, 1e-4f);
+    run(0.5f, 0.5f);
+    EXPECT_FLOAT_EQ(x, 1.0f);
+}
+
 TEST_F(TweenTest, RestartLoopsOfASequenceRewindTheirChildren) {
     auto seq = tweens.sequence();
     seq.append(moveX(1.0f, 1.0f)).appendCallback([this] { calls.push_back("cb"); }).setLoops(2);
