@@ -18,10 +18,13 @@ TEST(CommandLineTest, DefaultsWithNoArguments) {
 }
 
 TEST(CommandLineTest, EveryFlagInBothSpellings) {
-    const Options o = parseCommandLine({"--headless", "--frames", "600", "--fixed-dt=0.02", "--seed", "42",
-                                        "--data-dir", "/tmp/d", "--content-dir=/c", "--screenshot", "10:/tmp/a.png",
-                                        "--screenshot=20:b.png", "--window", "1080x1920", "--fullscreen", "--lang",
-                                        "zh-cn", "--log-level", "debug", "--help"});
+    const Options o = parseCommandLine({"--headless",      "--frames",      "600",
+                                        "--fixed-dt=0.02", "--seed",        "42",
+                                        "--data-dir",      "/tmp/d",        "--content-dir=/c",
+                                        "--screenshot",    "10:/tmp/a.png", "--screenshot=20:b.png",
+                                        "--window",        "1080x1920",     "--fullscreen",
+                                        "--lang",          "zh-cn",         "--log-level",
+                                        "debug",           "--help"});
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.frames, 600u);
     EXPECT_DOUBLE_EQ(o.fixedDt, 0.02);

@@ -37,12 +37,14 @@ Engine::~Engine() {
         g_engine = nullptr;
 }
 
-Engine* Engine::current() { return g_engine; }
+Engine* Engine::current() {
+    return g_engine;
+}
 
 void Engine::addHook(FrameHook& hook, int order) {
     removeHook(hook);
-    const auto pos = std::upper_bound(hooks_.begin(), hooks_.end(), order,
-                                      [](int o, const Hook& h) { return o < h.order; });
+    const auto pos =
+        std::upper_bound(hooks_.begin(), hooks_.end(), order, [](int o, const Hook& h) { return o < h.order; });
     hooks_.insert(pos, Hook{&hook, order});
 }
 
@@ -58,7 +60,9 @@ void Engine::setWindow(Window* window) {
     }
 }
 
-void Engine::pushEvent(const SDL_Event& e) { injected_.push_back(e); }
+void Engine::pushEvent(const SDL_Event& e) {
+    injected_.push_back(e);
+}
 
 template <class F> void Engine::eachHook(const char* what, F&& f) {
     // A copy: hooks may register or remove hooks.
@@ -69,9 +73,15 @@ template <class F> void Engine::eachHook(const char* what, F&& f) {
 
 void Engine::handleEvent(const SDL_Event& e) {
     switch (e.type) {
-    case SDL_QUIT: quit(); break;
-    case SDL_APP_WILLENTERBACKGROUND: setPaused(true); break;
-    case SDL_APP_DIDENTERFOREGROUND: setPaused(false); break;
+    case SDL_QUIT:
+        quit();
+        break;
+    case SDL_APP_WILLENTERBACKGROUND:
+        setPaused(true);
+        break;
+    case SDL_APP_DIDENTERFOREGROUND:
+        setPaused(false);
+        break;
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -79,21 +89,32 @@ void Engine::handleEvent(const SDL_Event& e) {
             if (window_)
                 guardedCall("window", [&] { window_->resized(e.window.data1, e.window.data2); });
             break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: setFocused(true); break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: setFocused(false); break;
-        case SDL_WINDOWEVENT_MINIMIZED: setPaused(true); break;
-        case SDL_WINDOWEVENT_RESTORED: setPaused(false); break;
-        default: break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            setFocused(true);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            setFocused(false);
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            setPaused(true);
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+            setPaused(false);
+            break;
+        default:
+            break;
         }
         break;
     case SDL_KEYDOWN: {
-        const bool toggle = !e.key.repeat && (e.key.keysym.scancode == SDL_SCANCODE_F11 ||
-                                              (e.key.keysym.scancode == SDL_SCANCODE_RETURN && (e.key.keysym.mod & KMOD_ALT)));
+        const bool toggle =
+            !e.key.repeat && (e.key.keysym.scancode == SDL_SCANCODE_F11 ||
+                              (e.key.keysym.scancode == SDL_SCANCODE_RETURN && (e.key.keysym.mod & KMOD_ALT)));
         if (toggle && window_)
             guardedCall("window", [&] { window_->setFullscreen(!window_->fullscreen()); });
         break;
     }
-    default: break;
+    default:
+        break;
     }
     input_.handleEvent(e);
 }
@@ -110,7 +131,9 @@ void Engine::pollEvents() {
     }
 }
 
-void Engine::step() { step(config_.frameTime); }
+void Engine::step() {
+    step(config_.frameTime);
+}
 
 void Engine::step(double realDelta) {
     Clock& clock = world_->clock();
@@ -149,7 +172,8 @@ std::uint64_t Engine::run(std::uint64_t maxFrames) {
             last = now;
             const int fps = world_->clock().targetFrameRate();
             if (fps > 0) {
-                const auto next = now + std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(1.0 / fps));
+                const auto next =
+                    now + std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(1.0 / fps));
                 std::this_thread::sleep_until(next);
             }
         }

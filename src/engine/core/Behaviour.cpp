@@ -14,10 +14,16 @@ RoutineHandle Behaviour::startRoutine(Routine routine, std::string name) {
     return world().routines().start(std::move(routine), handle().key(), name.empty() ? debugName() : name);
 }
 
-void Behaviour::stopRoutine(RoutineHandle h) { world().routines().stop(h); }
+void Behaviour::stopRoutine(RoutineHandle h) {
+    world().routines().stop(h);
+}
 
-void Behaviour::stopAllRoutines() { world().routines().stopOwner(handle().key()); }
+void Behaviour::stopAllRoutines() {
+    world().routines().stopOwner(handle().key());
+}
 
-bool Behaviour::routineRunning(RoutineHandle h) const { return world().routines().running(h); }
+bool Behaviour::routineRunning(RoutineHandle h) const {
+    return world().routines().running(h);
+}
 
 } // namespace engine

@@ -17,7 +17,6 @@ public:
     void stopRoutine(RoutineHandle handle);
     void stopAllRoutines();
     bool routineRunning(RoutineHandle handle) const;
-
 };
 
 // The handle of a component as its own type.

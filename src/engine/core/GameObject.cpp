@@ -44,11 +44,17 @@ Component& GameObject::adopt(std::unique_ptr<Component> c) {
     return ref;
 }
 
-Transform& Component::transform() const { return gameObject_->transform(); }
+Transform& Component::transform() const {
+    return gameObject_->transform();
+}
 
-World& Component::world() const { return gameObject_->world(); }
+World& Component::world() const {
+    return gameObject_->world();
+}
 
-const std::string& Component::debugName() const { return gameObject_->name(); }
+const std::string& Component::debugName() const {
+    return gameObject_->name();
+}
 
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled)

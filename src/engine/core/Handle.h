@@ -41,8 +41,8 @@ template <class T> struct ComponentHandle {
     ComponentHandle() = default;
     ComponentHandle(std::uint32_t i, std::uint32_t g, std::uint32_t w) : index(i), generation(g), world(w) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    ComponentHandle(const ComponentHandle<U>& other) : index(other.index), generation(other.generation), world(other.world) {}
+    requires std::is_convertible_v<U*, T*> ComponentHandle(const ComponentHandle<U>& other)
+        : index(other.index), generation(other.generation), world(other.world) {}
 
     T* get() const {
         // The type was fixed when the handle was made from a T, so the cast is exact.

@@ -34,7 +34,9 @@ glm::mat4 Transform::localToWorldMatrix() const {
     return parent_ ? parent_->localToWorldMatrix() * localMatrix() : localMatrix();
 }
 
-glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+glm::mat4 Transform::worldToLocalMatrix() const {
+    return glm::inverse(localToWorldMatrix());
+}
 
 glm::vec3 Transform::transformPoint(glm::vec3 local) const {
     return glm::vec3(localToWorldMatrix() * glm::vec4(local, 1.0f));
@@ -52,13 +54,17 @@ void Transform::setPosition(glm::vec3 p) {
     setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p);
 }
 
-glm::quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+glm::quat Transform::rotation() const {
+    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+}
 
 void Transform::setRotation(glm::quat r) {
     setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * r : r);
 }
 
-glm::vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+glm::vec3 Transform::lossyScale() const {
+    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+}
 
 void Transform::rotate(glm::vec3 localAxis, float degrees) {
     setLocalRotation(localRotation_ * glm::angleAxis(glm::radians(degrees), glm::normalize(localAxis)));

@@ -60,8 +60,12 @@ Component* resolveComponent(std::uint32_t world, std::uint32_t index, std::uint3
     return w ? w->resolveComponent(index, generation) : nullptr;
 }
 
-bool componentAlive(const Component* c) { return c && !c->isDestroying(); }
-bool objectAlive(const GameObject* o) { return o && !o->isDestroying(); }
+bool componentAlive(const Component* c) {
+    return c && !c->isDestroying();
+}
+bool objectAlive(const GameObject* o) {
+    return o && !o->isDestroying();
+}
 
 } // namespace detail
 
@@ -88,7 +92,9 @@ World::~World() {
     }
 }
 
-World* World::current() { return g_current; }
+World* World::current() {
+    return g_current;
+}
 
 // [SECTION] Objects
 
@@ -126,7 +132,8 @@ GameObject& World::instantiate(const Prefab& prefab, glm::vec3 position, glm::qu
     GameObject& o = makeObject(prefab.name, parent, true);
     o.activeSelf_ = prefab.active;
     if (prefab.build)
-        guardedCall("instantiate", [&] { prefab.build(o); }, prefab.name);
+        guardedCall(
+            "instantiate", [&] { prefab.build(o); }, prefab.name);
     o.transform_.setLocalScale(prefab.scale);
     o.transform_.setPosition(position);
     o.transform_.setRotation(rotation);
@@ -342,7 +349,9 @@ void World::runStarts() {
 }
 
 namespace {
-bool updatable(const Component* c) { return c->isActiveAndEnabled() && !c->isDestroying(); }
+bool updatable(const Component* c) {
+    return c->isActiveAndEnabled() && !c->isDestroying();
+}
 } // namespace
 
 void World::fixedUpdate() {

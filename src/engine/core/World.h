@@ -107,7 +107,7 @@ private:
     TweenScheduler tweens_;
     std::uint32_t key_ = 0;
     std::vector<std::unique_ptr<GameObject>> objects_; // creation order
-    std::vector<Component*> components_;              // creation order; owned by their objects
+    std::vector<Component*> components_;               // creation order; owned by their objects
     std::vector<Component*> startQueue_;
     std::vector<ObjectHandle> pendingObjects_;
     std::vector<Component*> pendingComponents_;

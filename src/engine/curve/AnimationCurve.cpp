@@ -41,8 +41,8 @@ AnimationCurve AnimationCurve::fromJson(const nlohmann::json& json) {
         const auto& e = json[i];
         if (!e.is_object())
             throw CurveError("curve key " + std::to_string(i) + ": expected an object");
-        keys.push_back({number(e, "t", i, true), number(e, "v", i, true), number(e, "in", i, false),
-                        number(e, "out", i, false)});
+        keys.push_back(
+            {number(e, "t", i, true), number(e, "v", i, true), number(e, "in", i, false), number(e, "out", i, false)});
     }
     return AnimationCurve(std::move(keys));
 }
@@ -59,7 +59,9 @@ AnimationCurve AnimationCurve::linear(float t0, float v0, float t1, float v1) {
     return AnimationCurve({{t0, v0, 0.0f, slope}, {t1, v1, slope, 0.0f}});
 }
 
-AnimationCurve AnimationCurve::constant(float value) { return AnimationCurve({{0.0f, value, 0.0f, 0.0f}}); }
+AnimationCurve AnimationCurve::constant(float value) {
+    return AnimationCurve({{0.0f, value, 0.0f, 0.0f}});
+}
 
 float AnimationCurve::evaluate(float t) const {
     if (keys_.empty())
@@ -68,8 +70,8 @@ float AnimationCurve::evaluate(float t) const {
         return keys_.front().value;
     if (t >= keys_.back().time)
         return keys_.back().value;
-    const auto next = std::upper_bound(keys_.begin(), keys_.end(), t,
-                                       [](float v, const Keyframe& k) { return v < k.time; });
+    const auto next =
+        std::upper_bound(keys_.begin(), keys_.end(), t, [](float v, const Keyframe& k) { return v < k.time; });
     const Keyframe& b = *next;
     const Keyframe& a = *(next - 1);
     const float span = b.time - a.time;

@@ -58,8 +58,9 @@ public:
     void operator()(Args... args) const { raise(std::forward<Args>(args)...); }
 
     std::size_t listenerCount() const {
-        return static_cast<std::size_t>(std::count_if(list_->entries.begin(), list_->entries.end(),
-                                                      [](const auto& e) { return !e->removed && (!e->alive || e->alive()); }));
+        return static_cast<std::size_t>(std::count_if(list_->entries.begin(), list_->entries.end(), [](const auto& e) {
+            return !e->removed && (!e->alive || e->alive());
+        }));
     }
     void clear() {
         for (auto& e : list_->entries)

@@ -26,7 +26,9 @@ void reportGuardFailure(std::string_view tag, std::string_view who, std::string_
     }
 }
 
-std::uint64_t guardFailureCount() noexcept { return g_failures.load(); }
+std::uint64_t guardFailureCount() noexcept {
+    return g_failures.load();
+}
 
 void reportException(std::string_view tag, std::string_view who, const std::exception_ptr& error) noexcept {
     if (!error)

@@ -12,7 +12,9 @@ namespace {
 // Stick deflection that counts as a held direction.
 constexpr int AXIS_THRESHOLD = 16384;
 
-int src(BindingSource s) { return static_cast<int>(s); }
+int src(BindingSource s) {
+    return static_cast<int>(s);
+}
 
 } // namespace
 
@@ -171,7 +173,8 @@ void Input::handleEvent(const SDL_Event& e) {
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
             releaseAll();
         break;
-    default: break;
+    default:
+        break;
     }
 }
 

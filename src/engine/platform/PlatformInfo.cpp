@@ -102,7 +102,9 @@ int PlatformInfo::processorCount() const {
     return n > 0 ? static_cast<int>(n) : 1;
 }
 
-int PlatformInfo::processorFrequencyMHz() const { return parseCpuMHz(readFile("/proc/cpuinfo")); }
+int PlatformInfo::processorFrequencyMHz() const {
+    return parseCpuMHz(readFile("/proc/cpuinfo"));
+}
 
 void PlatformInfo::setScreenSize(int width, int height) {
     screen_ = {std::max(1, width), std::max(1, height)};

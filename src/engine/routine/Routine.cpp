@@ -3,7 +3,9 @@
 namespace engine {
 namespace detail {
 
-Routine RoutinePromise::get_return_object() noexcept { return Routine(RoutineCoro::from_promise(*this)); }
+Routine RoutinePromise::get_return_object() noexcept {
+    return Routine(RoutineCoro::from_promise(*this));
+}
 
 } // namespace detail
 

@@ -100,8 +100,12 @@ private:
     detail::RoutineCoro h_{};
 };
 
-inline detail::WaitAwaiter nextFrame() { return {{detail::WaitKind::NextFrame, 0.0, {}}}; }
-inline detail::WaitAwaiter waitSeconds(double seconds) { return {{detail::WaitKind::GameSeconds, seconds, {}}}; }
+inline detail::WaitAwaiter nextFrame() {
+    return {{detail::WaitKind::NextFrame, 0.0, {}}};
+}
+inline detail::WaitAwaiter waitSeconds(double seconds) {
+    return {{detail::WaitKind::GameSeconds, seconds, {}}};
+}
 inline detail::WaitAwaiter waitUnscaled(double seconds) {
     return {{detail::WaitKind::UnscaledSeconds, seconds, {}}};
 }

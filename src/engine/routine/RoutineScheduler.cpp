@@ -55,9 +55,14 @@ void RoutineScheduler::arm(detail::WaitRequest& wait) const {
     wait.armed = true;
     wait.frame = clock_.frameCount();
     switch (wait.kind) {
-    case detail::WaitKind::GameSeconds: wait.deadline = clock_.time() + wait.seconds; break;
-    case detail::WaitKind::UnscaledSeconds: wait.deadline = clock_.unscaledTime() + wait.seconds; break;
-    default: break;
+    case detail::WaitKind::GameSeconds:
+        wait.deadline = clock_.time() + wait.seconds;
+        break;
+    case detail::WaitKind::UnscaledSeconds:
+        wait.deadline = clock_.unscaledTime() + wait.seconds;
+        break;
+    default:
+        break;
     }
 }
 
@@ -102,10 +107,14 @@ void RoutineScheduler::advance(Entry& e) {
 bool RoutineScheduler::waitOver(Entry& e) {
     auto& wait = e.stack.back().promise().wait;
     switch (wait.kind) {
-    case detail::WaitKind::None: return true;
-    case detail::WaitKind::NextFrame: return clock_.frameCount() > wait.frame;
-    case detail::WaitKind::GameSeconds: return clock_.time() + TIME_EPSILON >= wait.deadline;
-    case detail::WaitKind::UnscaledSeconds: return clock_.unscaledTime() + TIME_EPSILON >= wait.deadline;
+    case detail::WaitKind::None:
+        return true;
+    case detail::WaitKind::NextFrame:
+        return clock_.frameCount() > wait.frame;
+    case detail::WaitKind::GameSeconds:
+        return clock_.time() + TIME_EPSILON >= wait.deadline;
+    case detail::WaitKind::UnscaledSeconds:
+        return clock_.unscaledTime() + TIME_EPSILON >= wait.deadline;
     case detail::WaitKind::Until: {
         bool over = false;
         if (!guardedCall(

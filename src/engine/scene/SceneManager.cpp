@@ -5,9 +5,15 @@
 
 namespace engine {
 
-float SceneLoadOperation::progress() const { return manager_ ? manager_->requests_[index_].progress : 0.0f; }
-bool SceneLoadOperation::isDone() const { return manager_ && manager_->requests_[index_].done; }
-bool SceneLoadOperation::failed() const { return manager_ && !manager_->requests_[index_].error.empty(); }
+float SceneLoadOperation::progress() const {
+    return manager_ ? manager_->requests_[index_].progress : 0.0f;
+}
+bool SceneLoadOperation::isDone() const {
+    return manager_ && manager_->requests_[index_].done;
+}
+bool SceneLoadOperation::failed() const {
+    return manager_ && !manager_->requests_[index_].error.empty();
+}
 const std::string& SceneLoadOperation::error() const {
     static const std::string none;
     return manager_ ? manager_->requests_[index_].error : none;
@@ -16,7 +22,9 @@ const std::string& SceneLoadOperation::sceneName() const {
     static const std::string none;
     return manager_ ? manager_->requests_[index_].name : none;
 }
-bool SceneLoadOperation::allowSceneActivation() const { return manager_ && manager_->requests_[index_].allow; }
+bool SceneLoadOperation::allowSceneActivation() const {
+    return manager_ && manager_->requests_[index_].allow;
+}
 void SceneLoadOperation::setAllowSceneActivation(bool allow) {
     if (manager_)
         manager_->requests_[index_].allow = allow;
@@ -24,9 +32,13 @@ void SceneLoadOperation::setAllowSceneActivation(bool allow) {
 
 SceneManager::SceneManager(World& world) : world_(world) {}
 
-void SceneManager::registerScene(std::string name, Builder builder) { builders_[std::move(name)] = std::move(builder); }
+void SceneManager::registerScene(std::string name, Builder builder) {
+    builders_[std::move(name)] = std::move(builder);
+}
 
-bool SceneManager::hasScene(const std::string& name) const { return builders_.count(name) > 0; }
+bool SceneManager::hasScene(const std::string& name) const {
+    return builders_.count(name) > 0;
+}
 
 SceneLoadOperation SceneManager::loadSceneAsync(const std::string& name) {
     Request r;
@@ -49,7 +61,8 @@ void SceneManager::activate(Request& r) {
     activeName_ = r.name;
     const auto it = builders_.find(r.name);
     if (it != builders_.end() && it->second)
-        guardedCall("scene", [&] { it->second(world_); }, r.name);
+        guardedCall(
+            "scene", [&] { it->second(world_); }, r.name);
     r.progress = 1.0f;
     r.done = true;
     Log::debug("scene", "scene '{}' active", r.name);

@@ -49,15 +49,21 @@ bool Clock::consumeFixedStep() {
     return true;
 }
 
-void Clock::endFixedSteps() { inFixedStep_ = false; }
+void Clock::endFixedSteps() {
+    inFixedStep_ = false;
+}
 
-void Clock::setTimeScale(float scale) { timeScale_ = std::max(0.0f, scale); }
+void Clock::setTimeScale(float scale) {
+    timeScale_ = std::max(0.0f, scale);
+}
 
 void Clock::setFixedDeltaTime(double seconds) {
     if (seconds > 0.0)
         settings_.fixedDeltaTime = seconds;
 }
 
-void Clock::setMaxFixedStepsPerFrame(int steps) { settings_.maxFixedStepsPerFrame = std::max(1, steps); }
+void Clock::setMaxFixedStepsPerFrame(int steps) {
+    settings_.maxFixedStepsPerFrame = std::max(1, steps);
+}
 
 } // namespace engine

@@ -57,8 +57,10 @@ double spanOf(const Node& n) {
 double cycleOf(const Node& n) {
     switch (n.kind) {
     case Node::Kind::Value:
-    case Node::Kind::Interval: return std::max(0.0f, n.duration);
-    case Node::Kind::Callback: return 0.0;
+    case Node::Kind::Interval:
+        return std::max(0.0f, n.duration);
+    case Node::Kind::Callback:
+        return 0.0;
     case Node::Kind::Sequence: {
         double end = 0.0;
         for (const auto& c : n.children) {
@@ -207,7 +209,8 @@ void TweenScheduler::goTo(Node& n, double t) {
         if (n.callback)
             n.callback();
         break;
-    case Node::Kind::Interval: break;
+    case Node::Kind::Interval:
+        break;
     case Node::Kind::Sequence:
         if (n.lastLoop >= 0 && loop > n.lastLoop) {
             runChildren(cycle); // finish the cycle that just ended, then start over
@@ -279,28 +282,48 @@ std::size_t TweenScheduler::activeCount() const {
 
 // [SECTION] TweenRef
 
-bool TweenRef::alive() const { return s_ && s_->node(*this); }
+bool TweenRef::alive() const {
+    return s_ && s_->node(*this);
+}
 
 #define GROVE_TWEEN_SET(expr)                                                                                          \
     do {                                                                                                               \
-        if (auto* n = s_ ? s_->node(*this) : nullptr) {                                                               \
+        if (auto* n = s_ ? s_->node(*this) : nullptr) {                                                                \
             expr;                                                                                                      \
         }                                                                                                              \
         return *this;                                                                                                  \
     } while (false)
 
-TweenRef& TweenRef::setDelay(float seconds) { GROVE_TWEEN_SET(n->delay = std::max(0.0f, seconds)); }
-TweenRef& TweenRef::setEase(Ease ease) { GROVE_TWEEN_SET(n->ease = ease); }
+TweenRef& TweenRef::setDelay(float seconds) {
+    GROVE_TWEEN_SET(n->delay = std::max(0.0f, seconds));
+}
+TweenRef& TweenRef::setEase(Ease ease) {
+    GROVE_TWEEN_SET(n->ease = ease);
+}
 TweenRef& TweenRef::setLoops(int count, LoopType type) {
     GROVE_TWEEN_SET(n->loops = count == 0 ? 1 : count; n->loopType = type);
 }
-TweenRef& TweenRef::setTimeScale(float scale) { GROVE_TWEEN_SET(n->timeScale = std::max(0.0f, scale)); }
-TweenRef& TweenRef::setUnscaled(bool unscaled) { GROVE_TWEEN_SET(n->unscaled = unscaled); }
-TweenRef& TweenRef::onUpdate(std::function<void()> fn) { GROVE_TWEEN_SET(n->onUpdate = std::move(fn)); }
-TweenRef& TweenRef::onComplete(std::function<void()> fn) { GROVE_TWEEN_SET(n->onComplete = std::move(fn)); }
-TweenRef& TweenRef::bindAlive(std::function<bool()> alive) { GROVE_TWEEN_SET(n->alive = std::move(alive)); }
-TweenRef& TweenRef::pause() { GROVE_TWEEN_SET(n->paused = true); }
-TweenRef& TweenRef::play() { GROVE_TWEEN_SET(n->paused = false); }
+TweenRef& TweenRef::setTimeScale(float scale) {
+    GROVE_TWEEN_SET(n->timeScale = std::max(0.0f, scale));
+}
+TweenRef& TweenRef::setUnscaled(bool unscaled) {
+    GROVE_TWEEN_SET(n->unscaled = unscaled);
+}
+TweenRef& TweenRef::onUpdate(std::function<void()> fn) {
+    GROVE_TWEEN_SET(n->onUpdate = std::move(fn));
+}
+TweenRef& TweenRef::onComplete(std::function<void()> fn) {
+    GROVE_TWEEN_SET(n->onComplete = std::move(fn));
+}
+TweenRef& TweenRef::bindAlive(std::function<bool()> alive) {
+    GROVE_TWEEN_SET(n->alive = std::move(alive));
+}
+TweenRef& TweenRef::pause() {
+    GROVE_TWEEN_SET(n->paused = true);
+}
+TweenRef& TweenRef::play() {
+    GROVE_TWEEN_SET(n->paused = false);
+}
 
 TweenRef& TweenRef::append(TweenRef child) {
     GROVE_TWEEN_SET(if (auto* c = s_->node(child)) s_->adopt(*n, *c, static_cast<float>(cycleOf(*n))));

@@ -21,7 +21,8 @@ enum class LoopType { Restart, Yoyo };
 class TweenRef {
 public:
     TweenRef() = default;
-    TweenRef(TweenScheduler* s, std::uint32_t index, std::uint32_t generation) : s_(s), index_(index), gen_(generation) {}
+    TweenRef(TweenScheduler* s, std::uint32_t index, std::uint32_t generation)
+        : s_(s), index_(index), gen_(generation) {}
 
     bool alive() const;
     explicit operator bool() const { return alive(); }
@@ -85,10 +86,9 @@ public:
     // Value tweens of float, glm::vec2, glm::vec3 or glm::vec4 (colours). to() reads the start value
     // through get when the tween starts (after its delay); fromTo() starts from `from`.
     template <class T>
-    TweenRef to(std::type_identity_t<std::function<T()>> get, std::type_identity_t<std::function<void(T)>> set,
-                T end, float duration);
-    template <class T>
-    TweenRef fromTo(std::type_identity_t<std::function<void(T)>> set, T from, T end, float duration);
+    TweenRef to(std::type_identity_t<std::function<T()>> get, std::type_identity_t<std::function<void(T)>> set, T end,
+                float duration);
+    template <class T> TweenRef fromTo(std::type_identity_t<std::function<void(T)>> set, T from, T end, float duration);
     // Any setter: receives the eased progress (0 at start, 1 at end; may overshoot with back eases).
     TweenRef custom(std::function<void(float)> apply, float duration);
     TweenRef sequence();
@@ -122,9 +122,9 @@ private:
         }
         void apply(float e) override { set(from + (end - from) * e); }
     };
-    template <class T> static constexpr bool SUPPORTED =
-        std::is_same_v<T, float> || std::is_same_v<T, glm::vec2> || std::is_same_v<T, glm::vec3> ||
-        std::is_same_v<T, glm::vec4>;
+    template <class T>
+    static constexpr bool SUPPORTED = std::is_same_v<T, float> || std::is_same_v<T, glm::vec2> ||
+                                      std::is_same_v<T, glm::vec3> || std::is_same_v<T, glm::vec4>;
 
     TweenRef add(std::unique_ptr<Node> node);
     TweenRef makeValue(std::unique_ptr<Driver> driver, float duration);

@@ -76,8 +76,8 @@ TEST(EngineTest, OneFrameRunsItsPhasesInOrder) {
     e.step();
     j.clear();
     e.step();
-    EXPECT_EQ(j, (Journal{"frameStart", "physics", "fixedUpdate", "update", "routine", "tween", "lateUpdate", "preRender",
-                          "render", "present", "frameEnd"}));
+    EXPECT_EQ(j, (Journal{"frameStart", "physics", "fixedUpdate", "update", "routine", "tween", "lateUpdate",
+                          "preRender", "render", "present", "frameEnd"}));
     EXPECT_EQ(e.platform().screenSize(), glm::ivec2(540, 960));
     e.removeHook(hooks);
 }

@@ -9,11 +9,13 @@ namespace engine {
 namespace {
 
 TEST(AnimationCurveTest, HermiteBetweenKeysAndClampedOutside) {
-    const auto hop = AnimationCurve::fromJsonText(R"([{"t":0,"v":0,"in":0,"out":4},{"t":0.5,"v":1},{"t":1,"v":0,"in":-4}])");
+    const auto hop =
+        AnimationCurve::fromJsonText(R"([{"t":0,"v":0,"in":0,"out":4},{"t":0.5,"v":1},{"t":1,"v":0,"in":-4}])");
     const struct {
         float t;
         float v;
-    } points[] = {{-1.0f, 0.0f}, {0.0f, 0.0f}, {0.25f, 0.75f}, {0.5f, 1.0f}, {0.75f, 0.75f}, {1.0f, 0.0f}, {3.0f, 0.0f}};
+    } points[] = {{-1.0f, 0.0f},  {0.0f, 0.0f}, {0.25f, 0.75f}, {0.5f, 1.0f},
+                  {0.75f, 0.75f}, {1.0f, 0.0f}, {3.0f, 0.0f}};
     for (const auto& p : points)
         EXPECT_NEAR(hop.evaluate(p.t), p.v, 1e-5f) << p.t;
 }

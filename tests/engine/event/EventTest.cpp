@@ -1,5 +1,5 @@
-#include "engine/core/World.h"
 #include "engine/event/Event.h"
+#include "engine/core/World.h"
 #include "engine/log/Log.h"
 
 #include <gtest/gtest.h>

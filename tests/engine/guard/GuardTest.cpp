@@ -19,13 +19,14 @@ TEST(GuardTest, CatchesEveryKindOfThrowAndLogsIt) {
     });
     const auto before = guardFailureCount();
     EXPECT_TRUE(guardedCall("update", [] {}));
-    EXPECT_FALSE(guardedCall("update", [] { throw std::runtime_error("std failure"); }, "Player"));
+    EXPECT_FALSE(guardedCall(
+        "update", [] { throw std::runtime_error("std failure"); }, "Player"));
     EXPECT_FALSE(guardedCall("tween", [] { throw 42; }));
     EXPECT_FALSE(guardedCall("event", [] { throw std::string("a string"); }));
     Log::setSink({});
     EXPECT_EQ(guardFailureCount() - before, 3u);
-    EXPECT_EQ(lines, (std::vector<std::string>{"update of Player failed: std failure", "tween failed: unknown exception",
-                                               "event failed: unknown exception"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"update of Player failed: std failure",
+                                               "tween failed: unknown exception", "event failed: unknown exception"}));
 }
 
 TEST(GuardTest, ReportsStoredExceptions) {

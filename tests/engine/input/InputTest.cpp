@@ -59,7 +59,8 @@ TEST(InputTest, EveryDeviceMapsToItsActions) {
         std::string_view action;
         InputType device;
     } cases[] = {
-        {"space chops", key(SDL_SCANCODE_SPACE, true), key(SDL_SCANCODE_SPACE, false), ACTION_CHOP, InputType::Keyboard},
+        {"space chops", key(SDL_SCANCODE_SPACE, true), key(SDL_SCANCODE_SPACE, false), ACTION_CHOP,
+         InputType::Keyboard},
         {"click chops", mouseButton(true), mouseButton(false), ACTION_CHOP, InputType::Mouse},
         {"touch chops", finger(1, true), finger(1, false), ACTION_CHOP, InputType::Touch},
         {"pad A chops", pad(SDL_CONTROLLER_BUTTON_A, true), pad(SDL_CONTROLLER_BUTTON_A, false), ACTION_CHOP,

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <unistd.h>
 #include <string>
+#include <unistd.h>
 
 namespace engine {
 namespace {

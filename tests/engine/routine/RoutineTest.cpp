@@ -152,7 +152,9 @@ TEST_F(RoutineTest, AnEscapingExceptionEndsThatRoutineOnly) {
         (void)t;
         throw std::runtime_error("bad step");
     };
-    auto throwingCondition = []() -> Routine { co_await waitUntil([]() -> bool { throw std::runtime_error("bad pred"); }); };
+    auto throwingCondition = []() -> Routine {
+        co_await waitUntil([]() -> bool { throw std::runtime_error("bad pred"); });
+    };
     host.startRoutine(bad(*this), "bad");
     host.startRoutine(throwingCondition(), "pred");
     host.startRoutine(frames(3));

@@ -1,5 +1,5 @@
-#include "engine/core/Behaviour.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/core/Behaviour.h"
 
 #include <gtest/gtest.h>
 

@@ -41,7 +41,8 @@ TEST_F(TweenTest, ValueTweenReadsItsStartWhenItStartsAndEndsExactly) {
 TEST_F(TweenTest, CompleteJumpsToTheEndButKillRunsNoCompletion) {
     auto a = moveX(10.0f, 2.0f).onComplete([this] { calls.push_back("a"); });
     float y = 0.0f;
-    auto b = tweens.fromTo<float>([&](float v) { y = v; }, 1.0f, 5.0f, 2.0f).onComplete([this] { calls.push_back("b"); });
+    auto b =
+        tweens.fromTo<float>([&](float v) { y = v; }, 1.0f, 5.0f, 2.0f).onComplete([this] { calls.push_back("b"); });
     run(0.5f);
     a.complete();
     b.kill();
@@ -147,7 +148,9 @@ TEST_F(TweenTest, VectorsAndColoursInterpolate) {
 
 TEST_F(TweenTest, TweensCreatedDuringAStepStartAtTheNextStep) {
     float y = 0;
-    moveX(1.0f, 0.1f).onComplete([&] { tweens.fromTo<float>([&](float v) { y = v; }, 0.0f, 1.0f, 1.0f).setEase(Ease::Linear); });
+    moveX(1.0f, 0.1f).onComplete([&] {
+        tweens.fromTo<float>([&](float v) { y = v; }, 0.0f, 1.0f, 1.0f).setEase(Ease::Linear);
+    });
     tweens.step(0.1f, 0.1f);
     EXPECT_FLOAT_EQ(y, 0.0f);
     EXPECT_EQ(tweens.activeCount(), 1u);
