@@ -168,6 +168,12 @@ std::uint64_t Engine::run(std::uint64_t maxFrames) {
             step();
         } else {
             const auto now = SteadyClock::now();
+            if (paused_ && !platform_.runInBackground()) {
+                pollEvents(); // waits for the restore; no frame, so game time does not jump
+                last = now;
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                continue;
+            }
             step(std::chrono::duration<double>(now - last).count());
             last = now;
             const int fps = world_->clock().targetFrameRate();

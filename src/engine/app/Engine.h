@@ -54,6 +54,7 @@ public:
     void removeHook(FrameHook& hook);
     // Not owned. Its size becomes the screen size.
     void setWindow(Window* window);
+    Window* window() const { return window_; }
 
     // Queued for the next frame's input (tests inject synthetic SDL events this way).
     void pushEvent(const SDL_Event& e);
@@ -62,11 +63,14 @@ public:
     void step();
     void step(double realDelta);
     // Steps until quit is requested or maxFrames (0: no limit) have run; windowed runs measure real time and
-    // pace themselves to the clock's target frame rate. Returns the frames run.
+    // pace themselves to the clock's target frame rate and, while paused with runInBackground off, only
+    // poll events. Returns the frames run.
     std::uint64_t run(std::uint64_t maxFrames = 0);
 
     void quit() { platform_.requestQuit(); }
     bool quitRequested() const { return platform_.quitRequested(); }
+    bool paused() const { return paused_; }
+    bool focused() const { return focused_; }
     // Application state changes, broadcast to components when they change.
     void setPaused(bool paused);
     void setFocused(bool focused);

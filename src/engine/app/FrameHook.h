@@ -30,6 +30,8 @@ public:
     virtual glm::ivec2 size() const = 0;
     virtual bool fullscreen() const = 0;
     virtual void setFullscreen(bool fullscreen) = 0;
+    // Asks for a new size in pixels; a window that cannot resize ignores it.
+    virtual void setSize(int /*width*/, int /*height*/) {}
     // Told after the window's size changed (in pixels).
     virtual void resized(int /*width*/, int /*height*/) {}
 };

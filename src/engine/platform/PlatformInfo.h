@@ -55,6 +55,10 @@ public:
     const std::filesystem::path& streamingAssetsPath() const { return contentDir_; }
     void setStreamingAssetsPath(std::filesystem::path p) { contentDir_ = std::move(p); }
 
+    // When false, a windowed run stops stepping frames while the application is paused (minimised).
+    bool runInBackground() const { return runInBackground_; }
+    void setRunInBackground(bool run) { runInBackground_ = run; }
+
     void requestQuit() { quit_ = true; }
     bool quitRequested() const { return quit_; }
 
@@ -65,6 +69,7 @@ private:
     SleepTimeout sleep_ = SleepTimeout::SystemSetting;
     std::filesystem::path dataDir_;
     std::filesystem::path contentDir_;
+    bool runInBackground_ = true;
     bool quit_ = false;
 };
 
