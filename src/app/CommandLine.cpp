@@ -128,7 +128,7 @@ Options parseCommandLine(const std::vector<std::string>& args) {
         }
         const auto v = valued.find(flag);
         if (v == valued.end()) {
-            if (flag.rfind("-", 0) == 0)
+            if (!flag.empty() && flag[0] == '-')
                 throw CommandLineError(fmt::format("unknown option '{}'", flag));
             throw CommandLineError(fmt::format("unexpected argument '{}'", flag));
         }

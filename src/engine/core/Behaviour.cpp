@@ -11,7 +11,8 @@ RoutineHandle Behaviour::startRoutine(Routine routine, std::string name) {
         Log::warn("routine", "routine not started: '{}' is inactive or being destroyed", debugName());
         return {};
     }
-    return world().routines().start(std::move(routine), handle().key(), name.empty() ? debugName() : name);
+    return world().routines().start(std::move(routine), handle().key(),
+                                    name.empty() ? std::string(debugName()) : std::move(name));
 }
 
 void Behaviour::stopRoutine(RoutineHandle h) {

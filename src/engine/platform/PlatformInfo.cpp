@@ -94,7 +94,7 @@ int PlatformInfo::systemMemoryMB() const {
         return mb;
     const long pages = sysconf(_SC_PHYS_PAGES);
     const long size = sysconf(_SC_PAGE_SIZE);
-    return pages > 0 && size > 0 ? static_cast<int>(static_cast<long long>(pages) * size / (1024 * 1024)) : 0;
+    return pages > 0 && size > 0 ? static_cast<int>(static_cast<long long>(pages) * size / (1024LL * 1024)) : 0;
 }
 
 int PlatformInfo::processorCount() const {

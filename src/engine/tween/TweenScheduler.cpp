@@ -37,6 +37,7 @@ struct TweenScheduler::Node {
     int lastLoop = -1;
     bool started = false;
     bool completed = false;
+    bool completing = false; // inside complete(): callbacks that complete again are ignored
     bool dead = false;
 };
 
@@ -222,10 +223,13 @@ void TweenScheduler::goTo(Node& n, double t) {
         runChildren(finished ? cycle : applyEase(n.ease, static_cast<float>(p)) * cycle);
         break;
     }
-    if (n.dead)
+    // A callback above may have completed or killed this very node (re-entrantly); it is settled then.
+    if (n.dead || n.completed)
         return;
     if (n.onUpdate)
         n.onUpdate();
+    if (n.dead || n.completed)
+        return;
     if (finished && !n.dead) {
         n.completed = true;
         if (n.onComplete)
@@ -351,8 +355,9 @@ TweenRef& TweenRef::insertCallback(float at, std::function<void()> fn) {
 
 void TweenRef::complete() {
     Node* n = s_ ? s_->node(*this) : nullptr;
-    if (!n || n->parent)
+    if (!n || n->parent || n->completing)
         return;
+    n->completing = true;
     const double cycle = cycleOf(*n);
     if (n->loops < 0) {
         const double local = std::max(0.0, n->elapsed - n->delay);

@@ -55,6 +55,15 @@ TEST_F(TweenTest, CompleteJumpsToTheEndButKillRunsNoCompletion) {
     EXPECT_EQ(tweens.activeCount(), 0u);
 }
 
+TEST_F(TweenTest, ATweenCompletingItselfFromItsCallbackCompletesOnce) {
+    TweenRef self;
+    self = moveX(1.0f, 1.0f).onUpdate([&] { self.complete(); }).onComplete([this] { calls.push_back("done"); });
+    run(0.1f);
+    run(1.0f);
+    EXPECT_FLOAT_EQ(x, 1.0f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"done"}));
+}
+
 TEST_F(TweenTest, YoyoLoopsGoBackAndForth) {
     auto t = moveX(1.0f, 1.0f).setLoops(-1, LoopType::Yoyo);
     const float expected[] = {0.5f, 1.0f, 0.5f, 0.0f, 0.5f};
