@@ -86,8 +86,14 @@ void Engine::handleEvent(const SDL_Event& e) {
         switch (e.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             platform_.setScreenSize(e.window.data1, e.window.data2);
-            if (window_)
+            if (window_) {
                 guardedCall("window", [&] { window_->resized(e.window.data1, e.window.data2); });
+                // The window knows its drawable size in pixels, which may differ on high-density screens.
+                guardedCall("window", [&] {
+                    const glm::ivec2 s = window_->size();
+                    platform_.setScreenSize(s.x, s.y);
+                });
+            }
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             setFocused(true);
@@ -140,6 +146,7 @@ void Engine::step(double realDelta) {
     clock.beginFrame(realDelta);
     pollEvents();
     eachHook("frameStart", [](FrameHook& h) { h.frameStart(); });
+    world_->runStarts(); // components enabled last frame start before their first fixed step
     while (clock.consumeFixedStep()) {
         const float dt = clock.fixedDeltaTime();
         eachHook("fixedStep", [dt](FrameHook& h) { h.fixedStep(dt); });

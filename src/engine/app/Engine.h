@@ -24,8 +24,8 @@ struct EngineConfig {
 // One frame (step):
 //   1 input: injected events, then (windowed) SDL's queue; quit, window and full-screen keys handled here
 //   2 hooks frameStart
-//   3 fixed steps, each: hooks fixedStep(dt), then fixedUpdate
-//   4 start (components due), update
+//   3 start (components due), then fixed steps, each: hooks fixedStep(dt), then fixedUpdate
+//   4 start (components enabled since), update
 //   5 routines
 //   6 tweens (scaled and unscaled time)
 //   7 lateUpdate

@@ -20,10 +20,11 @@ class World;
 //                the component itself is disabled.
 //   onEnable     each time it becomes enabled AND its object active in the hierarchy (right after awake
 //                the first time).
-//   start        once, before its first update, at the start of an update phase: a component enabled
-//                before the update phase of frame N starts in frame N; one enabled during or after that
-//                update phase starts in frame N+1. A component gets no fixedUpdate, update or lateUpdate
-//                before its start.
+//   start        once, before its first fixedUpdate or update: the frame runs the starts that are due
+//                before its fixed steps and again before update. A component enabled before the update
+//                phase of frame N starts in frame N; one enabled during or after that update phase starts
+//                in frame N+1 (before that frame's fixed steps). A component gets no fixedUpdate, update
+//                or lateUpdate before its start.
 //   fixedUpdate  per fixed step; update and lateUpdate per frame (see docs/engine.md for the frame order).
 //   onDisable    each time it stops being enabled or active in the hierarchy (also before onDestroy);
 //                its routines stop first.

@@ -53,7 +53,9 @@ struct FakeWindow : Window {
     bool full = false;
     explicit FakeWindow(Journal* journal) : j(journal) {}
     void present() override { j->push_back("present"); }
-    glm::ivec2 size() const override { return {540, 960}; }
+    glm::ivec2 sz{540, 960};
+    glm::ivec2 size() const override { return sz; }
+    void resized(int w, int h) override { sz = {w, h}; }
     bool fullscreen() const override { return full; }
     void setFullscreen(bool f) override { full = f; }
 };
@@ -80,6 +82,19 @@ TEST(EngineTest, OneFrameRunsItsPhasesInOrder) {
                           "preRender", "render", "present", "frameEnd"}));
     EXPECT_EQ(e.platform().screenSize(), glm::ivec2(540, 960));
     e.removeHook(hooks);
+}
+
+TEST(EngineTest, StartComesBeforeTheFirstFixedStep) {
+    Journal j;
+    Engine e(fixedConfig());
+    struct Starter : Probe {
+        using Probe::Probe;
+        void start() override { j->push_back("start"); }
+    };
+    e.world().createObject("probe").addComponent<Starter>(&j);
+    e.step();
+    ASSERT_GE(j.size(), 2u);
+    EXPECT_EQ(Journal(j.begin(), j.begin() + 2), (Journal{"start", "fixedUpdate"}));
 }
 
 TEST(EngineTest, HeadlessRunsAreReproducible) {
