@@ -183,6 +183,9 @@ void World::refreshComponent(Component& c) {
         c.enabledNow_ = false;
         routines_.stopOwner(c.handle().key());
         callHook(c, "onDisable", [&] { c.onDisable(); });
+    } else if (!wanted && c.awoken_ && !o.activeInHierarchy()) {
+        // A disabled behaviour may have started routines while its object was active; they end with it.
+        routines_.stopOwner(c.handle().key());
     }
 }
 

@@ -186,6 +186,15 @@ TEST_F(RoutineTest, WaitUntilAndStoppingItselfFromInside) {
     EXPECT_FALSE(world.routines().running(self));
 }
 
+TEST_F(RoutineTest, ADisabledBehavioursRoutineStopsWithItsObject) {
+    host.setEnabled(false);
+    const RoutineHandle h = host.startRoutine(frames(100));
+    frame(world);
+    EXPECT_TRUE(world.routines().running(h));
+    host.gameObject().setActive(false);
+    EXPECT_FALSE(world.routines().running(h));
+}
+
 TEST_F(RoutineTest, InactiveObjectsCannotStartRoutines) {
     host.gameObject().setActive(false);
     EXPECT_FALSE(host.startRoutine(frames(1)));
