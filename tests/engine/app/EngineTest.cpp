@@ -176,6 +176,24 @@ TEST(EngineTest, AFailingHookIsLoggedAndTheFrameGoesOn) {
     e.removeHook(good);
 }
 
+TEST(EngineTest, AWindowedRunPollsSdlsQueue) {
+    EngineConfig c;
+    c.headless = false;
+    Engine e(c);
+    if (!SDL_WasInit(SDL_INIT_EVENTS))
+        GTEST_SKIP() << "SDL events unavailable here";
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+    SDL_PushEvent(&key);
+    e.step(1.0 / 60.0);
+    EXPECT_TRUE(e.input().pressed(ACTION_UI_CANCEL));
+    SDL_Event quitEvent{};
+    quitEvent.type = SDL_QUIT;
+    SDL_PushEvent(&quitEvent);
+    EXPECT_EQ(e.run(50), 1u);
+}
+
 TEST(EngineTest, ScenesActivateAtTheEndOfTheFrame) {
     Engine e;
     e.scenes().registerScene("InitialScene", [](World& w) { w.createObject("Init"); });
