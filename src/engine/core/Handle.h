@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <type_traits>
 
 namespace engine {
@@ -59,3 +60,16 @@ template <class T> struct ComponentHandle {
 };
 
 } // namespace engine
+
+// Handles as keys of unordered containers.
+template <> struct std::hash<engine::ObjectHandle> {
+    std::size_t operator()(const engine::ObjectHandle& h) const noexcept {
+        return std::hash<std::uint64_t>{}((static_cast<std::uint64_t>(h.world) << 40) ^
+                                          (static_cast<std::uint64_t>(h.generation) << 20) ^ h.index);
+    }
+};
+template <class T> struct std::hash<engine::ComponentHandle<T>> {
+    std::size_t operator()(const engine::ComponentHandle<T>& h) const noexcept {
+        return std::hash<std::uint64_t>{}((static_cast<std::uint64_t>(h.world) << 40) ^ h.key());
+    }
+};

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <unordered_set>
 
 namespace engine {
 namespace {
@@ -47,6 +48,13 @@ TEST(HandleTest, HandlesOutliveTheirWorld) {
     other.createObject("b");
     EXPECT_EQ(h.get(), nullptr);
     EXPECT_FALSE(ObjectHandle{}.alive());
+}
+
+TEST(HandleTest, HandlesAreHashableKeys) {
+    World w;
+    std::unordered_set<ObjectHandle> seen{w.createObject("a").handle(), w.createObject("b").handle()};
+    EXPECT_EQ(seen.size(), 2u);
+    EXPECT_TRUE(seen.count(w.rootObjects()[0]->handle()));
 }
 
 TEST(HandleTest, DestroyingOneComponentKeepsItsObject) {
