@@ -1,0 +1,147 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+#include <fmt/format.h>
+#include <functional>
+#include <map>
+
+namespace grove {
+namespace {
+
+constexpr int MAX_WINDOW_SIDE = 16384;
+
+std::uint64_t wholeNumber(const std::string& flag, const std::string& text, std::uint64_t min) {
+    std::uint64_t v = 0;
+    const auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (text.empty() || ec != std::errc() || p != text.data() + text.size() || v < min)
+        throw CommandLineError(fmt::format("{}: expected a whole number{}, got '{}'", flag,
+                                           min > 0 ? fmt::format(" of {} or more", min) : "", text));
+    return v;
+}
+
+double seconds(const std::string& flag, const std::string& text) {
+    double v = 0;
+    const auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (text.empty() || ec != std::errc() || p != text.data() + text.size() || !std::isfinite(v) || v <= 0.0 || v > 1.0)
+        throw CommandLineError(fmt::format("{}: expected seconds above 0 and at most 1, got '{}'", flag, text));
+    return v;
+}
+
+bool validLanguage(const std::string& s) {
+    // ll, lll, ll-RR, ll_RR, zh-cn ...: letters, then optionally one separator and 2..8 letters or digits.
+    std::size_t i = 0;
+    while (i < s.size() && std::isalpha(static_cast<unsigned char>(s[i])))
+        ++i;
+    if (i < 2 || i > 3)
+        return false;
+    if (i == s.size())
+        return true;
+    if (s[i] != '-' && s[i] != '_')
+        return false;
+    const std::size_t rest = s.size() - i - 1;
+    if (rest < 2 || rest > 8)
+        return false;
+    for (std::size_t k = i + 1; k < s.size(); ++k)
+        if (!std::isalnum(static_cast<unsigned char>(s[k])))
+            return false;
+    return true;
+}
+
+} // namespace
+
+std::string usage() {
+    return "usage: grove-cleave [options]\n"
+           "  --headless             run without a window (fixed frame time, reproducible)\n"
+           "  --frames N             stop after N frames\n"
+           "  --fixed-dt S           seconds per frame in headless runs (default 1/60)\n"
+           "  --seed N               seed of the run's random source\n"
+           "  --data-dir D           where saves live (default $XDG_DATA_HOME/grove-cleave)\n"
+           "  --content-dir D        where the baked content is read from\n"
+           "  --screenshot FRAME:PATH  write a PNG of that frame (repeatable)\n"
+           "  --window WxH           window size in pixels (default 540x960)\n"
+           "  --fullscreen           start full screen (F11 or Alt+Enter toggles)\n"
+           "  --lang CODE            language, for example en or zh-cn\n"
+           "  --log-level L          debug, info, warning, error or off\n"
+           "  --help                 show this text\n";
+}
+
+Options parseCommandLine(const std::vector<std::string>& args) {
+    Options o;
+    using Setter = std::function<void(const std::string&)>;
+    const std::map<std::string, Setter> valued = {
+        {"--frames", [&](const std::string& v) { o.frames = wholeNumber("--frames", v, 1); }},
+        {"--fixed-dt", [&](const std::string& v) { o.fixedDt = seconds("--fixed-dt", v); }},
+        {"--seed", [&](const std::string& v) { o.seed = wholeNumber("--seed", v, 0); }},
+        {"--data-dir", [&](const std::string& v) { o.dataDir = v; }},
+        {"--content-dir", [&](const std::string& v) { o.contentDir = v; }},
+        {"--screenshot",
+         [&](const std::string& v) {
+             const auto colon = v.find(':');
+             if (colon == std::string::npos || colon == 0 || colon + 1 == v.size())
+                 throw CommandLineError(fmt::format("--screenshot: expected FRAME:PATH, got '{}'", v));
+             o.screenshots.push_back({wholeNumber("--screenshot", v.substr(0, colon), 1), v.substr(colon + 1)});
+         }},
+        {"--window",
+         [&](const std::string& v) {
+             const auto x = v.find('x');
+             auto side = [&](const std::string& s) {
+                 int n = 0;
+                 const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
+                 if (s.empty() || ec != std::errc() || p != s.data() + s.size() || n < 1 || n > MAX_WINDOW_SIDE)
+                     throw CommandLineError(fmt::format("--window: expected WIDTHxHEIGHT, got '{}'", v));
+                 return n;
+             };
+             if (x == std::string::npos)
+                 throw CommandLineError(fmt::format("--window: expected WIDTHxHEIGHT, got '{}'", v));
+             o.windowWidth = side(v.substr(0, x));
+             o.windowHeight = side(v.substr(x + 1));
+         }},
+        {"--lang",
+         [&](const std::string& v) {
+             if (!validLanguage(v))
+                 throw CommandLineError(fmt::format("--lang: expected a language code like en or zh-cn, got '{}'", v));
+             o.lang = v;
+         }},
+        {"--log-level",
+         [&](const std::string& v) {
+             if (!engine::parseLogLevel(v, o.logLevel))
+                 throw CommandLineError(
+                     fmt::format("--log-level: expected debug, info, warning, error or off, got '{}'", v));
+         }},
+    };
+    const std::map<std::string, bool*> switches = {
+        {"--headless", &o.headless}, {"--fullscreen", &o.fullscreen}, {"--help", &o.help}};
+
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string flag = args[i];
+        std::optional<std::string> value;
+        if (const auto eq = flag.find('='); flag.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = flag.substr(eq + 1);
+            flag = flag.substr(0, eq);
+        }
+        if (const auto s = switches.find(flag); s != switches.end()) {
+            if (value)
+                throw CommandLineError(fmt::format("{} takes no value", flag));
+            *s->second = true;
+            continue;
+        }
+        const auto v = valued.find(flag);
+        if (v == valued.end()) {
+            if (!flag.empty() && flag[0] == '-')
+                throw CommandLineError(fmt::format("unknown option '{}'", flag));
+            throw CommandLineError(fmt::format("unexpected argument '{}'", flag));
+        }
+        if (!value) {
+            if (i + 1 >= args.size())
+                throw CommandLineError(fmt::format("{} needs a value", flag));
+            value = args[++i];
+        }
+        if (value->empty())
+            throw CommandLineError(fmt::format("{} needs a value", flag));
+        v->second(*value);
+    }
+    return o;
+}
+
+} // namespace grove

@@ -1,0 +1,47 @@
+// The desktop executable's command line: flags parsed into Options, with a clear message for anything wrong.
+#pragma once
+
+#include "engine/log/Log.h"
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace grove {
+
+struct ScreenshotRequest {
+    std::uint64_t frame = 0;
+    std::string path;
+};
+
+struct Options {
+    bool headless = false;
+    std::optional<std::uint64_t> frames;
+    // Length of every frame of a headless run, in seconds.
+    double fixedDt = 1.0 / 60.0;
+    std::uint64_t seed = 1;
+    std::string dataDir;
+    std::string contentDir;
+    std::vector<ScreenshotRequest> screenshots;
+    int windowWidth = 540;
+    int windowHeight = 960;
+    bool fullscreen = false;
+    std::string lang;
+    engine::LogLevel logLevel = engine::LogLevel::Info;
+    bool help = false;
+};
+
+class CommandLineError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// args excludes the program name. Accepts "--flag value" and "--flag=value"; later flags win, except
+// --screenshot, which adds a request each time. Throws CommandLineError.
+Options parseCommandLine(const std::vector<std::string>& args);
+
+std::string usage();
+
+} // namespace grove

@@ -1,0 +1,111 @@
+// Typed multicast events: listeners are called in subscription order on a snapshot taken when raised.
+#pragma once
+
+#include "engine/event/Subscription.h"
+#include "engine/guard/Guard.h"
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+// Rules while an event is being raised (main thread only):
+// - the listeners called are those subscribed when raise() began; one subscribed during the raise is
+//   first called by the next raise;
+// - a listener removed during the raise (by itself or another) is not called afterwards in that raise;
+// - a listener bound to an owner (anything with bool alive() const, e.g. ObjectHandle) is skipped once its
+//   owner is dead and dropped from the list;
+// - every call is guarded: a listener that throws is logged and the others are still called;
+// - nested raises of the same event are allowed and follow the same rules.
+template <class... Args> class Event {
+public:
+    using Listener = std::function<void(Args...)>;
+
+    explicit Event(std::string name = "event") : list_(std::make_shared<List>(std::move(name))) {}
+    Event(const Event&) = delete;
+    Event& operator=(const Event&) = delete;
+
+    Subscription subscribe(Listener fn) { return add(std::move(fn), {}); }
+
+    // The listener is called only while owner.alive(); a dead owner's listener is removed.
+    template <class Owner> Subscription subscribe(const Owner& owner, Listener fn) {
+        return add(std::move(fn), [owner] { return owner.alive(); });
+    }
+
+    void unsubscribe(const Subscription& s) { list_->remove(s.id()); }
+
+    void raise(Args... args) const {
+        // The snapshot keeps every listener alive even if it is removed while running.
+        std::vector<std::shared_ptr<Entry>> snapshot = list_->entries;
+        bool sawDead = false;
+        for (const auto& entry : snapshot) {
+            if (entry->removed)
+                continue;
+            if (entry->alive && !entry->alive()) {
+                entry->removed = true;
+                sawDead = true;
+                continue;
+            }
+            guardedCall(list_->name, [&] { entry->fn(args...); });
+        }
+        if (sawDead)
+            list_->purge();
+    }
+    void operator()(Args... args) const { raise(std::forward<Args>(args)...); }
+
+    std::size_t listenerCount() const {
+        return static_cast<std::size_t>(std::count_if(list_->entries.begin(), list_->entries.end(), [](const auto& e) {
+            return !e->removed && (!e->alive || e->alive());
+        }));
+    }
+    void clear() {
+        for (auto& e : list_->entries)
+            e->removed = true;
+        list_->entries.clear();
+    }
+
+private:
+    struct Entry {
+        std::uint64_t id;
+        Listener fn;
+        std::function<bool()> alive;
+        bool removed = false;
+    };
+    struct List final : detail::ListenerList {
+        explicit List(std::string n) : name(std::move(n)) {}
+        std::string name;
+        std::vector<std::shared_ptr<Entry>> entries;
+        std::uint64_t nextId = 1;
+        void remove(std::uint64_t id) override {
+            for (auto it = entries.begin(); it != entries.end(); ++it) {
+                if ((*it)->id == id) {
+                    (*it)->removed = true;
+                    entries.erase(it);
+                    return;
+                }
+            }
+        }
+        bool contains(std::uint64_t id) const override {
+            return std::any_of(entries.begin(), entries.end(), [id](const auto& e) { return e->id == id; });
+        }
+        void purge() {
+            std::erase_if(entries, [](const auto& e) { return e->removed; });
+        }
+    };
+
+    Subscription add(Listener fn, std::function<bool()> alive) {
+        if (!fn)
+            return {};
+        auto entry = std::make_shared<Entry>(Entry{list_->nextId++, std::move(fn), std::move(alive)});
+        list_->entries.push_back(entry);
+        return Subscription(list_, entry->id);
+    }
+
+    std::shared_ptr<List> list_;
+};
+
+} // namespace engine

@@ -1,0 +1,90 @@
+#include "app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+namespace grove {
+namespace {
+
+using Args = std::vector<std::string>;
+
+TEST(CommandLineTest, DefaultsWithNoArguments) {
+    const Options o = parseCommandLine({});
+    EXPECT_FALSE(o.headless);
+    EXPECT_FALSE(o.frames);
+    EXPECT_DOUBLE_EQ(o.fixedDt, 1.0 / 60.0);
+    EXPECT_EQ(o.windowWidth, 540);
+    EXPECT_EQ(o.windowHeight, 960);
+    EXPECT_EQ(o.logLevel, engine::LogLevel::Info);
+}
+
+TEST(CommandLineTest, EveryFlagInBothSpellings) {
+    const Options o = parseCommandLine({"--headless",      "--frames",      "600",
+                                        "--fixed-dt=0.02", "--seed",        "42",
+                                        "--data-dir",      "/tmp/d",        "--content-dir=/c",
+                                        "--screenshot",    "10:/tmp/a.png", "--screenshot=20:b.png",
+                                        "--window",        "1080x1920",     "--fullscreen",
+                                        "--lang",          "zh-cn",         "--log-level",
+                                        "debug",           "--help"});
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.frames, 600u);
+    EXPECT_DOUBLE_EQ(o.fixedDt, 0.02);
+    EXPECT_EQ(o.seed, 42u);
+    EXPECT_EQ(o.dataDir, "/tmp/d");
+    EXPECT_EQ(o.contentDir, "/c");
+    ASSERT_EQ(o.screenshots.size(), 2u);
+    EXPECT_EQ(o.screenshots[0].frame, 10u);
+    EXPECT_EQ(o.screenshots[0].path, "/tmp/a.png");
+    EXPECT_EQ(o.screenshots[1].path, "b.png");
+    EXPECT_EQ(o.windowWidth, 1080);
+    EXPECT_EQ(o.windowHeight, 1920);
+    EXPECT_TRUE(o.fullscreen);
+    EXPECT_EQ(o.lang, "zh-cn");
+    EXPECT_EQ(o.logLevel, engine::LogLevel::Debug);
+    EXPECT_TRUE(o.help);
+}
+
+TEST(CommandLineTest, BadInputGetsAClearMessage) {
+    const struct {
+        Args args;
+        const char* message;
+    } cases[] = {
+        {{"--frobnicate"}, "unknown option '--frobnicate'"},
+        {{"stray"}, "unexpected argument 'stray'"},
+        {{"--frames"}, "--frames needs a value"},
+        {{"--frames="}, "--frames needs a value"},
+        {{"--frames", "0"}, "--frames: expected a whole number of 1 or more, got '0'"},
+        {{"--frames", "12abc"}, "--frames: expected a whole number of 1 or more, got '12abc'"},
+        {{"--frames", "-3"}, "--frames: expected a whole number of 1 or more, got '-3'"},
+        {{"--seed", "x"}, "--seed: expected a whole number, got 'x'"},
+        {{"--fixed-dt", "0"}, "--fixed-dt: expected seconds above 0 and at most 1, got '0'"},
+        {{"--fixed-dt", "nan"}, "--fixed-dt: expected seconds above 0 and at most 1, got 'nan'"},
+        {{"--fixed-dt", "5"}, "--fixed-dt: expected seconds above 0 and at most 1, got '5'"},
+        {{"--screenshot", "nopath"}, "--screenshot: expected FRAME:PATH, got 'nopath'"},
+        {{"--screenshot", "10:"}, "--screenshot: expected FRAME:PATH, got '10:'"},
+        {{"--screenshot", "x:a.png"}, "--screenshot: expected a whole number of 1 or more, got 'x'"},
+        {{"--window", "800"}, "--window: expected WIDTHxHEIGHT, got '800'"},
+        {{"--window", "0x600"}, "--window: expected WIDTHxHEIGHT, got '0x600'"},
+        {{"--window", "800x99999"}, "--window: expected WIDTHxHEIGHT, got '800x99999'"},
+        {{"--lang", "english!"}, "--lang: expected a language code like en or zh-cn, got 'english!'"},
+        {{"--lang", "../x"}, "--lang: expected a language code like en or zh-cn, got '../x'"},
+        {{"--log-level", "loud"}, "--log-level: expected debug, info, warning, error or off, got 'loud'"},
+        {{"--headless=yes"}, "--headless takes no value"},
+    };
+    for (const auto& c : cases) {
+        try {
+            parseCommandLine(c.args);
+            ADD_FAILURE() << c.message;
+        } catch (const CommandLineError& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+    }
+}
+
+TEST(CommandLineTest, LaterFlagsWin) {
+    const Options o = parseCommandLine({"--frames", "5", "--frames", "7", "--lang", "en", "--lang", "pt_BR"});
+    EXPECT_EQ(o.frames, 7u);
+    EXPECT_EQ(o.lang, "pt_BR");
+}
+
+} // namespace
+} // namespace grove

@@ -1,0 +1,164 @@
+#include "engine/input/Input.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace engine {
+namespace {
+
+SDL_Event key(SDL_Scancode code, bool down, bool repeat = false) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.scancode = code;
+    e.key.repeat = repeat ? 1 : 0;
+    return e;
+}
+SDL_Event mouseButton(bool down, int x = 10, int y = 20, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = y;
+    e.button.which = which;
+    return e;
+}
+SDL_Event mouseMove(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    return e;
+}
+SDL_Event finger(SDL_FingerID id, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_FINGERDOWN : SDL_FINGERUP;
+    e.tfinger.fingerId = id;
+    return e;
+}
+SDL_Event pad(SDL_GameControllerButton b, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+    e.cbutton.button = static_cast<Uint8>(b);
+    return e;
+}
+SDL_Event stick(SDL_GameControllerAxis axis, int value) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.axis = static_cast<Uint8>(axis);
+    e.caxis.value = static_cast<Sint16>(value);
+    return e;
+}
+
+TEST(InputTest, EveryDeviceMapsToItsActions) {
+    const struct {
+        const char* what;
+        SDL_Event down;
+        SDL_Event up;
+        std::string_view action;
+        InputType device;
+    } cases[] = {
+        {"space chops", key(SDL_SCANCODE_SPACE, true), key(SDL_SCANCODE_SPACE, false), ACTION_CHOP,
+         InputType::Keyboard},
+        {"click chops", mouseButton(true), mouseButton(false), ACTION_CHOP, InputType::Mouse},
+        {"touch chops", finger(1, true), finger(1, false), ACTION_CHOP, InputType::Touch},
+        {"pad A chops", pad(SDL_CONTROLLER_BUTTON_A, true), pad(SDL_CONTROLLER_BUTTON_A, false), ACTION_CHOP,
+         InputType::Controller},
+        {"return submits", key(SDL_SCANCODE_RETURN, true), key(SDL_SCANCODE_RETURN, false), ACTION_UI_SUBMIT,
+         InputType::Keyboard},
+        {"escape cancels", key(SDL_SCANCODE_ESCAPE, true), key(SDL_SCANCODE_ESCAPE, false), ACTION_UI_CANCEL,
+         InputType::Keyboard},
+        {"pad B cancels", pad(SDL_CONTROLLER_BUTTON_B, true), pad(SDL_CONTROLLER_BUTTON_B, false), ACTION_UI_CANCEL,
+         InputType::Controller},
+        {"dpad up", pad(SDL_CONTROLLER_BUTTON_DPAD_UP, true), pad(SDL_CONTROLLER_BUTTON_DPAD_UP, false), ACTION_UI_UP,
+         InputType::Controller},
+        {"arrow left", key(SDL_SCANCODE_LEFT, true), key(SDL_SCANCODE_LEFT, false), ACTION_UI_LEFT,
+         InputType::Keyboard},
+        {"stick right", stick(SDL_CONTROLLER_AXIS_LEFTX, 30000), stick(SDL_CONTROLLER_AXIS_LEFTX, 0), ACTION_UI_RIGHT,
+         InputType::Controller},
+        {"stick down", stick(SDL_CONTROLLER_AXIS_LEFTY, 30000), stick(SDL_CONTROLLER_AXIS_LEFTY, 100), ACTION_UI_DOWN,
+         InputType::Controller},
+    };
+    for (const auto& c : cases) {
+        Input in;
+        in.beginFrame();
+        in.handleEvent(c.down);
+        EXPECT_TRUE(in.pressed(c.action)) << c.what;
+        EXPECT_TRUE(in.held(c.action)) << c.what;
+        EXPECT_EQ(in.lastActiveDevice(), c.device) << c.what;
+        in.beginFrame();
+        EXPECT_FALSE(in.pressed(c.action)) << c.what;
+        EXPECT_TRUE(in.held(c.action)) << c.what;
+        in.handleEvent(c.up);
+        EXPECT_TRUE(in.released(c.action)) << c.what;
+        EXPECT_FALSE(in.held(c.action)) << c.what;
+        in.beginFrame();
+        EXPECT_FALSE(in.released(c.action)) << c.what;
+    }
+}
+
+TEST(InputTest, KeyRepeatsAndTouchGeneratedMouseEventsAreIgnored) {
+    Input in;
+    in.beginFrame();
+    in.handleEvent(key(SDL_SCANCODE_SPACE, true));
+    in.beginFrame();
+    in.handleEvent(key(SDL_SCANCODE_SPACE, true, true));
+    EXPECT_FALSE(in.pressed(ACTION_CHOP));
+    in.handleEvent(mouseButton(true, 1, 1, SDL_TOUCH_MOUSEID));
+    EXPECT_FALSE(in.mouseButtonDownThisFrame());
+    EXPECT_EQ(in.lastActiveDevice(), InputType::Keyboard);
+}
+
+TEST(InputTest, RawFactsForDeviceDetection) {
+    Input in;
+    in.beginFrame();
+    in.handleEvent(finger(1, true));
+    in.handleEvent(finger(2, true));
+    in.handleEvent(mouseMove(5, 6));
+    EXPECT_EQ(in.touchCount(), 2);
+    EXPECT_TRUE(in.mouseMovedThisFrame());
+    EXPECT_EQ(in.mousePosition(), glm::vec2(5, 6));
+    EXPECT_FALSE(in.anyButtonDownThisFrame());
+    in.handleEvent(finger(1, false));
+    EXPECT_TRUE(in.held(ACTION_CHOP)); // one finger still down
+
+    in.beginFrame();
+    in.handleEvent(pad(SDL_CONTROLLER_BUTTON_X, true));
+    EXPECT_TRUE(in.anyButtonDownThisFrame());
+    EXPECT_EQ(in.lastButtonDevice(), InputType::Controller);
+    in.handleEvent(mouseButton(true));
+    EXPECT_TRUE(in.mouseButtonDownThisFrame());
+    EXPECT_TRUE(in.mouseButtonHeld(SDL_BUTTON_LEFT));
+    EXPECT_EQ(in.lastButtonDevice(), InputType::Mouse);
+    in.beginFrame();
+    EXPECT_FALSE(in.mouseMovedThisFrame());
+    EXPECT_FALSE(in.anyButtonDownThisFrame());
+}
+
+TEST(InputTest, LosingFocusReleasesHeldInput) {
+    Input in;
+    in.beginFrame();
+    in.handleEvent(key(SDL_SCANCODE_UP, true));
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    in.handleEvent(focus);
+    EXPECT_FALSE(in.held(ACTION_UI_UP));
+    EXPECT_TRUE(in.released(ACTION_UI_UP));
+}
+
+TEST(InputTest, BindingsAreATable) {
+    Input in;
+    in.setBindings({{"Jump", BindingSource::Key, SDL_SCANCODE_J, 0}});
+    in.beginFrame();
+    in.handleEvent(key(SDL_SCANCODE_J, true));
+    in.handleEvent(key(SDL_SCANCODE_SPACE, true));
+    EXPECT_TRUE(in.pressed("Jump"));
+    EXPECT_FALSE(in.pressed(ACTION_CHOP));
+    in.setCursorVisible(false); // no video subsystem: remembered only
+    EXPECT_FALSE(in.cursorVisible());
+}
+
+} // namespace
+} // namespace engine
