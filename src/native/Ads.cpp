@@ -59,17 +59,19 @@ void Ads::handleCommand(std::int32_t command, std::int32_t reqId, std::int32_t a
     case R_REWARD_AD_SHOW_STATUS:
         callIf(showRewardCB_, arg1 == 1, arg2 == 1);
         break;
-    case R_REWARD_ADS_AVAILABLE:
-        callIf(getCallback<BoolCB>(reqId, 0), arg1 == 1);
-        break;
+    case R_REWARD_ADS_AVAILABLE: {
+        auto cb = getCallback<BoolCB>(reqId, 0);
+        callIf(cb, arg1 == 1);
+    } break;
     case R_REQ_CONSENT:
         if (!consentCB_)
             throw std::logic_error("Consent answer without a request");
         consentCB_(arg1 == -1, arg1 == 1, arg2);
         break;
-    case R_CHANGE_CONSENT:
-        callIf(getCallback<ChangeConsentCB>(reqId, 0), arg1 == 1, arg2);
-        break;
+    case R_CHANGE_CONSENT: {
+        auto cb = getCallback<ChangeConsentCB>(reqId, 0);
+        callIf(cb, arg1 == 1, arg2);
+    } break;
     default:
         break;
     }

@@ -222,37 +222,51 @@ void GameLib::handleCommand(std::int32_t command, std::int32_t reqId, std::int32
         onLogin(arg1, arg2, data);
         break;
     case R_CREATE_TB_GAME:
-        if (arg1 == 1)
-            callIf(getCallback<MatchCB>(reqId, 0), *this, TBGameInfo(data));
-        else if (arg1 == 2)
-            callIf(getCallback<TBErrorCB>(reqId, 1), *this, TBErr::OTHER);
-        else if (arg1 == MATCH_CANCEL)
-            callIf(getCallback<TBErrorCB>(reqId, 1), *this, TBErr::CANCEL);
+        if (arg1 == 1) {
+            auto cb = getCallback<MatchCB>(reqId, 0);
+            callIf(cb, *this, TBGameInfo(data));
+        } else if (arg1 == 2) {
+            auto cb = getCallback<TBErrorCB>(reqId, 1);
+            callIf(cb, *this, TBErr::OTHER);
+        } else if (arg1 == MATCH_CANCEL) {
+            auto cb = getCallback<TBErrorCB>(reqId, 1);
+            callIf(cb, *this, TBErr::CANCEL);
+        }
         break;
     case R_LOAD_GAMES:
-        if (arg1 == 1)
-            callIf(getCallback<MatchesCB>(reqId, 0), *this, recordsOf<TBGameInfo>(data, "m"));
-        else if (arg1 == 2)
-            callIf(getCallback<TBErrorCB>(reqId, 1), *this, TBErr::OTHER);
+        if (arg1 == 1) {
+            auto cb = getCallback<MatchesCB>(reqId, 0);
+            callIf(cb, *this, recordsOf<TBGameInfo>(data, "m"));
+        } else if (arg1 == 2) {
+            auto cb = getCallback<TBErrorCB>(reqId, 1);
+            callIf(cb, *this, TBErr::OTHER);
+        }
         break;
     case R_GET_PLAYER_INFO:
-        if (ok)
-            callIf(getCallback<PlayersCB>(reqId, 0), recordsOf<UserInfo>(data, "u"));
-        else
-            callIf(getCallback<TBErrorCB>(reqId, 1), *this, TBErr::OTHER);
+        if (ok) {
+            auto cb = getCallback<PlayersCB>(reqId, 0);
+            callIf(cb, recordsOf<UserInfo>(data, "u"));
+        } else {
+            auto cb = getCallback<TBErrorCB>(reqId, 1);
+            callIf(cb, *this, TBErr::OTHER);
+        }
         break;
     case R_GET_TB_GAME_DATA:
-        if (ok)
-            callIf(getCallback<DataCB>(reqId, 0), optBytes(data, "d").value_or(Bytes()));
-        else
-            callIf(getCallback<TBErrorCB>(reqId, 1), *this, TBErr::OTHER);
+        if (ok) {
+            auto cb = getCallback<DataCB>(reqId, 0);
+            callIf(cb, optBytes(data, "d").value_or(Bytes()));
+        } else {
+            auto cb = getCallback<TBErrorCB>(reqId, 1);
+            callIf(cb, *this, TBErr::OTHER);
+        }
         break;
     case R_TB_SEND_MOVE:
     case R_TB_END_MATCH:
     case R_TB_REMATCH:
-        if (ok)
-            callIf(getCallback<MatchResultCB>(reqId, 0), TBGameInfo(data));
-        else
+        if (ok) {
+            auto cb = getCallback<MatchResultCB>(reqId, 0);
+            callIf(cb, TBGameInfo(data));
+        } else
             callIf(getCallback<Done>(reqId, 1));
         break;
     case R_TB_TURN_EVENT:
@@ -260,25 +274,30 @@ void GameLib::handleCommand(std::int32_t command, std::int32_t reqId, std::int32
     case R_TB_REQUEST_MATCH:
     case R_TB_ACCEPT_INVITE:
         break;
-    case R_TB_NUDGE:
-        callIf(getCallback<BoolCB>(reqId, 0), ok);
-        break;
+    case R_TB_NUDGE: {
+        auto cb = getCallback<BoolCB>(reqId, 0);
+        callIf(cb, ok);
+    } break;
     case R_TB_RESP_INVITE:
         if (!ok)
             callIf(getCallback<Done>(reqId, 1));
-        else if (hasKey(data, "i"))
-            callIf(getCallback<OptMatchCB>(reqId, 0), std::optional<TBGameInfo>(TBGameInfo(data)));
-        else
-            callIf(getCallback<OptMatchCB>(reqId, 0), std::optional<TBGameInfo>());
+        else if (hasKey(data, "i")) {
+            auto cb = getCallback<OptMatchCB>(reqId, 0);
+            callIf(cb, std::optional<TBGameInfo>(TBGameInfo(data)));
+        } else {
+            auto cb = getCallback<OptMatchCB>(reqId, 0);
+            callIf(cb, std::optional<TBGameInfo>());
+        }
         break;
     case R_TB_REMOVE_GAME:
     case R_TB_QUIT_OUT:
         callIf(getCallback<Done>(reqId, ok ? 0 : 1));
         break;
     case R_LOAD_FRIENDS:
-        if (ok)
-            callIf(getCallback<IdsCB>(reqId, 0), optTextList(data, "f").value_or(std::vector<std::string>()));
-        else
+        if (ok) {
+            auto cb = getCallback<IdsCB>(reqId, 0);
+            callIf(cb, optTextList(data, "f").value_or(std::vector<std::string>()));
+        } else
             callIf(getCallback<Done>(reqId, 1));
         break;
     case R_FRIENDS_REQUEST:
@@ -306,9 +325,10 @@ void GameLib::handleCommand(std::int32_t command, std::int32_t reqId, std::int32
     case R_IS_AVAILABLE:
     case R_SET_STORAGE_DATA:
     case R_IS_STORAGE_AVAILABLE:
-    case R_SHOW_ACHIEVEMENTS:
-        callIf(getCallback<BoolCB>(reqId, 0), ok);
-        break;
+    case R_SHOW_ACHIEVEMENTS: {
+        auto cb = getCallback<BoolCB>(reqId, 0);
+        callIf(cb, ok);
+    } break;
     case R_GET_SCORES: {
         auto cb = getCallback<ScoresCB>(reqId, 0);
         if (ok)

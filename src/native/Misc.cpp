@@ -183,7 +183,10 @@ void Misc::onOnDemandAsset(std::int32_t reqId, std::int32_t arg1, std::int32_t a
         if (onDemandProgressCB_->empty())
             onDemandProgressCB_.reset();
     }
-    callIf(getCallback<FinishedCB>(reqId, 0), textOr(data, "p"), textOr(data, "e"));
+    {
+        auto cb = getCallback<FinishedCB>(reqId, 0);
+        callIf(cb, textOr(data, "p"), textOr(data, "e"));
+    }
 }
 
 void Misc::handleCommand(std::int32_t command, std::int32_t reqId, std::int32_t arg1, std::int32_t arg2,
@@ -191,23 +194,26 @@ void Misc::handleCommand(std::int32_t command, std::int32_t reqId, std::int32_t 
     switch (command) {
     case R_MISC_UPGRADED:
     case R_MISC_ALERT:
-    case R_MISC_SAVE_SECURE:
-        callIf(getCallback<BoolCB>(reqId, 0), arg1 == 1);
-        break;
+    case R_MISC_SAVE_SECURE: {
+        auto cb = getCallback<BoolCB>(reqId, 0);
+        callIf(cb, arg1 == 1);
+    } break;
     case R_MISC_ACTIVITY:
         onActivity(arg1 == 1);
         break;
-    case R_MISC_GET_PLATFORM_VARIANT:
-        callIf(getCallback<VariantCB>(reqId, 0), arg1, arg2);
-        break;
-    case R_MISC_PLATFORM_HARDWARE:
-        callIf(getCallback<HardwareCB>(reqId, 0),
-               PlatformCapabilities(arg1 == 1, hasKey(data, "w"), arg2 == 1, hasKey(data, "t"), hasKey(data, "f"),
-                                    hasKey(data, "d"), hasKey(data, "n")));
-        break;
-    case R_MISC_GET_PACKAGE_VERSION:
-        callIf(getCallback<TextCB>(reqId, 0), textOr(data, "v"));
-        break;
+    case R_MISC_GET_PLATFORM_VARIANT: {
+        auto cb = getCallback<VariantCB>(reqId, 0);
+        callIf(cb, arg1, arg2);
+    } break;
+    case R_MISC_PLATFORM_HARDWARE: {
+        auto cb = getCallback<HardwareCB>(reqId, 0);
+        callIf(cb, PlatformCapabilities(arg1 == 1, hasKey(data, "w"), arg2 == 1, hasKey(data, "t"), hasKey(data, "f"),
+                                        hasKey(data, "d"), hasKey(data, "n")));
+    } break;
+    case R_MISC_GET_PACKAGE_VERSION: {
+        auto cb = getCallback<TextCB>(reqId, 0);
+        callIf(cb, textOr(data, "v"));
+    } break;
     case R_MISC_LOAD_ASSET_DATA: {
         auto cb = getCallback<AssetCB>(reqId, 0);
         AssetContent content;
@@ -230,17 +236,19 @@ void Misc::handleCommand(std::int32_t command, std::int32_t reqId, std::int32_t 
         if (fbCommandHandler_)
             fbCommandHandler_(*this, reqId, arg1, arg2, data);
         break;
-    case R_MISC_RATE_AVAILABLE:
-        callIf(getCallback<RateCB>(reqId, 0), arg1 == 1, arg2 == 1, !hasKey(data, "m"));
-        break;
+    case R_MISC_RATE_AVAILABLE: {
+        auto cb = getCallback<RateCB>(reqId, 0);
+        callIf(cb, arg1 == 1, arg2 == 1, !hasKey(data, "m"));
+    } break;
     case R_MISC_CONNECTED_DISPLAY_INFO: {
         auto cb = getCallback<DisplayCB>(reqId, 0);
         callIf(cb, arg1 == 1 ? std::optional<ConnectedDisplayInfo>(ConnectedDisplayInfo(data)) : std::nullopt);
         break;
     }
-    case R_MISC_GET_NOTIFICATION_PARAM:
-        callIf(getCallback<TextCB>(reqId, 0), textOr(data, "d"));
-        break;
+    case R_MISC_GET_NOTIFICATION_PARAM: {
+        auto cb = getCallback<TextCB>(reqId, 0);
+        callIf(cb, textOr(data, "d"));
+    } break;
     case R_MISC_GET_REFERER: {
         auto cb = getCallback<RefererCB>(reqId, 0);
         if (arg1 == 1)

@@ -26,9 +26,10 @@ void Network::stopDiscovery() {
 void Network::handleCommand(std::int32_t command, std::int32_t reqId, std::int32_t arg1, std::int32_t arg2,
                             const Json& data) {
     switch (command) {
-    case R_IS_AVAILABLE:
-        callIf(getCallback<BoolCB>(reqId, 0), arg1 == 1);
-        break;
+    case R_IS_AVAILABLE: {
+        auto cb = getCallback<BoolCB>(reqId, 0);
+        callIf(cb, arg1 == 1);
+    } break;
     case R_START_SERVICE: {
         auto cb = getCallback<BoolCB>(reqId, 0);
         if (arg1 != 1)

@@ -15,8 +15,10 @@ void Store::hasInstalledApp(const MarketInfo& mi, BoolCB cb) {
 }
 
 void Store::handleCommand(std::int32_t command, std::int32_t reqId, std::int32_t arg1, std::int32_t, const Json&) {
-    if (command == R_STORE_HAS_APP)
-        callIf(getCallback<BoolCB>(reqId, 0), arg1 == 1);
+    if (command == R_STORE_HAS_APP) {
+        auto cb = getCallback<BoolCB>(reqId, 0);
+        callIf(cb, arg1 == 1);
+    }
 }
 
 } // namespace grove
