@@ -42,6 +42,9 @@ CoreNativeBehaviour* CoreNativeBehaviour::instance() {
 CoreNativeBehaviour& CoreNativeBehaviour::getInstance(NComm* nComm) {
     if (auto* live = g_instance.load())
         return *live;
+    // The driver is made while the core is built, early on the main thread: the right moment for
+    // the HTTP library's global set-up, which must not race other threads.
+    engine::initWebGlobal();
     owner().reset(new CoreNativeBehaviour());
     owner()->setNComm(nComm);
     g_instance = owner().get();

@@ -10,13 +10,13 @@ namespace grove {
 std::optional<std::string> NativeWire::encodeData(const Json& data) {
     if (data.is_null())
         return std::nullopt;
-    return data.dump();
+    return data.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 std::string NativeWire::encodeReply(const NativeMessage& m) {
     Json reply = {{"co", m.component}, {"c", m.command}, {"r", m.reqId}, {"a1", m.arg1}, {"a2", m.arg2}};
     reply["d"] = m.data;
-    return reply.dump();
+    return reply.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 std::int32_t NativeWire::narrow(const Json& value) {
@@ -42,6 +42,10 @@ std::optional<NativeMessage> NativeWire::parseReply(std::string_view text, std::
         error = "component ?, command ?, request ?: not valid JSON";
         return std::nullopt;
     }
+    return readReply(root, error);
+}
+
+std::optional<NativeMessage> NativeWire::readReply(const Json& root, std::string& error) {
     if (!root.is_object()) {
         error = "component ?, command ?, request ?: not a JSON object";
         return std::nullopt;
@@ -76,7 +80,7 @@ std::optional<NativeMessage> NativeWire::parseReply(std::string_view text, std::
         error = fmt::format("{}: \"d\" is neither an object nor null", where());
         return std::nullopt;
     }
-    return NativeMessage{values[0], values[1], values[2], values[3], values[4], std::move(*d)};
+    return NativeMessage{values[0], values[1], values[2], values[3], values[4], *d};
 }
 
 } // namespace grove

@@ -38,9 +38,9 @@ void OSX::onOSXMessage(const Json& message) {
     CoreNativeBehaviour::run([alive = lifetime(), this, message] {
         if (alive.expired())
             return;
-        // The same strict reading as text replies: the map is re-read through the wire format.
+        // The same strict reading as text replies.
         std::string error;
-        auto reply = NativeWire::parseReply(message.dump(), error);
+        auto reply = NativeWire::readReply(message, error);
         if (!reply) {
             engine::Log::warn("OSX", "malformed native reply dropped ({})", error);
             return;

@@ -79,6 +79,7 @@ TEST(NativeWireTest, RepliesAreReadStrictly) {
     ASSERT_TRUE(m);
     EXPECT_EQ(*m, (NativeMessage{1, 23, 5, -1, 2147483647, Json{{"k", 7}}}));
     EXPECT_EQ(NativeWire::encodeData(Json()), std::nullopt);
+    EXPECT_NO_THROW(NativeWire::encodeData(Json{{"n", "bad \xC3 name"}})) << "outside texts never break a send";
     EXPECT_EQ(NativeWire::encodeData(Json{{"s", 5000000000LL}, {"b", true}}), R"({"b":true,"s":5000000000})");
 }
 
