@@ -134,8 +134,6 @@ Network& NComm::getNetwork() {
 }
 
 CoreNativeBehaviour* NComm::getBH() {
-    if (isEditorContext_)
-        return CoreNativeBehaviour::instance();
     return &CoreNativeBehaviour::getInstance(this);
 }
 

@@ -89,11 +89,11 @@ public:
     NCommCore* getCore() const { return core_; }
     bool isEditorContext() const { return isEditorContext_; }
     void setOnUpdateCB(Action action) { onUpdateCB_ = std::move(action); }
-    // The driver bound to this bridge, or null in an editor context.
+    // The live driver, created (and bound to this bridge) when there is none, even in an editor context.
     CoreNativeBehaviour* getBH();
 
-    // HTTP through the driver; results arrive on the main thread. An empty url with an empty callback
-    // does nothing; without a driver the request is dropped.
+    // HTTP through the driver; results arrive on the main thread from its update(). An empty url with
+    // an empty callback does nothing.
     void onWWWRequest(const std::string& url, const std::optional<std::string>& postData,
                       const std::optional<engine::WebHeaders>& headers, WWWResult onResult);
     void onWWWRequest(const std::string& url, const std::optional<engine::WebForm>& form, WWWResult onResult);

@@ -2,8 +2,11 @@
 
 namespace grovectl {
 
+int runNative(const Args& args);
+
 const std::vector<Command>& commands() {
     static const std::vector<Command> table = {
+        {"native", "check native reply texts, one per line on standard input", runNative},
     };
     return table;
 }
