@@ -139,7 +139,7 @@ bool CoreNativeBehaviour::waitWebIdle(std::chrono::milliseconds maxWait) {
 namespace {
 
 engine::WebRequests::Callback adapt(NComm::WWWResult onResult) {
-    return [onResult = std::move(onResult)](engine::WebResult result) {
+    return [onResult = std::move(onResult)](const engine::WebResult& result) {
         if (!onResult)
             return;
         if (result.ok())
@@ -152,7 +152,7 @@ engine::WebRequests::Callback adapt(NComm::WWWResult onResult) {
 } // namespace
 
 void CoreNativeBehaviour::onWWWRequest(const std::string& url, const std::optional<std::string>& postData,
-                                       const std::optional<engine::WebHeaders>& headers, WWWResult onResult) {
+                                       const std::optional<engine::WebHeaders>& headers, const WWWResult& onResult) {
     try {
         const engine::WebHeaders noHeaders;
         if (postData)
@@ -166,7 +166,7 @@ void CoreNativeBehaviour::onWWWRequest(const std::string& url, const std::option
 }
 
 void CoreNativeBehaviour::onWWWRequest(const std::string& url, const std::optional<engine::WebForm>& form,
-                                       WWWResult onResult) {
+                                       const WWWResult& onResult) {
     try {
         if (form)
             web().postForm(url, *form, adapt(onResult));

@@ -61,9 +61,9 @@ public:
     // Text body: sent byte for byte as application/x-www-form-urlencoded unless `headers` name another
     // content type. Without postData a GET. onResult runs on the main thread from update().
     void onWWWRequest(const std::string& url, const std::optional<std::string>& postData,
-                      const std::optional<engine::WebHeaders>& headers, WWWResult onResult);
+                      const std::optional<engine::WebHeaders>& headers, const WWWResult& onResult);
     // A present form is POSTed URL-encoded (each field encoded once); an absent one makes a GET.
-    void onWWWRequest(const std::string& url, const std::optional<engine::WebForm>& form, WWWResult onResult);
+    void onWWWRequest(const std::string& url, const std::optional<engine::WebForm>& form, const WWWResult& onResult);
     // Applies to requests started afterwards.
     void setWebTimeout(std::chrono::milliseconds timeout);
     // Blocks until no web request is on the wire (bounded); for tests.

@@ -51,7 +51,7 @@ void Achievement::loadImage(ImageCallback cb) const {
         callIf(cb, Bytes());
         return;
     }
-    comm->onWWWRequest(*imgUrl, std::nullopt, std::nullopt, [cb = std::move(cb)](Bytes body, std::string error) {
+    comm->onWWWRequest(*imgUrl, std::nullopt, std::nullopt, [cb = std::move(cb)](Bytes body, const std::string& error) {
         callIf(cb, error.empty() ? std::move(body) : Bytes());
     });
 }

@@ -56,7 +56,7 @@ void RatePolicy::isRateAvailable(std::function<void(bool)> cb) {
             applyTimeRule(cb);
             return;
         }
-        misc_.getPackageVersion(life_.guard([this, cb](std::string version) {
+        misc_.getPackageVersion(life_.guard([this, cb](const std::string& version) {
             if (version.empty()) {
                 applyTimeRule(cb);
                 return;
