@@ -177,6 +177,31 @@ TEST_F(SimulatorTest, DelayedReplyAfterTheBridgeIsGoneIsDropped) {
     EXPECT_NO_THROW(step(3.0f));
 }
 
+// The facade's start-up asks one question after another; on this desktop every answer must come.
+TEST_F(SimulatorTest, StartUpQuestionsAreAllAnswered) {
+    std::vector<std::string> steps;
+    auto& misc = sim->getMisc();
+    auto& gl = sim->getGameLib();
+    misc.getPlatformHardware([&](PlatformCapabilities) {
+        steps.push_back("hardware");
+        misc.getPlatformVariant([&](std::int32_t, std::int32_t) {
+            steps.push_back("variant");
+            gl.isAvailable([&](bool) {
+                steps.push_back("services");
+                gl.isCloudStorageAvailable([&](bool) {
+                    steps.push_back("cloud");
+                    misc.getConnectedDisplayInfo([&](auto) {
+                        steps.push_back("display");
+                        sim->getAds().requestConsent("p", "u",
+                                                     [&](bool, bool, std::int32_t) { steps.push_back("consent"); });
+                    });
+                });
+            });
+        });
+    });
+    EXPECT_EQ(steps, (std::vector<std::string>{"hardware", "variant", "services", "cloud", "display", "consent"}));
+}
+
 TEST_F(SimulatorTest, DiscoveryFindsTheTestGame) {
     std::vector<std::string> log;
     sim->getNetwork().startDiscovery(
