@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <exception>
+#include <mutex>
 
 namespace grove {
 namespace {
@@ -14,6 +15,9 @@ namespace {
 constexpr const char* TAG = "CoreNativeBehaviour";
 
 std::atomic<CoreNativeBehaviour*> g_instance{nullptr};
+// Held by run() (any thread) and destroyInstance(), so a late background result never lands in a
+// queue that is being destroyed.
+std::mutex g_runMutex;
 std::unique_ptr<CoreNativeBehaviour>& owner() {
     static std::unique_ptr<CoreNativeBehaviour> driver;
     return driver;
@@ -52,13 +56,18 @@ CoreNativeBehaviour& CoreNativeBehaviour::getInstance(NComm* nComm) {
 }
 
 void CoreNativeBehaviour::destroyInstance() {
-    g_instance = nullptr;
-    owner().reset();
+    std::unique_ptr<CoreNativeBehaviour> dying;
+    {
+        std::lock_guard lock(g_runMutex);
+        g_instance = nullptr;
+        dying = std::move(owner());
+    }
 }
 
 CoreNativeBehaviour::~CoreNativeBehaviour() = default;
 
 void CoreNativeBehaviour::run(Action action) {
+    std::lock_guard lock(g_runMutex);
     if (auto* bh = g_instance.load())
         bh->cq_.add(std::move(action));
 }

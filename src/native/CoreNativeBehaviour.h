@@ -34,7 +34,7 @@ public:
     // The live driver, created and bound to `nComm` when there is none; a live one is not rebound.
     static CoreNativeBehaviour& getInstance(NComm* nComm);
     // Drops the driver with its queue, timers and pending requests (their callbacks are never called).
-    // Main thread, with no background task still able to call run().
+    // Main thread; a concurrent run() either lands before or is dropped.
     static void destroyInstance();
 
     // Any thread: the action runs on the main thread during a later update(); dropped without a driver.

@@ -1,5 +1,7 @@
 #include "NativeTestSupport.h"
 
+#include "native/GameLibTypes.h"
+
 #include <httplib.h>
 
 #include <mutex>
@@ -146,6 +148,22 @@ TEST_F(CoreNativeBehaviourTest, WebRequestsThroughTheBridge) {
     EXPECT_EQ(form.calls, 1);
     std::lock_guard lock(server.mutex);
     EXPECT_EQ(server.body, "a=app%201&u=x%26y");
+}
+
+TEST_F(CoreNativeBehaviourTest, AchievementImagesLoadOverHttp) {
+    Server server;
+    auto comm = NComm::create<RecordingComm>(nullptr, false);
+    Achievement withImage(Json{{"i", "a"}, {"p", 0}, {"m", server.url("/image")}});
+    Achievement broken(Json{{"i", "b"}, {"p", 0}, {"m", server.url("/missing")}});
+    withImage.setNComm(comm.get());
+    broken.setNComm(comm.get());
+    std::optional<Bytes> good, bad;
+    withImage.loadImage([&](Bytes b) { good = std::move(b); });
+    broken.loadImage([&](Bytes b) { bad = std::move(b); });
+    ASSERT_TRUE(CoreNativeBehaviour::instance()->waitWebIdle(10s));
+    step(0.1f);
+    EXPECT_EQ(good, (Bytes{0x89, 'P', 'N', 'G', 0, 'x'}));
+    EXPECT_EQ(bad, Bytes{}) << "a failed load is delivered as no image";
 }
 
 TEST_F(CoreNativeBehaviourTest, EmptyUrlWithACallbackReportsAnError) {
