@@ -8,6 +8,7 @@ int cmdGroups(const Args& args);
 int cmdMovement(const Args& args);
 int cmdSkeletonCheck(const Args& args);
 int cmdStore(const Args& args);
+int cmdNative(const Args& args);
 
 const std::vector<Command>& commands() {
     static const std::vector<Command> table = {
@@ -16,6 +17,7 @@ const std::vector<Command>& commands() {
         {"movement", "chop movements drawn by a log slot, one JSON object a line", cmdMovement},
         {"skeleton-check", "validate skeleton files: FILE... [--atlas ATLAS.json]", cmdSkeletonCheck},
         {"store", "decode, encode or inspect a store file", cmdStore},
+        {"native", "check native reply texts, one per line on standard input", cmdNative},
     };
     return table;
 }

@@ -1,0 +1,223 @@
+#include "engine/web/WebRequests.h"
+
+#include "engine/log/Log.h"
+
+#include <curl/curl.h>
+#include <fmt/format.h>
+
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <strings.h>
+#include <thread>
+
+namespace engine {
+namespace {
+
+constexpr const char* TAG = "WebRequests";
+
+std::once_flag g_curlInit;
+
+size_t collectBody(char* data, size_t size, size_t count, void* user) {
+    static_cast<std::string*>(user)->append(data, size * count);
+    return size * count;
+}
+
+bool hasHeader(const WebHeaders& headers, const char* name) {
+    for (const auto& [key, value] : headers)
+        if (strcasecmp(key.c_str(), name) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+void initWebGlobal() {
+    std::call_once(g_curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct WebRequests::Request {
+    std::string url;
+    std::optional<std::string> body; // present: POST
+    WebHeaders headers;
+};
+
+// Shared with the workers, which may outlive the client by the rest of their time-out.
+struct WebRequests::Shared {
+    mutable std::mutex mutex;
+    mutable std::condition_variable idle;
+    std::deque<std::pair<std::uint64_t, WebResult>> done;
+    int running = 0;
+};
+
+WebRequests::WebRequests(std::chrono::milliseconds timeout) : timeout_(timeout), shared_(std::make_shared<Shared>()) {
+    initWebGlobal();
+}
+
+WebRequests::~WebRequests() {
+    // Each worker ends within its time-out; the margin covers connection teardown.
+    waitIdle(timeout_ + std::chrono::seconds(2));
+}
+
+namespace {
+
+WebResult perform(const std::string& url, const std::optional<std::string>& body, const WebHeaders& headers,
+                  std::chrono::milliseconds timeout) {
+    WebResult result;
+    CURL* curl = curl_easy_init();
+    if (!curl) {
+        result.error = "Could not create a web request";
+        return result;
+    }
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    curl_slist* headerList = nullptr;
+    for (const auto& [name, value] : headers)
+        headerList = curl_slist_append(headerList, fmt::format("{}: {}", name, value).c_str());
+    if (body && !hasHeader(headers, "Content-Type"))
+        headerList =
+            curl_slist_append(headerList, fmt::format("Content-Type: {}", WebRequests::FORM_CONTENT_TYPE).c_str());
+    // A 100-continue handshake would stall every larger POST for a second.
+    headerList = curl_slist_append(headerList, "Expect:");
+
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
+    // Callers pass URLs that may come from outside; never let them reach files or other schemes.
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout.count()));
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collectBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &result.body);
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headerList);
+    if (body) {
+        curl_easy_setopt(curl, CURLOPT_POST, 1L);
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body->size()));
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body->data());
+    }
+
+    const CURLcode code = curl_easy_perform(curl);
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
+    if (code != CURLE_OK) {
+        result.error = errorBuffer[0] ? fmt::format("{}: {}", curl_easy_strerror(code), errorBuffer)
+                                      : std::string(curl_easy_strerror(code));
+        result.body.clear();
+    } else if (result.status >= 400) {
+        result.error = fmt::format("HTTP error {}", result.status);
+        result.body.clear();
+    }
+    curl_slist_free_all(headerList);
+    curl_easy_cleanup(curl);
+    return result;
+}
+
+} // namespace
+
+void WebRequests::get(const std::string& url, const WebHeaders& headers, Callback callback) {
+    start(Request{url, std::nullopt, headers}, std::move(callback));
+}
+
+void WebRequests::postText(const std::string& url, std::string body, const WebHeaders& headers, Callback callback) {
+    start(Request{url, std::move(body), headers}, std::move(callback));
+}
+
+void WebRequests::postForm(const std::string& url, const WebForm& form, Callback callback) {
+    start(Request{url, encodeForm(form), {}}, std::move(callback));
+}
+
+std::string WebRequests::percentEncode(const std::string& text) {
+    static constexpr char HEX[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (unsigned char c : text) {
+        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                                c == '-' || c == '.' || c == '_' || c == '~';
+        if (unreserved) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += HEX[c >> 4];
+            out += HEX[c & 0x0F];
+        }
+    }
+    return out;
+}
+
+std::string WebRequests::encodeForm(const WebForm& form) {
+    std::string out;
+    for (const auto& [name, value] : form) {
+        if (!out.empty())
+            out += '&';
+        out += percentEncode(name);
+        out += '=';
+        out += percentEncode(value);
+    }
+    return out;
+}
+
+void WebRequests::start(Request request, Callback callback) {
+    const std::uint64_t id = ++nextId_;
+    callbacks_.emplace(id, std::move(callback));
+    {
+        std::lock_guard lock(shared_->mutex);
+        ++shared_->running;
+    }
+    try {
+        std::thread([shared = shared_, id, request = std::move(request), timeout = timeout_] {
+            WebResult result;
+            try {
+                result = perform(request.url, request.body, request.headers, timeout);
+            } catch (const std::exception& e) {
+                result = WebResult{0, {}, e.what()};
+            }
+            std::lock_guard lock(shared->mutex);
+            shared->done.emplace_back(id, std::move(result));
+            --shared->running;
+            shared->idle.notify_all();
+        }).detach();
+    } catch (const std::exception& e) {
+        // No thread: report the failure through the normal path so the caller hears once.
+        std::lock_guard lock(shared_->mutex);
+        shared_->done.emplace_back(id, WebResult{0, {}, e.what()});
+        --shared_->running;
+    }
+}
+
+void WebRequests::update() {
+    std::deque<std::pair<std::uint64_t, WebResult>> finished;
+    {
+        std::lock_guard lock(shared_->mutex);
+        finished.swap(shared_->done);
+    }
+    for (auto& [id, result] : finished) {
+        auto it = callbacks_.find(id);
+        if (it == callbacks_.end())
+            continue;
+        Callback callback = std::move(it->second);
+        callbacks_.erase(it);
+        if (!callback)
+            continue;
+        try {
+            callback(std::move(result));
+        } catch (const std::exception& e) {
+            Log::error(TAG, "request callback failed: {}", e.what());
+        } catch (...) {
+            Log::error(TAG, "request callback failed with an unknown exception");
+        }
+    }
+}
+
+std::size_t WebRequests::pending() const {
+    return callbacks_.size();
+}
+
+bool WebRequests::waitIdle(std::chrono::milliseconds maxWait) const {
+    std::unique_lock lock(shared_->mutex);
+    return shared_->idle.wait_for(lock, maxWait, [&] { return shared_->running == 0; });
+}
+
+} // namespace engine

@@ -1,0 +1,205 @@
+#include "native/Other.h"
+
+#include "native/Ads.h"
+#include "native/CoreNativeBehaviour.h"
+#include "native/GameLib.h"
+#include "native/Misc.h"
+#include "native/NativeJson.h"
+#include "native/Network.h"
+
+namespace grove {
+
+std::string Other::getTestAvatar() {
+    return "iVBORw0KGgoAAAANSUhEUgAAABQAAAAUCAIAAAAC64paAAAAQklEQVR42mP4+voS2YiB+prdemzQEFGaMbXhMYKBeJ2Y+hlI0ommnxqaid"
+           "eJrH9UM3maBy6eKU2elGYMSrMk/UoSAGPI4P++XjVDAAAAAElFTkSuQmCC";
+}
+
+Json Other::compileScore(std::int64_t score, std::int32_t rank, double per, const std::string& name,
+                         const std::string& id) {
+    return Json{{"s", score}, {"r", rank}, {"p", per}, {"u", name}, {"i", id}};
+}
+
+Json Other::fakeLeaderboard() {
+    Json list = Json::array();
+    list.push_back(compileScore(2495, 1, 3, "Kalmet", "sdirefb"));
+    list.push_back(compileScore(1337, 2, 12, "Drovik", "adsjgafdjka"));
+    for (int i = 0; i < 30; ++i)
+        list.push_back(
+            compileScore(1337 - i, i + 3, 12, "test_" + std::to_string(i), "adsjgafdjka_" + std::to_string(i)));
+    return list;
+}
+
+Json Other::fakeAchievements() {
+    return Json::array(
+        {Json{{"i", "id1"},
+              {"p", 0},
+              {"n", "When you fail you know how to do it"},
+              {"d", "Pop 2 red, 4 green, 6 yellow, 8 violet, and 10 blue bubbles in a single level"},
+              {"x", "50"}},
+         Json{{"i", "id2"}, {"p", 100}, {"n", "Ach Name 2"}, {"d", "Achievement description 2"}, {"x", "100"}},
+         Json{{"i", "id3"}, {"p", 0}, {"s", 1}, {"n", "Secret"}, {"d", "Secret description"}, {"x", "--"}}});
+}
+
+void Other::reply(std::int32_t component, std::int32_t command, std::int32_t reqId, std::int32_t arg1,
+                  std::int32_t arg2, const Json& data) {
+    onNativeMessage(component, command, reqId, arg1, arg2, data);
+}
+
+void Other::replyLater(std::int32_t component, std::int32_t command, std::int32_t reqId, std::int32_t arg1,
+                       std::int32_t arg2) {
+    CoreNativeBehaviour::waitForSeconds(REPLY_DELAY, [alive = lifetime(), this, component, command, reqId, arg1, arg2] {
+        if (!alive.expired())
+            reply(component, command, reqId, arg1, arg2);
+    });
+}
+
+void Other::send(std::int32_t component, std::int32_t command, std::int32_t reqId, std::int32_t arg1, std::int32_t arg2,
+                 const Json& data) {
+    switch (component) {
+    case COMP_GAME_LIB:
+        sendGameLib(command, reqId, arg1, arg2, data);
+        break;
+    case COMP_MISC:
+        sendMisc(command, reqId);
+        break;
+    case COMP_ADS:
+        sendAds(command, reqId);
+        break;
+    case COMP_NETWORK:
+        if (command == Network::START_DISCOVERY) {
+            reply(COMP_NETWORK, Network::R_START_DISCOVERY, reqId, 1, 0);
+            reply(COMP_NETWORK, Network::R_ON_DISCOVERY_SERVICE_DATA, reqId, 1, 1337,
+                  Json{{"n", "TEST GAME||=|1"}, {"a", "192.168.0.255"}});
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void Other::sendGameLib(std::int32_t command, std::int32_t reqId, std::int32_t arg1, std::int32_t arg2,
+                        const Json& data) {
+    constexpr auto C = COMP_GAME_LIB;
+    switch (command) {
+    case GameLib::INIT_LOGIN:
+        reply(C, GameLib::R_LOGIN, 0, GameLib::LOGIN_NO, 0);
+        break;
+    case GameLib::AUTH_USER: {
+        ++testLogin;
+        Json d = {{"z", "1"}};
+        if (testLogin == 1) {
+            reply(C, GameLib::R_LOGIN, 0, 2, 0, d);
+        } else {
+            d["i"] = "i12";
+            d["n"] = "USER NAMEN";
+            d["p"] = getTestAvatar();
+            reply(C, GameLib::R_LOGIN, 0, 1, 0, d);
+        }
+        break;
+    }
+    case GameLib::GET_SCORE:
+        reply(C, GameLib::R_GET_SCORE, reqId, 1, 0,
+              arg1 == 1 ? Json() : compileScore(1337, 2, 12, "Drovik", "adsjgafdjka"));
+        break;
+    case GameLib::LOAD_ACHIEVEMENTS: {
+        const bool withImages = arg1 == 1;
+        if (withImages && ++testGetAchievements == 1) {
+            reply(C, GameLib::R_LOAD_ACHIEVEMENTS, reqId, 2, 0);
+            break;
+        }
+        reply(C, GameLib::R_LOAD_ACHIEVEMENTS, reqId, 1, 0, Json{{"l", fakeAchievements()}});
+        if (withImages)
+            reply(C, GameLib::R_GET_ACHIEVEMENTS_IMAGES, 0, arg2, 0, Json{{"i", "id2"}, {"d", getTestAvatar()}});
+        break;
+    }
+    case GameLib::IS_AVAILABLE:
+        reply(C, GameLib::R_IS_AVAILABLE, reqId, 1, 0);
+        break;
+    case GameLib::GET_SCORES: {
+        const bool friends = !textOr(data, "f").empty();
+        const std::int32_t skip = arg1, limit = arg2;
+        if (friends && skip > 0 && testGetScores == 0) {
+            testGetScores = 1;
+            reply(C, GameLib::R_GET_SCORES, reqId, 2, 0);
+            break;
+        }
+        const Json board = fakeLeaderboard();
+        const auto total = static_cast<std::int32_t>(board.size());
+        Json page = Json::array();
+        for (std::int32_t i = std::max(skip, 0); i < total; ++i) {
+            if (limit > 0 && static_cast<std::int32_t>(page.size()) >= limit)
+                break;
+            page.push_back(board[static_cast<std::size_t>(i)]);
+        }
+        const bool hasMore = std::max(skip, 0) + static_cast<std::int32_t>(page.size()) < total;
+        reply(C, GameLib::R_GET_SCORES, reqId, 1, hasMore ? 1 : 0, Json{{"l", page}});
+        break;
+    }
+    case GameLib::GET_STORAGE_DATA:
+        reply(C, GameLib::R_GET_STORAGE_DATA, 0, 1, 0, data);
+        break;
+    case GameLib::SET_STORAGE_DATA:
+        reply(C, GameLib::R_SET_STORAGE_DATA, reqId, 1, 0);
+        break;
+    case GameLib::IS_STORAGE_AVAILABLE:
+        reply(C, GameLib::R_IS_STORAGE_AVAILABLE, reqId, 2, 0);
+        break;
+    default:
+        break;
+    }
+}
+
+void Other::sendMisc(std::int32_t command, std::int32_t reqId) {
+    constexpr auto C = COMP_MISC;
+    switch (command) {
+    case Misc::MISC_GET_PLATFORM_VARIANT:
+        reply(C, Misc::R_MISC_GET_PLATFORM_VARIANT, reqId, 0, 0);
+        break;
+    case Misc::MISC_PLATFORM_HARDWARE:
+        reply(C, Misc::R_MISC_PLATFORM_HARDWARE, reqId, 2, 2);
+        break;
+    case Misc::MISC_GET_PACKAGE_VERSION:
+        reply(C, Misc::R_MISC_GET_PACKAGE_VERSION, reqId, 0, 0, Json{{"v", "$BONR"}});
+        break;
+    case Misc::MISC_RATE_AVAILABLE:
+        reply(C, Misc::R_MISC_RATE_AVAILABLE, reqId, 1, 1);
+        break;
+    case Misc::MISC_CONNECTED_DISPLAY_INFO:
+        reply(C, Misc::R_MISC_CONNECTED_DISPLAY_INFO, reqId, 2, 0);
+        break;
+    case Misc::MISC_GET_REFERER:
+        reply(C, Misc::R_MISC_GET_REFERER, reqId, 2, 0);
+        break;
+    case Misc::MISC_GET_SECURE:
+        reply(C, Misc::R_MISC_GET_SECURE, reqId, 2, 0);
+        break;
+    default:
+        break;
+    }
+}
+
+void Other::sendAds(std::int32_t command, std::int32_t reqId) {
+    constexpr auto C = COMP_ADS;
+    switch (command) {
+    case Ads::LOAD_REWARD:
+        reply(C, Ads::R_REWARD_AD_STATUS, reqId, 1, 0);
+        break;
+    case Ads::SHOW_REWARD:
+        reply(C, Ads::R_REWARD_AD_SHOW_STATUS, reqId, 1, 0);
+        replyLater(C, Ads::R_REWARD_AD_SHOW_STATUS, reqId, 2, 1);
+        break;
+    case Ads::REWARD_ADS_AVAILABLE:
+        reply(C, Ads::R_REWARD_ADS_AVAILABLE, reqId, 1, 0);
+        break;
+    case Ads::REQ_CONSENT:
+        reply(C, Ads::R_REQ_CONSENT, reqId, 1, 1);
+        break;
+    case Ads::CHANGE_CONSENT:
+        replyLater(C, Ads::R_CHANGE_CONSENT, reqId, 2, 0);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace grove

@@ -1,0 +1,12 @@
+#include "native/Social.h"
+
+namespace grove {
+
+void Social::share(const std::string& title, const MarketInfo& info, std::int32_t ox, std::int32_t oy,
+                   std::int32_t xLandscape, std::int32_t yLandscape, std::int32_t ow, std::int32_t oh) {
+    Json d = {{"ti", title}, {"ox", ox}, {"oy", oy}, {"oxl", xLandscape}, {"oyl", yLandscape}, {"ow", ow}, {"oh", oh}};
+    info.exportTo(d);
+    send(SOCIAL_SHARE, 0, d);
+}
+
+} // namespace grove
