@@ -30,8 +30,12 @@ function(grove_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE grove_options ${ARG_DEPS} GTest::gmock GTest::gtest_main)
+    # Tests find the tree and the build through these; a second ENVIRONMENT entry would not survive
+    # test discovery, so the source directory comes as a compile definition.
+    target_compile_definitions(${name} PRIVATE GROVE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+        GROVE_BUILD_DIR="${CMAKE_BINARY_DIR}")
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "GROVE_BUILD_DIR=${CMAKE_BINARY_DIR};GROVE_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+        PROPERTIES ENVIRONMENT "GROVE_BUILD_DIR=${CMAKE_BINARY_DIR}")
 endfunction()
 
 # grove_bench(NAME SOURCES... [DEPS ...]): a Google Benchmark executable (not run by CTest).
@@ -39,4 +43,26 @@ function(grove_bench name)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE grove_options ${ARG_DEPS} benchmark::benchmark_main)
+endfunction()
+
+# Fuzzing: with -DGROVE_FUZZ=ON (clang only) every target of ours is instrumented for libFuzzer and the
+# sanitizers, and grove_fuzz targets are built; otherwise grove_fuzz does nothing.
+option(GROVE_FUZZ "Build the libFuzzer targets (clang only)" OFF)
+if(GROVE_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        message(FATAL_ERROR "GROVE_FUZZ needs clang (for example -DCMAKE_CXX_COMPILER=clang++-14)")
+    endif()
+    target_compile_options(grove_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+    target_link_options(grove_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# grove_fuzz(NAME SOURCES... [DEPS ...]): a libFuzzer target, built only when GROVE_FUZZ is on.
+function(grove_fuzz name)
+    if(NOT GROVE_FUZZ)
+        return()
+    endif()
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE grove_options ${ARG_DEPS})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
 endfunction()
