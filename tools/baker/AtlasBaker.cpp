@@ -111,8 +111,8 @@ Atlas AtlasBaker::bakeScale(double scale, const std::string& baseName, const fs:
                 const auto& s = o["slice"];
                 if (!s.is_array() || s.size() != 4)
                     throw BakeError(where + ".slice': expected [left, bottom, right, top]");
-                item.region.slice = std::array<double, 4>{s[0].get<double>(), s[1].get<double>(),
-                                                          s[2].get<double>(), s[3].get<double>()};
+                item.region.slice = std::array<double, 4>{s[0].get<double>(), s[1].get<double>(), s[2].get<double>(),
+                                                          s[3].get<double>()};
             }
         }
         const int maxSide = static_cast<int>(pageSize_ * scale);
@@ -187,8 +187,12 @@ Atlas AtlasBaker::bakeScale(double scale, const std::string& baseName, const fs:
     std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.name < b.name; });
     for (const auto& item : items) {
         const auto& r = item.region;
-        nlohmann::ordered_json entry{{"page", r.page}, {"x", r.x},         {"y", r.y},
-                                     {"w", r.w},       {"h", r.h},         {"pivot", {r.pivot[0], r.pivot[1]}},
+        nlohmann::ordered_json entry{{"page", r.page},
+                                     {"x", r.x},
+                                     {"y", r.y},
+                                     {"w", r.w},
+                                     {"h", r.h},
+                                     {"pivot", {r.pivot[0], r.pivot[1]}},
                                      {"size", {r.size[0], r.size[1]}}};
         if (r.slice)
             entry["slice"] = {(*r.slice)[0], (*r.slice)[1], (*r.slice)[2], (*r.slice)[3]};

@@ -38,10 +38,9 @@ bool pngSize(const fs::path& png, int& w, int& h) {
     if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0 || bytes.compare(12, 4, "IHDR") != 0)
         return false;
     auto be32 = [&](std::size_t at) {
-        return static_cast<int>((static_cast<unsigned char>(bytes[at]) << 24) |
-                                (static_cast<unsigned char>(bytes[at + 1]) << 16) |
-                                (static_cast<unsigned char>(bytes[at + 2]) << 8) |
-                                static_cast<unsigned char>(bytes[at + 3]));
+        return static_cast<int>(
+            (static_cast<unsigned char>(bytes[at]) << 24) | (static_cast<unsigned char>(bytes[at + 1]) << 16) |
+            (static_cast<unsigned char>(bytes[at + 2]) << 8) | static_cast<unsigned char>(bytes[at + 3]));
     };
     w = be32(16);
     h = be32(20);

@@ -74,8 +74,8 @@ std::set<char32_t> FontSubsetter::codepointsOfLocale(const std::filesystem::path
     return out;
 }
 
-void FontSubsetter::subset(const std::filesystem::path& font, unsigned faceIndex,
-                           const std::set<char32_t>& codepoints, const std::filesystem::path& out) {
+void FontSubsetter::subset(const std::filesystem::path& font, unsigned faceIndex, const std::set<char32_t>& codepoints,
+                           const std::filesystem::path& out) {
     hb_face_t* face = openFace(font, faceIndex);
     hb_subset_input_t* input = hb_subset_input_create_or_fail();
     hb_set_t* unicodes = hb_subset_input_unicode_set(input);

@@ -18,13 +18,14 @@ void appendBytes(void* context, void* data, int size) {
 
 std::string encodePng(const Image& image) {
     std::string bytes;
-    if (!stbi_write_png_to_func(appendBytes, &bytes, image.width, image.height, 4, image.rgba.data(),
-                                image.width * 4))
+    if (!stbi_write_png_to_func(appendBytes, &bytes, image.width, image.height, 4, image.rgba.data(), image.width * 4))
         throw BakeError("PNG encoding failed");
     return bytes;
 }
 
-void writePng(const std::filesystem::path& path, const Image& image) { writeBinaryFile(path, encodePng(image)); }
+void writePng(const std::filesystem::path& path, const Image& image) {
+    writeBinaryFile(path, encodePng(image));
+}
 
 Image fromCairoArgb(const unsigned char* data, int width, int height, int stride) {
     Image out(width, height);

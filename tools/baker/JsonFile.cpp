@@ -40,8 +40,12 @@ void writeBinaryFile(const std::filesystem::path& path, const std::string& bytes
     std::filesystem::rename(tmp, path);
 }
 
-void writeTextFile(const std::filesystem::path& path, const std::string& text) { writeBinaryFile(path, text); }
+void writeTextFile(const std::filesystem::path& path, const std::string& text) {
+    writeBinaryFile(path, text);
+}
 
-std::string dumpJson(const nlohmann::ordered_json& value) { return value.dump(2) + "\n"; }
+std::string dumpJson(const nlohmann::ordered_json& value) {
+    return value.dump(2) + "\n";
+}
 
 } // namespace grove::baker

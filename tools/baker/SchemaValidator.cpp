@@ -27,9 +27,13 @@ bool hasType(const nlohmann::ordered_json& value, const std::string& type) {
     return false;
 }
 
-std::string fieldLabel(const std::string& path) { return "field '" + (path.empty() ? "(root)" : path) + "'"; }
+std::string fieldLabel(const std::string& path) {
+    return "field '" + (path.empty() ? "(root)" : path) + "'";
+}
 
-std::string join(const std::string& path, const std::string& key) { return path.empty() ? key : path + "." + key; }
+std::string join(const std::string& path, const std::string& key) {
+    return path.empty() ? key : path + "." + key;
+}
 
 } // namespace
 

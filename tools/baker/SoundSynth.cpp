@@ -287,8 +287,7 @@ SoundBuffer renderMusic(const Json& recipe, const std::string& where, int sample
                 const std::string name = n[0].get<std::string>();
                 const double f = name == "x" ? 0 : noteFrequency(name) * std::pow(2.0, transpose / 12.0);
                 renderLayer(track["voice"], tw + ".voice", sampleRate, buf,
-                            static_cast<std::size_t>(std::llround(beat * beatSec * sampleRate)), len, f, vel,
-                            ++seed);
+                            static_cast<std::size_t>(std::llround(beat * beatSec * sampleRate)), len, f, vel, ++seed);
             }
         }
     }
@@ -376,8 +375,8 @@ SoundBuffer SoundSynth::render(const Json& recipe, const std::string& where) {
             const double start = num(layer, "start", 0.0, lw);
             // A layer without its own duration lasts until the end of the sound.
             const double length = layer.contains("duration") ? 0.0 : duration - start;
-            renderLayer(layer, lw, sampleRate, out.samples, static_cast<std::size_t>(start * sampleRate), length, 0, 1.0,
-                        seed * 7919u + static_cast<std::uint32_t>(i));
+            renderLayer(layer, lw, sampleRate, out.samples, static_cast<std::size_t>(start * sampleRate), length, 0,
+                        1.0, seed * 7919u + static_cast<std::uint32_t>(i));
         }
         if (recipe.contains("echo"))
             applyEcho(recipe["echo"], w + "echo", sampleRate, out.samples);
