@@ -112,16 +112,18 @@ def axe(p,mode):
     b.append(f'<rect x="62" y="40" width="26" height="392" rx="13" fill="url(#hd)" stroke="{OUT}" stroke-width="{SW}"/>')
     b.append(f'<path d="M70,120 q4,80 0,160 M80,300 q3,50 0,100" stroke="#7a4a24" stroke-width="3" fill="none" opacity="0.6"/>')
     b.append(f'<rect x="58" y="346" width="34" height="70" rx="10" fill="#3b2a22" stroke="{OUT}" stroke-width="4"/><path d="M60,360 h30 M60,376 h30 M60,392 h30" stroke="#6b5040" stroke-width="3"/>')
-    # head: poll on the left, a broad bearded blade on the right
+    # head: poll on the left, a broad bearded blade on the right, drawn large so it reads at speed
+    b.append('<g transform="translate(75,90) scale(1.3) translate(-75,-90)">')
     b.append(f'<path d="M52,44 L92,40 Q120,44 128,26 Q150,60 146,96 Q142,130 124,150 Q114,126 92,124 L52,120 Q40,82 52,44 Z" fill="url(#st)" stroke="{OUT}" stroke-width="{SW}" stroke-linejoin="round"/>')
     b.append(f'<path d="M132,34 Q148,64 144,96 Q140,126 126,144" stroke="{p["edge"]}" stroke-width="5" fill="none" stroke-linecap="round"/>')
     b.append(f'<rect x="50" y="56" width="44" height="52" rx="8" fill="{dark(p["steel"][1],0.85)}" stroke="{OUT}" stroke-width="4"/>')
     b.append(f'<circle cx="72" cy="82" r="6" fill="{p["steel"][0]}" stroke="{OUT}" stroke-width="3"/>')
     if mode=='rage':
         b.append(f'<path d="M118,24 q-6,-14 6,-22 q-2,12 10,12 q4,-10 12,-8 q-8,12 2,24 Z" fill="#ffb43c" stroke="{OUT}" stroke-width="3"/>')
-    return svg(150,440,''.join(b),d)
+    b.append('</g>')
+    return svg(170,470,'<g transform="translate(0,24)">'+''.join(b)+'</g>',d)
 PARTS={'head':(head,[0.5,0.05]),'torso':(torso,[0.5,0.06]),'upper_arm':(upper_arm,[0.5,0.92]),'lower_arm':(lower_arm,[0.5,0.9]),
-       'hand':(hand,[0.5,0.88]),'leg':(leg,[0.5,0.95]),'axe':(axe,[0.47,0.1])}
+       'hand':(hand,[0.5,0.88]),'leg':(leg,[0.5,0.95]),'axe':(axe,[0.44,0.13])}
 regions={}
 for mode,p in PAL.items():
     back={k:(dark(v,0.8) if isinstance(v,str) and v.startswith('#') else v) for k,v in p.items()}

@@ -88,7 +88,7 @@ def ground_grass():
 def cloud(w,h,seed):
     rnd=random.Random(seed); b=[]
     d=lin('cl',[(0,'#ffffff'),(1,'#e4eef6')])
-    bumps=[(w*0.25,h*0.62,h*0.32),(w*0.45,h*0.42,h*0.4),(w*0.68,h*0.5,h*0.34),(w*0.82,h*0.66,h*0.24),(w*0.14,h*0.72,h*0.2)]
+    bumps=[(w*0.25,h*0.62,h*0.3),(w*0.45,h*0.46,h*0.36),(w*0.68,h*0.52,h*0.32),(w*0.82,h*0.66,h*0.22),(w*0.14,h*0.72,h*0.18)]
     body=''.join(f'<circle cx="{x:.0f}" cy="{y:.0f}" r="{r:.0f}"/>' for x,y,r in bumps)+f'<rect x="{w*0.1:.0f}" y="{h*0.6:.0f}" width="{w*0.8:.0f}" height="{h*0.3:.0f}" rx="{h*0.15:.0f}"/>'
     b.append(f'<g fill="{OUT}" transform="translate(0,0)" stroke="{OUT}" stroke-width="10">{body}</g><g fill="url(#cl)">{body}</g>')
     b.append(f'<path d="M{w*0.2:.0f},{h*0.86:.0f} L{w*0.85:.0f},{h*0.86:.0f}" stroke="#cddbe8" stroke-width="8" stroke-linecap="round"/>')
@@ -99,7 +99,7 @@ def bird(up):
        f'<ellipse cx="45" cy="38" rx="13" ry="9" fill="#6d5c80" stroke="{OUT}" stroke-width="3.5"/><path d="M57,36 l8,2 l-8,3 Z" fill="#f29b38" stroke="{OUT}" stroke-width="2"/>')
     return svg(90,60,b)
 def treetop():
-    return svg(360,520,pine(180,520,560,340,'#4f8a3e','#2f5f2a',True,41).replace('#6e4426','#4f8a3e'))
+    return svg(360,520,pine(180,520,470,330,'#4f8a3e','#2f5f2a',True,41).replace('#6e4426','#4f8a3e'))
 write(A,'background',background())
 write(A,'foreground',foreground())
 write(A,'ground_grass',ground_grass())
