@@ -22,6 +22,7 @@ def rad(id,stops,cx=0.5,cy=0.5,r=0.5,fx=None,fy=None):
     s=''.join(f'<stop offset="{o}" stop-color="{c}"'+(f' stop-opacity="{a}"' if a is not None else '')+'/>' for o,c,a in [(st+(None,))[:3] if len(st)==2 else st for st in stops])
     f=(f' fx="{fx}" fy="{fy}"' if fx is not None else '')
     return f'<radialGradient id="{id}" cx="{cx}" cy="{cy}" r="{r}"{f}>{s}</radialGradient>'
-def text(x,y,s,size,fill,stroke=OUT,sw=14,anchor='middle',extra=''):
-    return (f'<text x="{x}" y="{y}" {FONT} font-size="{size}" text-anchor="{anchor}" fill="{fill}" '
+CJK_FONT="font-family=\"Noto Sans CJK SC\" font-weight=\"bold\""
+def text(x,y,s,size,fill,stroke=OUT,sw=14,anchor='middle',extra='',font=None):
+    return (f'<text x="{x}" y="{y}" {font or FONT} font-size="{size}" text-anchor="{anchor}" fill="{fill}" '
             f'stroke="{stroke}" stroke-width="{sw}" stroke-linejoin="round" paint-order="stroke" {extra}>{s}</text>')

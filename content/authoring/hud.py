@@ -17,7 +17,7 @@ def badge(label,c1,c2):
     return svg(220,220,b,d)
 write(A,'badge_x2',badge('x2','#ff9a3c','#e0301e'))
 write(A,'badge_x3',badge('x3','#b884ff','#5a2ccf'))
-def banner(label,c1,c2,wings=False,flames=False):
+def banner(label,c1,c2,wings=False,flames=False,font=None,size=96):
     d=lin('rb',[(0,c1),(1,c2)])+lin('gl',[(0,'#ffffff',0.5),(1,'#ffffff',0)])
     b=[]
     if flames:
@@ -35,10 +35,12 @@ def banner(label,c1,c2,wings=False,flames=False):
              f'<path d="M740,120 L790,150 L760,180 L790,210 L700,210 L700,130 Z" fill="{c2}" stroke="{OUT}" stroke-width="6" stroke-linejoin="round"/>')
     b.append(f'<path d="M70,90 Q400,40 730,90 L730,214 Q400,170 70,214 Z" fill="url(#rb)" stroke="{OUT}" stroke-width="7" stroke-linejoin="round"/>'
              f'<path d="M90,110 Q400,74 710,110 L710,130 Q400,96 90,130 Z" fill="url(#gl)"/>')
-    b.append(text(400,178,label,96,'#fff8e6',OUT,16))
+    b.append(text(400,178,label,size,'#fff8e6',OUT,16,font=font))
     return svg(800,260,''.join(b),d)
 write(A,'banner_rage',banner('RAGE!','#ff6a3a','#c0261c',flames=True))
 write(A,'banner_god',banner('GOD MODE','#ffd35a','#e0a020',wings=True))
+write(A,'banner_rage_zh',banner('狂暴！','#ff6a3a','#c0261c',flames=True,font=CJK_FONT,size=92))
+write(A,'banner_god_zh',banner('神力模式','#ffd35a','#e0a020',wings=True,font=CJK_FONT,size=92))
 def warning(direction):
     d=lin('wg',[(0,'#ffd35a'),(1,'#ff8a1f')])
     pts='20,110 110,20 110,64 170,64 170,156 110,156 110,200' if direction=='left' else '170,110 80,20 80,64 20,64 20,156 80,156 80,200'
@@ -49,7 +51,8 @@ def warning(direction):
 write(A,'warning_left',warning('left')); write(A,'warning_right',warning('right'))
 RATINGS=[('good','Good!','#b6f06a','#4fa32a',104),('fantastic','Fantastic!','#9fefff','#2a8ad6',80),
          ('amazing','Amazing!','#ffe27a','#f08a1f',86),('epic','EPIC!','#ff9ad0','#c02a8a',108),('godlike','GODLIKE!','#fff3a0','#b03cff',84)]
-for key,label,c1,c2,size in RATINGS:
+ZH={'good':'好！','fantastic':'太棒了！','amazing':'惊人！','epic':'史诗！','godlike':'超神！'}
+for key,label,c1,c2,size,suffix,font in [r+('',None) for r in RATINGS]+[(k,ZH[k],c1,c2,116,'_zh',CJK_FONT) for k,_,c1,c2,_ in RATINGS]:
     d=lin('rt',[(0,c1),(1,c2)])
     b=[]
     if key in ('epic','godlike'):
@@ -57,20 +60,21 @@ for key,label,c1,c2,size in RATINGS:
     if key=='godlike':
         d+=rad('halo',[(0,'#ffffff',0.9),(1,'#b03cff',0)])
         b.insert(0,'<ellipse cx="350" cy="110" rx="340" ry="105" fill="url(#halo)"/>')
-    b.append(text(350,110+size*0.36,label,size*1.45,'url(#rt)',OUT,18,extra=''))
-    b.append(text(350,110+size*0.36,label,size*1.45,'none','#ffffff',3,extra='opacity="0.35" transform="translate(-3,-4)"'))
-    write(A,f'rating_{key}',svg(700,220,''.join(b),d))
+    b.append(text(350,110+size*0.36,label,size*1.45 if not font else size,'url(#rt)',OUT,18,extra='',font=font))
+    write(A,f'rating_{key}{suffix}',svg(700,220,''.join(b),d))
 # failed word backdrop: a torn paper splat behind the red word
 rnd=random.Random(3); pts=[]
 for i in range(28):
     a=2*math.pi*i/28; r=(1 if i%2 else 0.82)*rnd.uniform(0.9,1.05)
     pts.append(f'{380+360*r*math.cos(a):.1f},{150+130*r*math.sin(a):.1f}')
 write(A,'failed_splat',svg(760,300,f'<path d="M{" L".join(pts)} Z" fill="#fff3d6" stroke="{OUT}" stroke-width="8" stroke-linejoin="round"/><path d="M{" L".join(pts)} Z" fill="#3b2314" opacity="0.08" transform="translate(8,10)"/>'))
-def title(label,size,c1,c2,w,h):
+def title(label,size,c1,c2,w,h,font=None):
     d=lin('tt',[(0,c1),(1,c2)])
-    return svg(w,h,text(w/2,h/2+size*0.36,label,size,'url(#tt)',OUT,16),d)
+    return svg(w,h,text(w/2,h/2+size*0.36,label,size,'url(#tt)',OUT,16,font=font),d)
 write(A,'title_score',title('SCORE',110,'#fff3a0','#f29b38',600,150))
 write(A,'title_highscore',title('NEW BEST!',110,'#fff3a0','#ff5a3a',720,170))
+write(A,'title_score_zh',title('得分',110,'#fff3a0','#f29b38',600,150,CJK_FONT))
+write(A,'title_highscore_zh',title('新纪录！',110,'#fff3a0','#ff5a3a',720,170,CJK_FONT))
 # inline log sprite for texts: a log end
 def log_end(w,h,hi='#f5d9a4',lo='#dcae6c'):
     d=rad('le',[(0,hi),(1,lo)])
@@ -137,3 +141,16 @@ write(A,'portrait_c1',portrait('active')); write(A,'portrait_c1_dim',portrait('d
 manifest(A,2048,{"button":{"slice":[48,48,48,48]},"button_pressed":{"slice":[48,48,48,48]},"panel":{"slice":[64,64,64,64]},
                  "warning_left":{"pivot":[0.0,0.5]},"warning_right":{"pivot":[1.0,0.5]}})
 print('hud ok')
+# game logo for the landing and game-over screens, and its Chinese twin
+def logo(line1,line2,font=None,s1=120,s2=150):
+    d=lin('lg',[(0,'#ffe27a'),(1,'#f08a1f')])+lin('pl2',[(0,'#c98a4e'),(1,'#9a6232')])
+    b=(f'<path d="M60,120 Q450,60 840,120 L820,380 Q450,340 80,380 Z" fill="url(#pl2)" stroke="{OUT}" stroke-width="10" stroke-linejoin="round"/>'
+       f'<path d="M90,220 Q450,180 810,220" stroke="#7d4e24" stroke-width="6" fill="none"/>'
+       f'<path d="M150,40 L140,130 M750,40 L760,130" stroke="{OUT}" stroke-width="10"/>'
+       +''.join(f'<circle cx="{x}" cy="{y}" r="10" fill="#9aa9b1" stroke="{OUT}" stroke-width="4"/>' for x,y in ((110,140),(790,140),(120,350),(780,350)))
+       +text(450,200,line1,s1,'url(#lg)',OUT,18,font=font)+text(450,340,line2,s2,'url(#lg)',OUT,20,font=font)
+       +f'<path d="M640,20 l40,60 l-30,10 Z" fill="#86c150" stroke="{OUT}" stroke-width="5" stroke-linejoin="round"/>')
+    return svg(900,420,b,d)
+write(A,'logo',logo('GROVE','CLEAVE'))
+write(A,'logo_zh',logo('林间','劈木',CJK_FONT,130,150))
+print('logo ok')
