@@ -81,3 +81,18 @@ TEST(ContentCheck, ClipPathsMustStayInsideTheContentDirectory) {
     bakertest::writeFile(dir / "audio" / "sound_groups.json", groups);
     EXPECT_TRUE(mentions(ContentChecker(dir).check(), "groups.logo.clips[0]': clip path must stay inside"));
 }
+
+TEST(BakerCommandLine, RefusesPathsThatLeaveTheContentDirectory) {
+    const std::string baker = (bakertest::buildDir() / "grove-baker").string();
+    const std::string src = (bakertest::sourceDir() / "content").string();
+    bakertest::TempDir out;
+    for (const std::string args : {"data --file ../CMakeLists.txt", "data --file /etc/passwd",
+                                   "sound --recipe audio/../../x.json", "atlas --name ../art"}) {
+        std::string output;
+        const int rc =
+            bakertest::runCommand(baker + " " + args + " --src " + src + " --out " + out.path().string(), output);
+        EXPECT_EQ(rc, 1) << args;
+        EXPECT_NE(output.find("content directory"), std::string::npos) << args << ": " << output;
+    }
+    EXPECT_TRUE(fs::is_empty(out.path()));
+}

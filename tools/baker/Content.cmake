@@ -8,7 +8,9 @@ set(GROVE_CJK_FONT /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc CACHE 
     "Noto Sans CJK collection; face GROVE_CJK_FACE is Simplified Chinese")
 set(GROVE_CJK_FACE 2 CACHE STRING "Face index of Simplified Chinese in GROVE_CJK_FONT")
 
-set(baker $<TARGET_FILE:grove-baker>)
+# Fontconfig (under librsvg's text) keeps its caches until exit, which LeakSanitizer reports in the
+# asan build; the bake steps are not where we look for leaks.
+set(baker ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:grove-baker>)
 set(content_outputs "")
 
 # Atlases: every folder art/NAME with an atlas.json.

@@ -39,8 +39,7 @@ std::vector<fs::path> Gallery::render(const fs::path& contentDir, const fs::path
     std::vector<fs::path> tables;
     for (const auto& e : fs::directory_iterator(contentDir / "atlases")) {
         const std::string name = e.path().filename().string();
-        if (name.size() > 11 && name.compare(name.size() - 11, 11, ".atlas.json") == 0 &&
-            name.find("_half.") == std::string::npos)
+        if (name.size() > 11 && name.compare(name.size() - 11, 11, ".atlas.json") == 0)
             tables.push_back(e.path());
     }
     std::sort(tables.begin(), tables.end());
@@ -74,6 +73,7 @@ std::vector<fs::path> Gallery::render(const fs::path& contentDir, const fs::path
         for (const auto& [name, r] : atlas.regions) {
             const double cx = (index % COLUMNS) * CELL, cy = HEADER + (index / COLUMNS) * (CELL + LABEL);
             const double ox = cx + (CELL - THUMB) / 2.0, oy = cy + (CELL - THUMB) / 2.0;
+            // Half-size regions are shown at their pixel size, so the sheet shows what that bake really holds.
             const double fit = std::min({1.0, THUMB / static_cast<double>(r.w), THUMB / static_cast<double>(r.h)});
             const double dw = r.w * fit, dh = r.h * fit;
             const double dx = ox + (THUMB - dw) / 2, dy = oy + (THUMB - dh) / 2;

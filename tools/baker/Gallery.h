@@ -8,7 +8,7 @@ namespace grove::baker {
 
 class Gallery {
 public:
-    // One sheet per design-size atlas, outDir/<atlas>.png; returns the sheets written.
+    // One sheet per baked atlas table (both scales), outDir/<atlas>.png and <atlas>_half.png.
     static std::vector<std::filesystem::path> render(const std::filesystem::path& contentDir,
                                                      const std::filesystem::path& outDir);
 };

@@ -28,7 +28,7 @@ constexpr const char* USAGE = R"(usage: grove-baker COMMAND [OPTIONS]
   font    --font FILE [--face N] --locale FILE... [--extra TEXT] [--ascii yes|no] --out FILE
                                                subset a font to the characters of the locale tables
                                                (plus printable ASCII unless --ascii no)
-  gallery --content-dir DIR --out DIR          contact sheets of every baked atlas region
+  gallery --content-dir DIR --out DIR          contact sheets of every baked atlas region, both scales
   check   --content-dir DIR                    list every problem of a baked content directory
 )";
 
@@ -57,6 +57,18 @@ Options parse(int argc, char** argv) {
     return o;
 }
 
+// Relative paths given on the command line must stay inside their root, so a bad argument cannot
+// make the baker read or write elsewhere.
+const std::string& insideRoot(const std::string& rel) {
+    const fs::path p(rel);
+    if (p.empty() || p.is_absolute())
+        throw BakeError("'" + rel + "' must be a path relative to the content directory");
+    for (const auto& part : p)
+        if (part == "..")
+            throw BakeError("'" + rel + "' must not leave the content directory");
+    return rel;
+}
+
 // audio/sfx/chop_1.json -> sfx/chop_1.wav; audio/music/theme.json -> music/theme.ogg
 fs::path soundOutput(const std::string& recipe) {
     fs::path rel = recipe;
@@ -73,11 +85,11 @@ fs::path soundOutput(const std::string& recipe) {
 
 int run(const std::string& command, const Options& o) {
     if (command == "atlas") {
-        AtlasBaker(o.one("src"), o.one("name")).bake(o.one("out"));
+        AtlasBaker(o.one("src"), insideRoot(o.one("name"))).bake(o.one("out"));
         return 0;
     }
     if (command == "data") {
-        const std::string rel = o.one("file");
+        const std::string rel = insideRoot(o.one("file"));
         const auto errors = DataValidator(o.one("src")).validateFile(rel);
         for (const auto& e : errors)
             std::fprintf(stderr, "%s\n", e.c_str());
@@ -87,7 +99,7 @@ int run(const std::string& command, const Options& o) {
         return 0;
     }
     if (command == "sound") {
-        const std::string rel = o.one("recipe");
+        const std::string rel = insideRoot(o.one("recipe"));
         const auto recipe = readJsonFile(fs::path(o.one("src")) / rel);
         const SoundBuffer sound = SoundSynth::render(recipe, rel);
         const fs::path out = fs::path(o.one("out")) / soundOutput(rel);
