@@ -121,9 +121,9 @@ def axe(p,mode):
     if mode=='rage':
         b.append(f'<path d="M118,24 q-6,-14 6,-22 q-2,12 10,12 q4,-10 12,-8 q-8,12 2,24 Z" fill="#ffb43c" stroke="{OUT}" stroke-width="3"/>')
     b.append('</g>')
-    return svg(170,470,'<g transform="translate(0,24)">'+''.join(b)+'</g>',d)
+    return svg(190,480,'<g transform="translate(0,34)">'+''.join(b)+'</g>',d)
 PARTS={'head':(head,[0.5,0.05]),'torso':(torso,[0.5,0.06]),'upper_arm':(upper_arm,[0.5,0.92]),'lower_arm':(lower_arm,[0.5,0.9]),
-       'hand':(hand,[0.5,0.88]),'leg':(leg,[0.5,0.95]),'axe':(axe,[0.44,0.13])}
+       'hand':(hand,[0.5,0.88]),'leg':(leg,[0.5,0.95]),'axe':(axe,[0.39,0.14])}
 regions={}
 for mode,p in PAL.items():
     back={k:(dark(v,0.8) if isinstance(v,str) and v.startswith('#') else v) for k,v in p.items()}
