@@ -48,7 +48,8 @@ def background():
         x=rnd.uniform(30,1050); y=rnd.uniform(1490,1700)
         b.append(f'<ellipse cx="{x:.0f}" cy="{y:.0f}" rx="{rnd.uniform(6,16):.0f}" ry="{rnd.uniform(3,6):.0f}" fill="#d2b47a" opacity="0.55"/>')
     # framing pines at the sides keep the centre open for the action
-    for (x,base,h,w,s) in ((70,1420,820,360,11),(1010,1440,860,380,12),(210,1330,520,250,13),(880,1320,480,230,14)):
+    # the big right-hand pine is the separate swaying piece `treetop_sway`
+    for (x,base,h,w,s) in ((70,1420,820,360,11),(210,1330,520,250,13),(880,1320,480,230,14)):
         b.append(pine(x,base,h,w,'#4f8a3e','#2f5f2a',True,s))
     # bushes and flowers at the meadow's edge
     for (x,y,r) in ((170,1450,70),(300,1440,50),(800,1445,56),(930,1452,74)):
@@ -99,7 +100,7 @@ def bird(up):
        f'<ellipse cx="45" cy="38" rx="13" ry="9" fill="#6d5c80" stroke="{OUT}" stroke-width="3.5"/><path d="M57,36 l8,2 l-8,3 Z" fill="#f29b38" stroke="{OUT}" stroke-width="2"/>')
     return svg(90,60,b)
 def treetop():
-    return svg(360,520,pine(180,520,470,330,'#4f8a3e','#2f5f2a',True,41).replace('#6e4426','#4f8a3e'))
+    return svg(400,1000,pine(200,996,860,380,'#4f8a3e','#2f5f2a',True,12))
 write(A,'background',background())
 write(A,'foreground',foreground())
 write(A,'ground_grass',ground_grass())

@@ -2,11 +2,13 @@
 
 #include "AtlasBaker.h"
 #include "BakeError.h"
+#include "JsonFile.h"
 
 #include <algorithm>
 #include <cairo.h>
 #include <cmath>
 #include <fmt/format.h>
+#include <map>
 
 namespace grove::baker {
 
@@ -114,6 +116,128 @@ std::vector<fs::path> Gallery::render(const fs::path& contentDir, const fs::path
             cairo_surface_destroy(page);
         if (status != CAIRO_STATUS_SUCCESS)
             throw BakeError(out.string() + ": cannot write contact sheet");
+        written.push_back(out);
+    }
+    return written;
+}
+
+namespace {
+
+// The height logs fly at by default, in world units (the log's flight path).
+constexpr double LOG_PATH_Y = -6.09;
+constexpr double SCENE_SCALE = 0.5;
+
+class SpriteDrawer {
+public:
+    SpriteDrawer(fs::path atlases, cairo_t* cr) : dir_(std::move(atlases)), cr_(cr) {}
+    ~SpriteDrawer() {
+        for (auto& [name, pages] : pages_)
+            for (auto* p : pages)
+                cairo_surface_destroy(p);
+    }
+    SpriteDrawer(const SpriteDrawer&) = delete;
+    SpriteDrawer& operator=(const SpriteDrawer&) = delete;
+
+    // Draws a region with its pivot at a world position (origin at the screen centre, y up).
+    void draw(const std::string& atlasName, const std::string& region, double wx, double wy) {
+        const Atlas& atlas = load(atlasName);
+        const auto it = atlas.regions.find(region);
+        if (it == atlas.regions.end())
+            throw BakeError("atlas " + atlasName + " has no region " + region);
+        const AtlasRegion& r = it->second;
+        const double sx = 540 + wx * PIXELS_PER_UNIT - r.pivot[0] * r.size[0];
+        const double sy = 960 - wy * PIXELS_PER_UNIT - (1 - r.pivot[1]) * r.size[1];
+        cairo_save(cr_);
+        cairo_scale(cr_, SCENE_SCALE, SCENE_SCALE);
+        cairo_translate(cr_, sx, sy);
+        cairo_scale(cr_, r.size[0] / r.w, r.size[1] / r.h);
+        cairo_rectangle(cr_, 0, 0, r.w, r.h);
+        cairo_clip(cr_);
+        cairo_set_source_surface(cr_, pages_[atlasName][static_cast<std::size_t>(r.page)], -r.x, -r.y);
+        cairo_paint(cr_);
+        cairo_restore(cr_);
+    }
+    void draw(const nlohmann::ordered_json& sprite, const nlohmann::ordered_json& pos) {
+        draw(sprite.at("atlas").get<std::string>(), sprite.at("region").get<std::string>(), pos.at(0).get<double>(),
+             pos.at(1).get<double>());
+    }
+
+private:
+    const Atlas& load(const std::string& name) {
+        auto it = atlases_.find(name);
+        if (it != atlases_.end())
+            return it->second;
+        Atlas atlas = readAtlas(dir_ / atlasFileName(name, false));
+        auto& pages = pages_[name];
+        for (const auto& p : atlas.pages) {
+            cairo_surface_t* s = cairo_image_surface_create_from_png((dir_ / p.file).c_str());
+            if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+                cairo_surface_destroy(s);
+                throw BakeError("cannot read page " + p.file);
+            }
+            pages.push_back(s);
+        }
+        return atlases_.emplace(name, std::move(atlas)).first->second;
+    }
+
+    fs::path dir_;
+    cairo_t* cr_;
+    std::map<std::string, Atlas> atlases_;
+    std::map<std::string, std::vector<cairo_surface_t*>> pages_;
+};
+
+void drawLog(SpriteDrawer& d, const std::string& atlas, int kind, double centreX) {
+    for (int s = 0; s < 4; ++s)
+        d.draw(atlas, "log" + std::to_string(kind) + "_seg" + std::to_string(s), centreX - 1.5 + s, LOG_PATH_Y);
+}
+
+} // namespace
+
+std::vector<fs::path> Gallery::renderScenes(const fs::path& contentDir, const fs::path& outDir) {
+    std::vector<fs::path> written;
+    const fs::path characters = contentDir / "data" / "characters";
+    if (!fs::is_directory(characters))
+        return written;
+    std::vector<fs::path> configs;
+    for (const auto& e : fs::directory_iterator(characters))
+        if (e.path().extension() == ".json" && e.path().stem() != "asset_characters")
+            configs.push_back(e.path());
+    std::sort(configs.begin(), configs.end());
+    fs::create_directories(outDir);
+    for (const auto& path : configs) {
+        const auto config = readJsonFile(path);
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 540, 960);
+        cairo_t* cr = cairo_create(surface);
+        cairo_set_source_rgb(cr, 0.5, 0.5, 0.5);
+        cairo_paint(cr);
+        try {
+            SpriteDrawer d(contentDir / "atlases", cr);
+            const auto& bg = config.at("backgroundTheme");
+            for (const auto& layer : bg.at("layers"))
+                d.draw(layer.at("sprite"), layer.at("position"));
+            if (bg.contains("animations"))
+                for (const auto& a : bg["animations"])
+                    d.draw(a.at("sprite"), a.at("position"));
+            const auto& fg = config.at("foregroundTheme");
+            if (fg.contains("groundDecoration"))
+                d.draw(fg["groundDecoration"].at("sprite"), fg["groundDecoration"].at("position"));
+            const std::string logAtlas =
+                config.at("logStats").at("textures").at(0).at("logTexture").at("atlas").get<std::string>();
+            drawLog(d, logAtlas, 1, -3.4);
+            drawLog(d, logAtlas, 2, 3.4);
+            d.draw("fx", "tnt1", 0.0, LOG_PATH_Y);
+            d.draw(fg.at("sprite"), fg.at("position"));
+        } catch (const std::exception& e) {
+            cairo_destroy(cr);
+            cairo_surface_destroy(surface);
+            throw BakeError(path.string() + ": " + e.what());
+        }
+        cairo_destroy(cr);
+        const fs::path out = outDir / ("scene_" + path.stem().string() + ".png");
+        const auto status = cairo_surface_write_to_png(surface, out.c_str());
+        cairo_surface_destroy(surface);
+        if (status != CAIRO_STATUS_SUCCESS)
+            throw BakeError(out.string() + ": cannot write scene preview");
         written.push_back(out);
     }
     return written;

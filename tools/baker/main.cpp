@@ -122,6 +122,8 @@ int run(const std::string& command, const Options& o) {
     if (command == "gallery") {
         for (const auto& sheet : Gallery::render(o.one("content-dir"), o.one("out")))
             std::printf("%s\n", sheet.c_str());
+        for (const auto& scene : Gallery::renderScenes(o.one("content-dir"), o.one("out")))
+            std::printf("%s\n", scene.c_str());
         return 0;
     }
     if (command == "check") {
