@@ -1,6 +1,7 @@
 #include "AtlasBaker.h"
 #include "BakeError.h"
 #include "BakerTestUtil.h"
+#include "Gallery.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -149,4 +150,20 @@ TEST(AtlasBaker, BrokenSourcesAreRejectedWithTheirName) {
             EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << c.name << ": " << e.what();
         }
     }
+}
+
+TEST(Gallery, DrawsASheetPerAtlasTableAtBothScales) {
+    TempDir src, out, sheets;
+    writeFixture(src.path(), 256);
+    AtlasBaker(src.path(), "test").bake(out.path());
+    const auto written = grove::baker::Gallery::render(out.path(), sheets.path());
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_EQ(written[0].filename(), "test.png");
+    EXPECT_EQ(written[1].filename(), "test_half.png");
+    for (const auto& sheet : written) {
+        const Page p = loadPage(sheet);
+        EXPECT_GT(p.w, 0);
+        EXPECT_GT(p.h, 3 * 260); // 14 regions need three rows of cells
+    }
+    EXPECT_TRUE(grove::baker::Gallery::renderScenes(out.path(), sheets.path()).empty()); // no characters here
 }

@@ -206,39 +206,50 @@ std::vector<fs::path> Gallery::renderScenes(const fs::path& contentDir, const fs
     fs::create_directories(outDir);
     for (const auto& path : configs) {
         const auto config = readJsonFile(path);
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 540, 960);
-        cairo_t* cr = cairo_create(surface);
-        cairo_set_source_rgb(cr, 0.5, 0.5, 0.5);
-        cairo_paint(cr);
-        try {
-            SpriteDrawer d(contentDir / "atlases", cr);
-            const auto& bg = config.at("backgroundTheme");
-            for (const auto& layer : bg.at("layers"))
-                d.draw(layer.at("sprite"), layer.at("position"));
-            if (bg.contains("animations"))
-                for (const auto& a : bg["animations"])
-                    d.draw(a.at("sprite"), a.at("position"));
-            const auto& fg = config.at("foregroundTheme");
-            if (fg.contains("groundDecoration"))
-                d.draw(fg["groundDecoration"].at("sprite"), fg["groundDecoration"].at("position"));
-            const std::string logAtlas =
-                config.at("logStats").at("textures").at(0).at("logTexture").at("atlas").get<std::string>();
-            drawLog(d, logAtlas, 1, -3.4);
-            drawLog(d, logAtlas, 2, 3.4);
-            d.draw("fx", "tnt1", 0.0, LOG_PATH_Y);
-            d.draw(fg.at("sprite"), fg.at("position"));
-        } catch (const std::exception& e) {
+        // God mode: the rising fire behind, the fire strip in front, the foreground slid away.
+        for (const bool god : {false, true}) {
+            if (god && !(config.contains("effects") && config["effects"].contains("godFireRising") &&
+                         config["effects"].contains("fireStrip")))
+                continue;
+            cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 540, 960);
+            cairo_t* cr = cairo_create(surface);
+            cairo_set_source_rgb(cr, 0.5, 0.5, 0.5);
+            cairo_paint(cr);
+            try {
+                SpriteDrawer d(contentDir / "atlases", cr);
+                const auto& bg = config.at("backgroundTheme");
+                for (const auto& layer : bg.at("layers"))
+                    d.draw(layer.at("sprite"), layer.at("position"));
+                if (bg.contains("animations"))
+                    for (const auto& a : bg["animations"])
+                        d.draw(a.at("sprite"), a.at("position"));
+                if (god)
+                    d.draw(config["effects"]["godFireRising"].at(0), nlohmann::ordered_json::array({0.0, -7.0}));
+                const auto& fg = config.at("foregroundTheme");
+                if (fg.contains("groundDecoration"))
+                    d.draw(fg["groundDecoration"].at("sprite"), fg["groundDecoration"].at("position"));
+                const std::string logAtlas =
+                    config.at("logStats").at("textures").at(0).at("logTexture").at("atlas").get<std::string>();
+                drawLog(d, logAtlas, god ? 3 : 1, -3.4);
+                drawLog(d, logAtlas, god ? 4 : 2, 3.4);
+                d.draw("fx", "tnt1", 0.0, LOG_PATH_Y);
+                if (god)
+                    d.draw(config["effects"]["fireStrip"].at(0), nlohmann::ordered_json::array({0.0, -9.6}));
+                else
+                    d.draw(fg.at("sprite"), fg.at("position"));
+            } catch (const std::exception& e) {
+                cairo_destroy(cr);
+                cairo_surface_destroy(surface);
+                throw BakeError(path.string() + ": " + e.what());
+            }
             cairo_destroy(cr);
+            const fs::path out = outDir / ("scene_" + path.stem().string() + (god ? "_god" : "") + ".png");
+            const auto status = cairo_surface_write_to_png(surface, out.c_str());
             cairo_surface_destroy(surface);
-            throw BakeError(path.string() + ": " + e.what());
+            if (status != CAIRO_STATUS_SUCCESS)
+                throw BakeError(out.string() + ": cannot write scene preview");
+            written.push_back(out);
         }
-        cairo_destroy(cr);
-        const fs::path out = outDir / ("scene_" + path.stem().string() + ".png");
-        const auto status = cairo_surface_write_to_png(surface, out.c_str());
-        cairo_surface_destroy(surface);
-        if (status != CAIRO_STATUS_SUCCESS)
-            throw BakeError(out.string() + ": cannot write scene preview");
-        written.push_back(out);
     }
     return written;
 }
