@@ -1,0 +1,98 @@
+#include "ContentChecker.h"
+#include "BakerTestUtil.h"
+
+#include <gtest/gtest.h>
+
+using namespace grove::baker;
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path bakedContent() {
+    return bakertest::buildDir() / "content";
+}
+
+std::string grovectl() {
+    return (bakertest::buildDir() / "grovectl").string();
+}
+
+bool mentions(const std::vector<std::string>& problems, const std::string& text) {
+    for (const auto& p : problems)
+        if (p.find(text) != std::string::npos)
+            return true;
+    return false;
+}
+
+} // namespace
+
+TEST(ContentCheck, TheBakedContentIsClean) {
+    std::string out;
+    const int rc = bakertest::runCommand(grovectl() + " content check --content-dir " + bakedContent().string(), out);
+    EXPECT_EQ(rc, 0) << out;
+    EXPECT_NE(out.find("no problems found"), std::string::npos) << out;
+}
+
+TEST(ContentCheck, ListsEveryProblemOfABrokenDirectory) {
+    bakertest::TempDir tmp;
+    const fs::path dir = tmp.path() / "content";
+    fs::copy(bakedContent(), dir, fs::copy_options::recursive);
+    // One fault of each kind; the check must report all of them, not stop at the first.
+    fs::remove(dir / "sfx" / "missed.wav");
+    fs::remove(dir / "atlases" / "fx_half.atlas.json");
+    std::string en = bakertest::readFile(dir / "locale" / "en.json");
+    en.replace(en.find("\"PLAY\""), 6, "\"PLAY_GAME\"");
+    bakertest::writeFile(dir / "locale" / "en.json", en);
+    std::string tuning = bakertest::readFile(dir / "data" / "tuning" / "bounce_movement.json");
+    tuning.replace(tuning.find("\"hitSpeed\": 2.0"), 15, "\"hitSpeed\": \"2\"");
+    bakertest::writeFile(dir / "data" / "tuning" / "bounce_movement.json", tuning);
+    std::string hud = bakertest::readFile(dir / "data" / "ui" / "hud.json");
+    hud.replace(hud.find("\"badge_x2\""), 10, "\"badge_x9\"");
+    bakertest::writeFile(dir / "data" / "ui" / "hud.json", hud);
+    bakertest::writeFile(dir / "sfx" / "chop_1.wav", "not a wav");
+
+    const auto problems = ContentChecker(dir).check();
+    EXPECT_TRUE(
+        mentions(problems, "audio/sound_groups.json: field 'groups.missed.clips[0]': unknown clip 'sfx/missed.wav'"));
+    EXPECT_TRUE(mentions(problems, "sfx/chop_1.wav: not a RIFF/WAVE file"));
+    EXPECT_TRUE(mentions(problems, "atlases/fx_half.atlas.json: missing"));
+    EXPECT_TRUE(mentions(problems, "locale/zh-cn.json: field 'entries.PLAY_GAME': missing"));
+    EXPECT_TRUE(mentions(problems, "locale/en.json: field 'entries.PLAY': missing"));
+    EXPECT_TRUE(mentions(problems, "data/tuning/bounce_movement.json: field 'hitSpeed': expected number, got string"));
+    EXPECT_TRUE(mentions(problems, "data/ui/hud.json: field 'x2Image': atlas 'hud' has no region 'badge_x9'"));
+
+    std::string out;
+    const int rc = bakertest::runCommand(grovectl() + " content check --content-dir " + dir.string(), out);
+    EXPECT_EQ(rc, 1);
+    EXPECT_NE(out.find(std::to_string(problems.size()) + " problems found"), std::string::npos) << out;
+}
+
+TEST(ContentCheck, AMissingDirectoryIsAProblemNotACrash) {
+    const auto problems = ContentChecker("/nonexistent/grove-content").check();
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("not a directory"), std::string::npos);
+}
+
+TEST(ContentCheck, ClipPathsMustStayInsideTheContentDirectory) {
+    bakertest::TempDir tmp;
+    const fs::path dir = tmp.path() / "content";
+    fs::copy(bakedContent(), dir, fs::copy_options::recursive);
+    std::string groups = bakertest::readFile(dir / "audio" / "sound_groups.json");
+    groups.replace(groups.find("\"sfx/logo.wav\""), 14, "\"../../etc/passwd\"");
+    bakertest::writeFile(dir / "audio" / "sound_groups.json", groups);
+    EXPECT_TRUE(mentions(ContentChecker(dir).check(), "groups.logo.clips[0]': clip path must stay inside"));
+}
+
+TEST(BakerCommandLine, RefusesPathsThatLeaveTheContentDirectory) {
+    const std::string baker = (bakertest::buildDir() / "grove-baker").string();
+    const std::string src = (bakertest::sourceDir() / "content").string();
+    bakertest::TempDir out;
+    for (const std::string args : {"data --file ../CMakeLists.txt", "data --file /etc/passwd",
+                                   "sound --recipe audio/../../x.json", "atlas --name ../art"}) {
+        std::string output;
+        const int rc =
+            bakertest::runCommand(baker + " " + args + " --src " + src + " --out " + out.path().string(), output);
+        EXPECT_EQ(rc, 1) << args;
+        EXPECT_NE(output.find("content directory"), std::string::npos) << args << ": " << output;
+    }
+    EXPECT_TRUE(fs::is_empty(out.path()));
+}

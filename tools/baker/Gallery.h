@@ -1,0 +1,22 @@
+// Draws every region of the baked atlases on labelled contact sheets, for reviewing the art by eye.
+#pragma once
+
+#include <filesystem>
+#include <vector>
+
+namespace grove::baker {
+
+class Gallery {
+public:
+    // One sheet per baked atlas table (both scales), outDir/<atlas>.png and <atlas>_half.png.
+    static std::vector<std::filesystem::path> render(const std::filesystem::path& contentDir,
+                                                     const std::filesystem::path& outDir);
+
+    // One half-size picture per character configuration, outDir/scene_<file>.png: its scenery placed
+    // at the configured world positions with a row of logs and a barrel on the flight path, so the
+    // art can be judged together.
+    static std::vector<std::filesystem::path> renderScenes(const std::filesystem::path& contentDir,
+                                                           const std::filesystem::path& outDir);
+};
+
+} // namespace grove::baker
