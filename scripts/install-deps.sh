@@ -12,7 +12,7 @@ packages=(
     # text and fonts
     libfreetype-dev libharfbuzz-dev fonts-dejavu-core fonts-noto-cjk fonts-comfortaa
     # images, physics, audio, video
-    libstb-dev libbullet-dev libopenal-dev librsvg2-dev libcairo2-dev
+    libstb-dev libbullet-dev libopenal-dev librsvg2-dev libcairo2-dev libvorbis-dev
     libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
     # services and storage
     libcurl4-openssl-dev libcpp-httplib-dev libssl-dev openssl nlohmann-json3-dev
