@@ -55,11 +55,11 @@ std::string atlasFileName(const std::string& name, bool half) {
 
 AtlasBaker::AtlasBaker(fs::path srcRoot, std::string name) : folder_(srcRoot / "art" / name), name_(std::move(name)) {
     const auto manifest = folder_ / "atlas.json";
-    const auto spec = readJsonFile(manifest);
-    if (spec.contains("pageSize")) {
-        if (!spec["pageSize"].is_number_integer() || spec["pageSize"].get<int>() < 64)
+    const auto manifestJson = readJsonFile(manifest);
+    if (manifestJson.contains("pageSize")) {
+        if (!manifestJson["pageSize"].is_number_integer() || manifestJson["pageSize"].get<int>() < 64)
             throw BakeError(manifest.string() + ": field 'pageSize': expected an integer of at least 64");
-        pageSize_ = spec["pageSize"].get<int>();
+        pageSize_ = manifestJson["pageSize"].get<int>();
     }
 }
 
@@ -81,11 +81,11 @@ void AtlasBaker::bake(const fs::path& outRoot) const {
 
 Atlas AtlasBaker::bakeScale(double scale, const std::string& baseName, const fs::path& outDir) const {
     const auto manifestPath = folder_ / "atlas.json";
-    const auto spec = readJsonFile(manifestPath);
-    const auto overrides = spec.contains("regions") ? spec["regions"] : nlohmann::ordered_json::object();
+    const auto manifestJson = readJsonFile(manifestPath);
+    const auto overrides = manifestJson.contains("regions") ? manifestJson["regions"] : nlohmann::ordered_json::object();
     std::array<double, 2> defaultPivot{0.5, 0.5};
-    if (spec.contains("defaultPivot"))
-        defaultPivot = readPair(spec["defaultPivot"], manifestPath.string() + ": field 'defaultPivot'");
+    if (manifestJson.contains("defaultPivot"))
+        defaultPivot = readPair(manifestJson["defaultPivot"], manifestPath.string() + ": field 'defaultPivot'");
 
     struct Item {
         std::string name;
