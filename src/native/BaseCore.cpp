@@ -363,12 +363,24 @@ void BaseCore::showAlert(const std::string& title, const std::string& msg, const
         return;
     }
     if (!hasNativeAlerts()) {
-        if (heldAlerts_.size() >= MAX_HELD_ALERTS)
-            heldAlerts_.erase(heldAlerts_.begin());
-        heldAlerts_.emplace_back(title, msg);
+        nativeAlert(title, msg); // held for the generic callback
         return;
     }
     getMisc().showAlert(title, msg, okBut, cancelBut, std::move(cb));
+}
+
+void BaseCore::nativeAlert(const std::string& title, const std::string& msg) {
+    if (hasNativeAlerts()) {
+        getMisc().showAlert(title, msg, std::string(ALERT_OK), std::nullopt, nullptr);
+        return;
+    }
+    if (genericAlertCB_) {
+        genericAlertCB_(title, msg, std::nullopt);
+        return;
+    }
+    if (heldAlerts_.size() >= MAX_HELD_ALERTS)
+        heldAlerts_.erase(heldAlerts_.begin());
+    heldAlerts_.emplace_back(title, msg);
 }
 
 void BaseCore::setGenericAlertCB(AlertCB cb) {
