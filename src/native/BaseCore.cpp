@@ -268,12 +268,19 @@ void BaseCore::onCoreFinallyInited(Action cb) {
         onCoreFinallyInited2(cb);
         return;
     }
-    requestConsent([this, cb = std::move(cb)] {
-        if (coreFinally2Called_)
-            return;
-        coreFinally2Called_ = true;
-        onCoreFinallyInited2(cb);
-    });
+    try {
+        requestConsent([this, cb = std::move(cb)] {
+            if (coreFinally2Called_)
+                return;
+            coreFinally2Called_ = true;
+            onCoreFinallyInited2(cb);
+        });
+    } catch (const std::exception& e) {
+        // This usually runs inside a reply's dispatch, which drops exceptions quietly; a core without
+        // consent settings would stop here without a word.
+        engine::Log::error(TAG, "start-up stopped before consent: {}", e.what());
+        throw;
+    }
 }
 
 void BaseCore::onCoreFinallyInited2(const Action& cb) {
