@@ -336,9 +336,13 @@ void CloudStorage2::onStorageData(const std::optional<std::string>& text, bool o
             newData = true;
         }
         sendDataUpdatedEventFromDataResult(currentUser, newData);
+        if (!isSameUser(currentUser, id))
+            return;
         // The hand-over is saved at once; the device copy is marked when that save has succeeded.
-        if (handedOver && inited && isSameUser(currentUser, id))
+        if (handedOver && inited)
             commit();
+        else if (fromCloud && hasPendingUpload() && !inConflict)
+            upload(*lastSavedText_, false); // the cloud lacks a saved text: an earlier upload got lost
         return;
     }
     if (inUserChange) {
