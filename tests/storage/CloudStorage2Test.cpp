@@ -197,6 +197,24 @@ TEST_F(CloudTest, AFailedLoadIsRetriedWithAGrowingDelay) {
     EXPECT_EQ(d.loads(), loads) << "retries stop once data arrived";
 }
 
+TEST_F(CloudTest, WithoutCloudSyncTheDeviceCopyServesEveryUserAndNothingIsAsked) {
+    Device& d = openDevice("a", false, false);
+    d.store->setUser(player("p1"));
+    settle();
+    EXPECT_EQ(d.initialLoads, 1);
+    EXPECT_FALSE(d.store->isInUserChange());
+    d.store->set("k", 1);
+    d.store->commit();
+    settle();
+    d.store->setUser(player("p2"));
+    settle();
+    EXPECT_EQ(d.store->get("k", 0), 1);
+    EXPECT_EQ(d.readCopy()["k"], 1);
+    EXPECT_FALSE(fs::exists(d.file("p1")));
+    EXPECT_EQ(d.loads(), 0u);
+    EXPECT_EQ(d.uploads(), 0u);
+}
+
 // [SECTION] Merging
 
 TEST_F(CloudTest, ACopyArrivingDuringAMergeIsQueuedAndARealConflictMakesTheFinalSaveResolve) {
