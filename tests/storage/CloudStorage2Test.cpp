@@ -409,11 +409,16 @@ TEST_F(CloudTest, ProvidersGetChangedCommitsInTheirUsersPasswordAndTheirCopiesAr
     Storage2::setEnvironment({(root / "a").string()});
     Storage2::masterInit({{"tsl", &store}}, true, false, nullptr);
     settle();
+    p->deliver(StoreCodec::encode(Dict{{"early", true}}, userPassword(TSL_PASSWORD, "fb7")));
+    settle();
     store.setUser(player("p1"));
     comm->deliver();
     settle();
     comm->deliver();
     settle();
+    EXPECT_TRUE(store.get("early", Storage2::Value()).is_null()) << "copies before the first user are ignored";
+    ASSERT_TRUE(p->mainUserSet());
+    EXPECT_EQ(p->getMainUser()->id, "p1");
     store.set("k", 1);
     store.commit();
     settle();
