@@ -181,9 +181,7 @@ void CloudStorage2::setUser(const std::optional<UserInfo>& user) {
     }
     if (hasInitialUserSet && !isLegacyRW && !isCloudSyncAvailable) {
         currentUser = user;
-        for (auto& provider : providers)
-            if (provider)
-                provider->setMainUser(user, false);
+        tellProviders(user, false);
         return;
     }
 
@@ -235,9 +233,13 @@ void CloudStorage2::setUserStep2(const std::optional<UserInfo>& user) {
     } else {
         sendDataUpdatedEventFromUserChanged();
     }
+    tellProviders(user, true);
+}
+
+void CloudStorage2::tellProviders(const std::optional<UserInfo>& user, bool hasDataChange) {
     for (auto& provider : providers)
         if (provider)
-            provider->setMainUser(user, true);
+            guardedCall(getName(), "provider", [&] { provider->setMainUser(user, hasDataChange); });
 }
 
 bool CloudStorage2::checkInNewUserOrNotSame(const std::optional<UserInfo>& user, const std::optional<std::string>& id) {
@@ -438,11 +440,12 @@ void CloudStorage2::onConflictStep2(const std::optional<UserInfo>& user, std::ve
         }
         dicts.erase(dicts.begin());
     }
+    const bool postponed = postponeCheckInit;
     for (auto& other : dicts) {
         postponeCheckInit = true;
         if (onHasConflictCB)
             guardedCall(getName(), "merge callback", [&] { onHasConflictCB(*this, other); });
-        postponeCheckInit = false;
+        postponeCheckInit = postponed;
     }
     if (checkHasPendingConflicts(user, realConflict))
         return;
@@ -622,8 +625,10 @@ void CloudStorage2::onPreEncryptDataWorkerThread(const UserInfo* user, const std
             continue;
         BaseStorageProvider* provider = copy.provider;
         runOnMainThread([this, provider, index, owner, mirrored = std::move(mirrored)] {
-            if (provider->isAvailable() && !hasWrongCommitIndex(index))
-                provider->setNewData(owner, mirrored);
+            guardedCall(getName(), "provider", [&] {
+                if (provider->isAvailable() && !hasWrongCommitIndex(index))
+                    provider->setNewData(owner, mirrored);
+            });
         });
     }
 }

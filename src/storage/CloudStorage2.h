@@ -164,6 +164,7 @@ private:
     void sendDataUpdatedEventFromUserChanged();
     void sendDataUpdatedEventFromDataResult(const std::optional<UserInfo>& user, bool newData);
     void sendInitialDataLoadEvent();
+    void tellProviders(const std::optional<UserInfo>& user, bool hasDataChange);
     void onProviderData(const std::optional<std::string>& text, const std::optional<UserInfo>& providerUser);
     void upload(const std::string& text, bool resolve);
     void afterLocalSave(bool forced, bool resolve, std::int32_t index, const std::optional<std::string>& text,

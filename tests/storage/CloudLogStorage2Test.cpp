@@ -180,6 +180,40 @@ TEST_F(LogStoreTest, TheOwnersConflictCallbackNeverSeesItemLogs) {
     EXPECT_EQ(d.store->get("snd", false), true);
 }
 
+TEST_F(LogStoreTest, AConflictReportWithThreeVersionsMergesThemAllAndResolves) {
+    Device& d = openDevice("a");
+    CloudLogStorage2& s = signedIn(d);
+    const Log base{{1000, 20}};
+    Dict first{{"i|d1", CloudLogStorage2::encodeLog(base)}};
+    s.onStorageHasConflict(first);
+    s.addTransaction(1, 21); // this device: +1
+    s.commit();
+    settle();
+    // Three versions from three other devices, each with its own changes after the common base.
+    std::vector<std::string> versions;
+    for (int i = 0; i < 3; ++i) {
+        Log theirs = base;
+        theirs.emplace_back(2000 + i, 10 * (i + 1));
+        versions.push_back(
+            encodeFor(Dict{{"i|d1", CloudLogStorage2::encodeLog(theirs)}, {"v" + std::to_string(i), i}}, "p1"));
+    }
+    d.conflictKeys.clear();
+    d.comm->reportConflict("tsl", "p1", versions);
+    settle();
+    EXPECT_EQ(s.getItemValue(1, 0), 20 + 1 + 10 + 20 + 30);
+    EXPECT_EQ(d.conflictKeys.size(), 3u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(s.get("v" + std::to_string(i), -1), i);
+    const auto sets = d.comm->requests(NComm::COMP_GAME_LIB, GameLib::SET_STORAGE_DATA);
+    ASSERT_FALSE(sets.empty());
+    EXPECT_EQ(sets.back().arg1, 1);
+    const Dict head = StoreCodec::decode(cloud.head("tsl", "p1")->text, userPassword(TSL_PASSWORD, "p1"));
+    Log log;
+    std::int64_t sum = 0;
+    ASSERT_TRUE(CloudLogStorage2::readEncodedData(head["i|d1"].get<std::string>(), log, sum));
+    EXPECT_EQ(sum, 81);
+}
+
 // [SECTION] Two devices
 
 TEST_F(LogStoreTest, TwoDevicesPlayingOfflineAddUpWhenTheySync) {

@@ -43,17 +43,28 @@ TEST(CloudNamesTest, UserSuffixCleansIdsAndRefusesUnsafeOnes) {
 }
 
 TEST_F(CloudTest, UserCopyLivesInItsOwnFileUnderTheUsersPassword) {
+    struct Case {
+        std::string id;
+        std::string file;
+        std::string password;
+    };
+    const std::vector<Case> cases = {
+        {"a/b:c;d", "st_tsl_ua_b_cd", "!9pLq%Tz7&uKe*2Nc;d"},
+        // Two characters: the password loses two characters and gains the id's two.
+        {"ab", "st_tsl_uab", "w!9pLq%Tz7&uKe*2Nab"},
+        {"z", "st_tsl_uz", "Rw!9pLq%Tz7&uKe*2Nz"},
+    };
     Device& d = openDevice("a", false);
-    d.store->setUser(player("a/b:c;d"));
-    settle();
-    d.store->set("k", 1);
-    d.store->commit();
-    settle();
-    ASSERT_TRUE(fs::exists(d.dir / "st_tsl_ua_b_cd"));
-    // Two-character ids: the password loses two characters and gains the id's two.
-    EXPECT_EQ(userPassword(TSL_PASSWORD, "ab"), "w!9pLq%Tz7&uKe*2Nab");
-    const Dict copy = StoreCodec::decode(readFile(d.dir / "st_tsl_ua_b_cd"), userPassword(TSL_PASSWORD, "a/b:c;d"));
-    EXPECT_EQ(copy["k"], 1);
+    for (const auto& c : cases) {
+        d.store->setUser(player(c.id));
+        settle();
+        d.store->set("k", c.id);
+        d.store->commit();
+        settle();
+        ASSERT_TRUE(fs::exists(d.dir / c.file)) << c.id;
+        EXPECT_EQ(StoreCodec::decode(readFile(d.dir / c.file), c.password)["k"], c.id);
+        EXPECT_EQ(CloudStorage2::personalPassword(TSL_PASSWORD, c.id), c.password);
+    }
 }
 
 TEST_F(CloudTest, AnUnusableUserIdIsRefusedAndTheStoreStaysAsItWas) {
@@ -184,6 +195,24 @@ TEST_F(CloudTest, AFailedLoadIsRetriedWithAGrowingDelay) {
     const auto loads = d.loads();
     advance(120);
     EXPECT_EQ(d.loads(), loads) << "retries stop once data arrived";
+}
+
+TEST_F(CloudTest, WithoutCloudSyncTheDeviceCopyServesEveryUserAndNothingIsAsked) {
+    Device& d = openDevice("a", false, false);
+    d.store->setUser(player("p1"));
+    settle();
+    EXPECT_EQ(d.initialLoads, 1);
+    EXPECT_FALSE(d.store->isInUserChange());
+    d.store->set("k", 1);
+    d.store->commit();
+    settle();
+    d.store->setUser(player("p2"));
+    settle();
+    EXPECT_EQ(d.store->get("k", 0), 1);
+    EXPECT_EQ(d.readCopy()["k"], 1);
+    EXPECT_FALSE(fs::exists(d.file("p1")));
+    EXPECT_EQ(d.loads(), 0u);
+    EXPECT_EQ(d.uploads(), 0u);
 }
 
 // [SECTION] Merging
@@ -323,6 +352,30 @@ TEST_F(CloudTest, UnchangedConfirmedDataIsNotUploadedAgain) {
     EXPECT_EQ(d.uploads(), uploads);
 }
 
+TEST_F(CloudTest, CloudOnlyUserDataWritesNoLocalCopyAndMarksTheDeviceDataOnceTheCloudHasIt) {
+    Device& d = addDevice("a", false);
+    Storage2::setEnvironment({d.dir.string()});
+    Storage2::masterInit({{"tsl", d.store.get()}}, true, true, [&] { d.inited = true; });
+    settle();
+    d.store->setUser(std::nullopt);
+    settle();
+    d.store->set("best", 8);
+    d.store->commit();
+    settle();
+    d.comm->answerUploads = false;
+    d.store->setUser(player("p1"));
+    settle();
+    EXPECT_EQ(d.store->get("best", 0), 8);
+    EXPECT_FALSE(fs::exists(d.file("p1")));
+    ASSERT_TRUE(cloud.head("tsl", "p1"));
+    EXPECT_FALSE(d.readCopy().contains(CloudStorage2::PREF_MIGRATED)) << "the upload is not confirmed yet";
+    d.comm->answerUploads = true;
+    d.store->set("best", 9);
+    d.store->commit();
+    settle();
+    EXPECT_EQ(d.readCopy()[CloudStorage2::PREF_MIGRATED], true);
+}
+
 // [SECTION] Providers
 
 class MemoryProvider : public BaseStorageProvider {
@@ -356,11 +409,16 @@ TEST_F(CloudTest, ProvidersGetChangedCommitsInTheirUsersPasswordAndTheirCopiesAr
     Storage2::setEnvironment({(root / "a").string()});
     Storage2::masterInit({{"tsl", &store}}, true, false, nullptr);
     settle();
+    p->deliver(StoreCodec::encode(Dict{{"early", true}}, userPassword(TSL_PASSWORD, "fb7")));
+    settle();
     store.setUser(player("p1"));
     comm->deliver();
     settle();
     comm->deliver();
     settle();
+    EXPECT_TRUE(store.get("early", Storage2::Value()).is_null()) << "copies before the first user are ignored";
+    ASSERT_TRUE(p->mainUserSet());
+    EXPECT_EQ(p->getMainUser()->id, "p1");
     store.set("k", 1);
     store.commit();
     settle();

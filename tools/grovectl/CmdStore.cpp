@@ -18,11 +18,12 @@
 namespace grovectl {
 namespace {
 
-constexpr const char* USAGE = "usage: grovectl store decode [--password P | --password-env VAR] [--user ID] FILE\n"
-                              "       grovectl store encode [--password P | --password-env VAR] FILE < JSON\n"
-                              "       grovectl store params\n"
-                              "Without a password the store is plain JSON. --user reads a player's copy\n"
-                              "(st_<name>_u<id>) with that player's password, made from the store password.";
+constexpr const char* USAGE =
+    "usage: grovectl store decode [--password P | --password-env VAR] [--user ID] FILE\n"
+    "       grovectl store encode [--password P | --password-env VAR] [--user ID] FILE < JSON\n"
+    "       grovectl store params\n"
+    "Without a password the store is plain JSON. --user reads or writes a player's copy\n"
+    "(st_<name>_u<id>) with that player's password, made from the store password.";
 
 struct Options {
     std::optional<std::string> password;
