@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fmt/format.h>
+#include <random>
 #include <unistd.h>
 
 namespace grove {
@@ -74,8 +75,8 @@ private:
 class LogShow : public engine::Behaviour {
 public:
     LogShow(engine::ComponentHandle<engine::Rigidbody> left, engine::ComponentHandle<engine::Rigidbody> right,
-            engine::ComponentHandle<engine::ParticleSystem> chips, glm::vec3 dropAt)
-        : left_(left), right_(right), chips_(chips), dropAt_(dropAt) {}
+            engine::ComponentHandle<engine::ParticleSystem> chips, glm::vec3 dropAt, std::uint64_t seed)
+        : left_(left), right_(right), chips_(chips), dropAt_(dropAt), random_(static_cast<std::uint32_t>(seed)) {}
 
     void onHit() {
         engine::Rigidbody* l = left_.get();
@@ -83,8 +84,10 @@ public:
         if (!l || !r)
             return;
         if (whole_) {
-            l->applyImpulse({-1.6f, 4.5f, 0});
-            r->applyImpulse({1.6f, 4.5f, 0});
+            // mt19937's raw output is the same everywhere (its distributions are not), so the spread is reproducible.
+            const float spread = 1.2f + 0.8f * static_cast<float>(random_() % 1000u) / 1000.0f;
+            l->applyImpulse({-spread, 4.5f, 0});
+            r->applyImpulse({spread, 4.5f, 0});
             l->applyTorqueImpulse({0, 0, 0.08f});
             r->applyTorqueImpulse({0, 0, -0.08f});
             const glm::vec3 centre = (l->transform().position() + r->transform().position()) * 0.5f;
@@ -117,6 +120,7 @@ private:
     engine::ComponentHandle<engine::Rigidbody> left_, right_;
     engine::ComponentHandle<engine::ParticleSystem> chips_;
     glm::vec3 dropAt_;
+    std::mt19937 random_;
     bool whole_ = true;
 };
 
@@ -295,7 +299,7 @@ void registerDemoScene(Runtime& runtime, const DemoAssets& assets, std::uint64_t
 
         engine::GameObject& show = world.createObject("Log Show");
         auto& logShow =
-            show.addComponent<LogShow>(halves[0], halves[1], engine::handleOf(ps), glm::vec3(0.5f, -3.0f, 0));
+            show.addComponent<LogShow>(halves[0], halves[1], engine::handleOf(ps), glm::vec3(0.5f, -3.0f, 0), seed);
 
         engine::GameObject& cutter = world.createObject("Woodcutter");
         cutter.transform().setPosition({-2.3f, -7.1f, 0});
