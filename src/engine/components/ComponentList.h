@@ -23,11 +23,12 @@ public:
         if (const auto it = std::find(items_.begin(), items_.end(), h); it != items_.end())
             items_.erase(it);
     }
-    // Calls fn(T&) for every live member, in joining order. fn may add or remove members: it walks a copy.
+    // Calls fn(T&) for every live member (a destroyed one is skipped from the destroy request on), in joining order. fn
+    // may add or remove members: it walks a copy.
     template <class F> void forEach(F&& fn) {
         scratch_ = items_;
         for (const ComponentHandle<T>& h : scratch_)
-            if (T* c = h.get(); c && c->isActiveAndEnabled())
+            if (T* c = h.get(); c && c->isActiveAndEnabled() && !c->isDestroying())
                 fn(*c);
     }
     std::size_t size() const { return items_.size(); }
