@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace grove {
 namespace {
@@ -44,10 +45,12 @@ protected:
         Options o;
         o.headless = true;
         o.frames = 40;
-        path_ = pictureDir() / "demo_frame40.png";
+        // CTest runs each case in its own process, in parallel: each writes its own picture.
+        path_ = pictureDir() / ("demo_frame40_" + std::to_string(getpid()) + ".png");
         o.screenshots.push_back({40, path_.string()});
         result_ = runDemo(o);
         picture_ = Image::load(path_);
+        std::filesystem::rename(path_, pictureDir() / "demo_frame40.png");
     }
     static inline std::filesystem::path path_;
     static inline DemoResult result_;

@@ -6,6 +6,7 @@
 #include "engine/gfx/Image.h"
 #include "engine/guard/Guard.h"
 #include "engine/log/Log.h"
+#include "engine/text/GlyphAtlas.h"
 
 #include <algorithm>
 
@@ -70,7 +71,14 @@ void RenderSystem::collect() {
 }
 
 void RenderSystem::render() {
+    const std::uint64_t glyphGeneration = glyphAtlas_ ? glyphAtlas_->generation() : 0;
     collect();
+    // A text laid out late in the collection can fill the glyph atlas, which then starts over and invalidates
+    // the texts submitted before it: collect once more so every text of this frame uses the new glyphs.
+    if (glyphAtlas_ && glyphAtlas_->generation() != glyphGeneration) {
+        renderer_.clear();
+        collect();
+    }
     order_.clear();
     cameras_.forEach([&](CameraComponent& c) { order_.push_back(&c); });
     std::stable_sort(order_.begin(), order_.end(),
