@@ -104,12 +104,14 @@ public:
     }
 
 protected:
-    void start() override { drop(); }
+    // The first log already lies on the ground under the axe; later ones fall there from above.
+    void start() override { drop(3.0f); }
 
 private:
-    void drop() {
-        place(*left_.get(), dropAt_ - glm::vec3(0.52f, 0, 0));
-        place(*right_.get(), dropAt_ + glm::vec3(0.52f, 0, 0));
+    void drop(float below = 0.0f) {
+        const glm::vec3 at = dropAt_ - glm::vec3(0, below, 0);
+        place(*left_.get(), at - glm::vec3(0.52f, 0, 0));
+        place(*right_.get(), at + glm::vec3(0.52f, 0, 0));
     }
     static void place(engine::Rigidbody& b, glm::vec3 p) {
         b.transform().setPosition(p);
@@ -201,14 +203,14 @@ void loadChopSound(engine::AudioMixer& mixer, const TempDir& dir) {
 
 } // namespace
 
-void registerDemoScene(Runtime& runtime, const DemoAssets& assets, std::uint64_t seed, DemoCounters& counters) {
+void registerDemoScene(Runtime& runtime, DemoAssets& assets, std::uint64_t seed, DemoCounters& counters) {
     engine::RenderSystem& rs = runtime.render();
     // "Default" is the lowest layer, so the backdrop takes it and the scene draws above.
     const int background = rs.sortingLayer("Default");
     const int scene = rs.sortingLayer("Scene");
     const int front = rs.sortingLayer("Front");
     const std::filesystem::path clip = runtime.engine().platform().streamingAssetsPath() / "demo" / "pattern.mp4";
-    const DemoAssets* a = &assets;
+    DemoAssets* a = &assets;
     DemoCounters* c = &counters;
     runtime.engine().scenes().registerScene("Demo", [=](engine::World& world) {
         const engine::gfx::TextureAtlas& atlas = *a->atlas;
@@ -255,8 +257,7 @@ void registerDemoScene(Runtime& runtime, const DemoAssets& assets, std::uint64_t
 
         engine::GameObject& cube = world.createObject("Cube");
         cube.transform().setPosition({-2.9f, 3.6f, 0});
-        cube.addComponent<engine::MeshRenderer>(a->cube.get(), const_cast<engine::gfx::Material*>(&a->cubeMaterial))
-            .sortingLayer = scene;
+        cube.addComponent<engine::MeshRenderer>(a->cube.get(), &a->cubeMaterial).sortingLayer = scene;
         cube.addComponent<Spinner>(glm::vec3(1, 1, 0.3f), 70.0f);
 
         spriteObject(world, "Frame", atlas, "frame", {2.7f, 3.6f, 0}, scene, 0)
@@ -265,7 +266,7 @@ void registerDemoScene(Runtime& runtime, const DemoAssets& assets, std::uint64_t
         engine::GameObject& video = world.createObject("Clip");
         video.transform().setPosition({2.7f, 3.6f, 0});
         auto& vt = video.addComponent<engine::VideoTexture>();
-        vt.material = const_cast<engine::gfx::Material*>(&a->videoMaterial);
+        vt.material = &a->videoMaterial;
         auto& vr = video.addComponent<engine::MeshRenderer>(a->videoQuad.get(), vt.material);
         vr.orderInLayer = 1;
         vr.sortingLayer = scene;
@@ -288,7 +289,8 @@ void registerDemoScene(Runtime& runtime, const DemoAssets& assets, std::uint64_t
             engine::GameObject& h = spriteObject(world, regions[i], atlas, regions[i], {0, 0, 0}, scene, 5);
             h.transform().setLocalScale(glm::vec3(0.9f));
             auto& rb = h.addComponent<engine::Rigidbody>();
-            h.addComponent<engine::BoxCollider>(glm::vec3(0.52f, 0.45f, 0.45f) / 0.9f);
+            // Physics ignores the transform's scale: the box is the drawn half's size.
+            h.addComponent<engine::BoxCollider>(glm::vec3(0.5f, 0.44f, 0.44f));
             halves[i] = engine::handleOf(rb);
         }
         engine::GameObject& chips = world.createObject("Chips");
@@ -299,7 +301,7 @@ void registerDemoScene(Runtime& runtime, const DemoAssets& assets, std::uint64_t
 
         engine::GameObject& show = world.createObject("Log Show");
         auto& logShow =
-            show.addComponent<LogShow>(halves[0], halves[1], engine::handleOf(ps), glm::vec3(0.5f, -3.0f, 0), seed);
+            show.addComponent<LogShow>(halves[0], halves[1], engine::handleOf(ps), glm::vec3(-0.25f, -3.5f, 0), seed);
 
         engine::GameObject& cutter = world.createObject("Woodcutter");
         cutter.transform().setPosition({-2.3f, -7.1f, 0});

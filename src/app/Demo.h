@@ -32,7 +32,7 @@ struct DemoCounters {
 // scene. What it shows, in world units on a 10.8 x 19.2 view: a dusk sky and hills, the title in Latin and
 // Chinese, a spinning wooden cube, a clip in a frame, a pulsing badge, and a woodcutter whose "hit" event splits
 // a falling log into two spinning halves with a burst of chips and a chop sound.
-void registerDemoScene(Runtime& runtime, const DemoAssets& assets, std::uint64_t seed, DemoCounters& counters);
+void registerDemoScene(Runtime& runtime, DemoAssets& assets, std::uint64_t seed, DemoCounters& counters);
 
 // Builds a runtime from the options (headless or windowed), loads "Demo" and runs options.frames frames (300
 // when not given; windowed without --frames, until the window closes).
