@@ -341,6 +341,11 @@ DemoResult runDemo(const Options& options) {
     r.hits = counters.hits;
     r.screenshots = runtime.render().screenshotsWritten();
     r.screenshotsFailed = runtime.render().screenshotsFailed();
+    if (const std::size_t missed = runtime.render().screenshotsPending(); missed > 0) {
+        // Asked for but never taken: the run ended before their frame. That is a failure, not a quiet success.
+        engine::Log::error("demo", "{} screenshot(s) not taken: the run ended after frame {}", missed, r.frames);
+        r.screenshotsFailed += static_cast<int>(missed);
+    }
     std::uint64_t h = 14695981039346656037ull;
     for (engine::GameObject* o : engine.world().rootObjects()) {
         const auto& t = o->transform();

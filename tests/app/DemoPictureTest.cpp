@@ -116,6 +116,12 @@ TEST(DemoExecutableTest, HeadlessFramesAndScreenshotsEndToEnd) {
                         .c_str());
     EXPECT_TRUE(WIFEXITED(bad));
     EXPECT_EQ(WEXITSTATUS(bad), 1);
+    // So does one whose frame never comes.
+    const int late = std::system((std::string(dir) + "/grove-cleave --headless --frames 3 --screenshot 5:" +
+                                  (pictureDir() / "never.png").string() + " --log-level off > /dev/null 2>&1")
+                                     .c_str());
+    EXPECT_TRUE(WIFEXITED(late));
+    EXPECT_EQ(WEXITSTATUS(late), 1);
 }
 
 } // namespace

@@ -54,6 +54,8 @@ public:
     void requestScreenshot(std::uint64_t frame, std::filesystem::path path);
     int screenshotsWritten() const { return written_; }
     int screenshotsFailed() const { return failed_; }
+    // Requests whose frame has not come yet (a run that ends first never takes them).
+    std::size_t screenshotsPending() const { return shots_.size(); }
 
     // Submits the frame's draws without rendering (benchmarks, tests); render() does this itself.
     void collect();
