@@ -274,21 +274,27 @@ Image paintHills(int w, int h) {
     img.width = w;
     img.height = h;
     img.rgba.assign(static_cast<std::size_t>(w) * h * 4, 0);
-    auto ridge = [&](float x, float base, float amp, float freq, float phase) {
+    // Height of a ridge as a fraction of the picture, along x in a 540-wide frame.
+    auto ridge = [](float x, float base, float amp, float freq, float phase) {
         return base + amp * std::sin(x * freq + phase) + amp * 0.4f * std::sin(x * freq * 2.7f + phase * 1.3f);
     };
+    const float outline = h / 130.0f; // the near ridge's ink line, in texels
     for (int x = 0; x < w; ++x) {
-        const float far = ridge(static_cast<float>(x), h * 0.22f, h * 0.08f, 0.012f, 1.0f);
-        const float near = ridge(static_cast<float>(x), h * 0.42f, h * 0.05f, 0.02f, 3.0f);
+        const float fx = static_cast<float>(x) * 540.0f / static_cast<float>(w); // the shape is made for 540 wide
+        const float far = ridge(fx, 0.22f, 0.08f, 0.012f, 1.0f) * h;
+        const float near = ridge(fx, 0.42f, 0.05f, 0.02f, 3.0f) * h;
         for (int y = 0; y < h; ++y) {
-            const float fy = static_cast<float>(y);
-            if (fy >= far)
-                blend(img, x, y, glm::mix(rgb(84, 120, 96), rgb(60, 96, 80), (fy - far) / h));
-            if (fy >= near - 3 && fy < near)
-                blend(img, x, y, rgb(40, 70, 40));
-            else if (fy >= near)
-                blend(img, x, y,
-                      glm::mix(rgb(120, 178, 74), rgb(70, 120, 50), std::min(1.0f, (fy - near) / (h * 0.5f))));
+            const float fy = static_cast<float>(y) + 0.5f;
+            // Coverage from the distance to the ridge line keeps the edges smooth at any size.
+            vec4 farColour = glm::mix(rgb(84, 120, 96), rgb(60, 96, 80), (fy - far) / h);
+            farColour.a = std::clamp(fy - far, 0.0f, 1.0f);
+            blend(img, x, y, farColour);
+            const float inside = fy - near;
+            vec4 nearColour = glm::mix(
+                rgb(40, 70, 40), glm::mix(rgb(120, 178, 74), rgb(70, 120, 50), std::min(1.0f, inside / (h * 0.5f))),
+                std::clamp(inside - outline, 0.0f, 1.0f));
+            nearColour.a = std::clamp(inside, 0.0f, 1.0f);
+            blend(img, x, y, nearColour);
         }
     }
     return img;
@@ -410,7 +416,7 @@ std::unique_ptr<DemoAssets> DemoAssets::create() {
     a->atlas = engine::gfx::TextureAtlas::parse(demoAtlasJson(), "demo.atlas.json",
                                                 [&](const std::string&) { return pageTex; });
     a->sky = engine::gfx::Texture::fromImage(paintSky(64, 256));
-    Image hills = paintHills(540, 400);
+    Image hills = paintHills(1080, 800);
     hills.premultiply();
     a->hills = engine::gfx::Texture::fromImage(hills);
     a->woodEnd = engine::gfx::Texture::fromImage(paintWoodEnd(128));
