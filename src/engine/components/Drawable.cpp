@@ -12,11 +12,13 @@ gfx::DrawOrder Drawable::drawOrder() const {
 void Drawable::onEnable() {
     if (RenderSystem* rs = RenderSystem::current())
         rs->add(*this);
+    drawableEnabled();
 }
 
 void Drawable::onDisable() {
     if (RenderSystem* rs = RenderSystem::current())
         rs->remove(*this);
+    drawableDisabled();
 }
 
 } // namespace engine

@@ -24,8 +24,11 @@ public:
     virtual void submit(gfx::Renderer& renderer, const glm::mat4& world) = 0;
 
 protected:
+    // Joining and leaving the render system is done here; subclasses hear of it through the two hooks below.
     void onEnable() final;
     void onDisable() final;
+    virtual void drawableEnabled() {}
+    virtual void drawableDisabled() {}
 };
 
 } // namespace engine
