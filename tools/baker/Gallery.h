@@ -17,6 +17,13 @@ public:
     // art can be judged together.
     static std::vector<std::filesystem::path> renderScenes(const std::filesystem::path& contentDir,
                                                            const std::filesystem::path& outDir);
+
+    // One sheet per baked skeleton, outDir/poses_<path>.png: a row per animation with its pose at evenly spaced
+    // times and at every event (framed and named), drawn from the runtime's world-space attachment quads with
+    // their region pictures, over a time bar with the events marked. The cross is the skeleton's origin.
+    static std::vector<std::filesystem::path> renderPoses(const std::filesystem::path& contentDir,
+                                                          const std::filesystem::path& outDir,
+                                                          int posesPerAnimation = 6);
 };
 
 } // namespace grove::baker
