@@ -286,6 +286,138 @@ def write(rel, doc):
         f.write(dump(doc) + '\n')
 
 
+def one_part(name, atlas, region, w, h, pivot, animations, extra_attachments=(), setup=True):
+    """A skeleton of one bone at the region's pivot and one slot showing the region (or its frames)."""
+    atts = {region: {'x': r4((0.5 - pivot[0]) * w), 'y': r4((0.5 - pivot[1]) * h), 'width': w, 'height': h}}
+    for other in extra_attachments:
+        atts[other] = dict(atts[region])
+    return {'format': 1, 'name': name, 'atlas': atlas, 'bones': [{'name': 'root'}, {'name': 'part', 'parent': 'root'}],
+            'slots': [dict({'name': 'part', 'bone': 'part'}, **({'attachment': region} if setup else {}))],
+            'attachments': {'part': atts}, 'animations': animations}
+
+
+def sampled(length, fn, step=1 / 30):
+    """Keys of one timeline sampled from fn(t) -> dict of key values, closing exactly at length."""
+    n = max(1, round(length / step))
+    return [dict({'time': round(length * i / n, 4)}, **{k: r4(v) for k, v in fn(length * i / n).items()})
+            for i in range(n + 1)]
+
+
+def wave(t, length, cycles=1, phase=0.0):
+    return math.sin(2 * math.pi * (cycles * t / length + phase))
+
+
+def scenery():
+    docs = {}
+    # Clouds drift to and fro and breathe; the second loop is a slow puff. Both end where they start, so the
+    # looping object can chain them in any order.
+    for name, w, h, reach in (('cloud_big', 420, 200, 36), ('cloud_small', 260, 130, 52)):
+        drift, puff = 12.0, 6.0
+        docs[f'scenery/{name}.json'] = one_part(name, 'scenery_c1', name, w, h, (0.5, 0.5), {
+            'drift': {'duration': drift, 'bones': {'part': {
+                'translate': sampled(drift, lambda t: {'x': reach * wave(t, drift), 'y': 4 * wave(t, drift, 2)}, 0.25),
+                'scale': sampled(drift, lambda t: {'x': 1 + 0.015 * wave(t, drift, 3), 'y': 1 - 0.015 * wave(t, drift, 3)},
+                                 0.25)}}},
+            'drift_puff': {'duration': puff, 'bones': {'part': {
+                'translate': sampled(puff, lambda t: {'x': 0.25 * reach * wave(t, puff), 'y': 0}, 0.25),
+                'scale': sampled(puff, lambda t: {'x': 1 + 0.06 * (1 - math.cos(2 * math.pi * t / puff)) / 2,
+                                                  'y': 1 + 0.08 * (1 - math.cos(2 * math.pi * t / puff)) / 2}, 0.25)}}}})
+    # The bird: wing frames switch while it circles a small loop; the glide holds the wings out and sinks and rises.
+    flap, glide = 2.4, 3.0
+    frames = []
+    t = 0.0
+    while t < flap - 1e-6:
+        frames.append({'time': round(t, 4), 'name': 'bird_down' if len(frames) % 2 else 'bird_up'})
+        t += 0.15
+    frames.append({'time': flap, 'name': 'bird_up'})  # the loop's last instant shows its first frame
+    docs['scenery/bird.json'] = one_part('bird', 'scenery_c1', 'bird_up', 90, 60, (0.5, 0.5), {
+        'flap': {'duration': flap, 'bones': {'part': {
+            'translate': sampled(flap, lambda t: {'x': 60 * wave(t, flap), 'y': 18 * wave(t, flap, 2) + 6 * wave(t, 0.3)}),
+            'rotate': sampled(flap, lambda t: {'value': -6 * math.cos(2 * math.pi * t / flap)})}},
+            'slots': {'part': {'attachment': frames}}},
+        'glide': {'duration': glide, 'bones': {'part': {
+            'translate': sampled(glide, lambda t: {'x': 30 * wave(t, glide), 'y': -22 * math.sin(math.pi * t / glide) ** 2}),
+            'rotate': sampled(glide, lambda t: {'value': 8 * wave(t, glide)})}},
+            'slots': {'part': {'attachment': [{'time': 0, 'name': 'bird_up'}]}}}}, extra_attachments=('bird_down',))
+    # The big pine turns about the foot of its trunk: a slow sway, and a gust that bends it over and lets it
+    # spring back.
+    sway, gust = 4.0, 3.0
+
+    def gusting(t):
+        u = t / gust
+        return {'value': -4.0 * math.exp(-3.5 * u) * math.sin(math.pi * 2.5 * u) * (1 - u) * 1.6}
+    docs['scenery/pine.json'] = one_part('pine', 'scenery_c1', 'treetop_sway', 400, 1000, (0.5, 0.0), {
+        'sway': {'duration': sway, 'bones': {'part': {
+            'rotate': sampled(sway, lambda t: {'value': 1.4 * wave(t, sway)}, 0.1),
+            'scale': sampled(sway, lambda t: {'x': 1 + 0.01 * wave(t, sway, 2, 0.25), 'y': 1}, 0.1)}}},
+        'sway_gust': {'duration': gust, 'bones': {'part': {'rotate': sampled(gust, gusting, 0.05)}}}})
+    # The ground grass squashes and springs at each strike; where it sits comes from the scene's hop curve.
+    hop = 0.4
+
+    def springing(t):
+        u = t / hop
+        k = math.exp(-4 * u) * math.cos(2 * math.pi * 1.75 * u) * (1 - u)
+        return {'x': 1 + 0.05 * k, 'y': 1 - 0.22 * k}
+    docs['scenery/ground_grass.json'] = one_part('ground_grass', 'scenery_c1', 'ground_grass', 1080, 180, (0.5, 0.0), {
+        'idle': {'duration': 2.0, 'bones': {'part': {'scale': sampled(2.0, lambda t: {
+            'x': 1, 'y': 1 + 0.03 * wave(t, 2.0)}, 0.1)}}},
+        'hop': {'duration': hop, 'bones': {'part': {'scale': sampled(hop, springing, 1 / 60)}}}})
+    return docs
+
+
+def effects():
+    docs = {}
+    # Fires: the two drawings alternate and the flames stretch; the second loop flares up.
+    for name, region in (('fire_strip', 'fire_strip'), ('god_fire_strip', 'god_fire_strip'),
+                         ('god_fire_rise', 'god_fire_rise')):
+        h = 860 if region == 'god_fire_rise' else 300
+        burn, flare = 0.8, 1.2
+
+        def frames(length, step):
+            out, t = [], 0.0
+            while t < length - 1e-6:
+                out.append({'time': round(t, 4), 'name': f'{region}_{len(out) % 2}'})
+                t += step
+            return out + [{'time': length, 'name': f'{region}_0'}]
+        docs[f'fx/{name}.json'] = one_part(name, 'fx', f'{region}_0', 1080, h, (0.5, 0.0), {
+            'burn': {'duration': burn, 'bones': {'part': {'scale': sampled(burn, lambda t: {
+                'x': 1, 'y': 1 + 0.06 * wave(t, burn, 2) + 0.03 * wave(t, burn, 5)}, 1 / 30)}},
+                'slots': {'part': {'attachment': frames(burn, 0.1)}}},
+            'flare': {'duration': flare, 'bones': {'part': {'scale': sampled(flare, lambda t: {
+                'x': 1, 'y': 1 + 0.22 * math.sin(math.pi * t / flare) ** 2 + 0.04 * wave(t, flare, 6)}, 1 / 30)}},
+                'slots': {'part': {'attachment': frames(flare, 0.08)}}}}, extra_attachments=(f'{region}_1',))
+    # The explosion: a white flash, the fireball growing through its drawings into smoke that rises and fades;
+    # it ends with nothing shown, so the barrel can go back to the pool at its end.
+    boom = 0.7
+    ball = {'x': 0, 'y': 0, 'width': 400, 'height': 400}
+    doc = {'format': 1, 'name': 'tnt_boom', 'atlas': 'fx',
+           'bones': [{'name': 'root'}, {'name': 'flash', 'parent': 'root'}, {'name': 'ball', 'parent': 'root'}],
+           'slots': [{'name': 'flash', 'bone': 'flash'}, {'name': 'ball', 'bone': 'ball'}],
+           'attachments': {'flash': {'boom_0': dict(ball)}, 'ball': {f'boom_{k}': dict(ball) for k in range(6)}},
+           'animations': {'boom': {'duration': boom,
+                                   'bones': {
+                                       'flash': {'scale': [{'time': 0, 'x': 0.5, 'y': 0.5, 'curve': [0.1, 0.8, 0.3, 1]},
+                                                           {'time': 0.12, 'x': 1.9, 'y': 1.9}]},
+                                       'ball': {'scale': [{'time': 0, 'x': 0.45, 'y': 0.45, 'curve': [0.15, 0.9, 0.35, 1]},
+                                                          {'time': 0.16, 'x': 1.1, 'y': 1.1},
+                                                          {'time': boom, 'x': 1.35, 'y': 1.35}],
+                                                'translate': [{'time': 0.2, 'x': 0, 'y': 0, 'curve': [0.4, 0, 0.7, 1]},
+                                                              {'time': boom, 'x': 0, 'y': 70}]}},
+                                   'slots': {
+                                       'flash': {'attachment': [{'time': 0, 'name': 'boom_0'}, {'time': 0.12, 'name': None}],
+                                                 'color': [{'time': 0, 'color': 'ffffffff'}, {'time': 0.12, 'color': 'ffffff00'}]},
+                                       'ball': {'attachment': [{'time': 0, 'name': 'boom_0'}, {'time': 0.04, 'name': 'boom_1'},
+                                                               {'time': 0.1, 'name': 'boom_2'}, {'time': 0.18, 'name': 'boom_3'},
+                                                               {'time': 0.28, 'name': 'boom_4'}, {'time': 0.4, 'name': 'boom_5'},
+                                                               {'time': boom, 'name': None}],
+                                                'color': [{'time': 0.4, 'color': 'ffffffff'},
+                                                          {'time': boom, 'color': 'ffffff00'}]}}}}}
+    docs['fx/tnt_boom.json'] = doc
+    return docs
+
+
 for mode in ('normal', 'rage'):
     write(f'character1_{mode}.json', chopper(mode))
+for rel, doc in {**scenery(), **effects()}.items():
+    write(rel, doc)
 print('skeletons ok')
