@@ -215,11 +215,16 @@ def chopper(mode):
                        'height': h}}
     animations = {}
     for name, (track, length) in anims.items():
-        step = 1 / 60 if name == 'swing' else 1 / 30
-        n = round(length / step)
+        # Keys every 1/30 s, every 1/60 s in the swing and every 1/240 s while the axe falls, so the linear
+        # steps between keys stay within a few pixels of the solved pose.
+        times, t = [], 0.0
+        while t < length - 1e-9:
+            times.append(t)
+            fast = name == 'swing' and t < 0.2
+            t += 1 / 240 if fast else 1 / 60 if name == 'swing' else 1 / 30
+        times.append(length)
         tl = {}
-        for i in range(n + 1):
-            t = length * i / n
+        for t in times:
             v = solve(track.at(t))
             for b, val in v.items():
                 if b == 'blade':
