@@ -234,3 +234,20 @@ TEST(SkeletonContent, TheExplosionEndsWithNothingShown) {
     skeleton.draw(list);
     EXPECT_TRUE(list.quads.empty());
 }
+
+TEST(SkeletonContent, TheSwingStartsFromTheIdlePose) {
+    for (const auto& f : figures()) {
+        const auto data = load(f.data.at("skeleton").get<std::string>());
+        sk::Skeleton skeleton(data);
+        const auto swing = poseAt(skeleton, *data->findAnimation(f.data.at("hitAnimationKey").get<std::string>()), 0);
+        for (const char* key : {"idleAnimationKey", "idleAnimation2Key"}) {
+            const auto idle = poseAt(skeleton, *data->findAnimation(f.data.at(key).get<std::string>()), 0);
+            ASSERT_EQ(idle.quads.size(), swing.quads.size());
+            for (size_t i = 0; i < idle.quads.size(); ++i)
+                for (size_t k = 0; k < 4; ++k) {
+                    EXPECT_NEAR(idle.quads[i].vertices[k].x, swing.quads[i].vertices[k].x, 0.5f) << f.field << key;
+                    EXPECT_NEAR(idle.quads[i].vertices[k].y, swing.quads[i].vertices[k].y, 0.5f) << f.field << key;
+                }
+        }
+    }
+}

@@ -105,13 +105,10 @@ void drawQuad(cairo_t* cr, const Pages& pages, const sk::AttachmentQuad& q, doub
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
     cairo_paint(cr);
     if (tinted) {
-        // Multiply by the slot colour, then cut back to the picture's own coverage.
+        // Multiply by the slot colour where the picture covers, leaving its transparent parts alone.
         cairo_set_operator(cr, CAIRO_OPERATOR_MULTIPLY);
         cairo_set_source_rgb(cr, q.color.r, q.color.g, q.color.b);
-        cairo_paint(cr);
-        cairo_set_operator(cr, CAIRO_OPERATOR_DEST_IN);
-        cairo_set_source_surface(cr, pages.page(r.page), -r.x, -r.y);
-        cairo_paint(cr);
+        cairo_mask_surface(cr, pages.page(r.page), -r.x, -r.y);
     }
     cairo_pop_group_to_source(cr);
     cairo_paint_with_alpha(cr, q.color.a);
