@@ -1,7 +1,9 @@
 // Draws every region of the baked atlases on labelled contact sheets, for reviewing the art by eye.
 #pragma once
 
+#include <cairo.h>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace grove::baker {
@@ -25,5 +27,10 @@ public:
                                                           const std::filesystem::path& outDir,
                                                           int posesPerAnimation = 6);
 };
+
+// Draws a baked skeleton (contentDir/rel) posed at `time` of `animation` with its origin at the surface point
+// (ox, oy), `scale` surface pixels per design pixel, y up. Throws BakeError naming the file when it cannot.
+void paintSkeleton(cairo_t* cr, const std::filesystem::path& contentDir, const std::string& rel,
+                   const std::string& animation, float time, double ox, double oy, double scale);
 
 } // namespace grove::baker

@@ -141,26 +141,39 @@ void eventColour(cairo_t* cr, const sk::SkeletonData& data, const std::string& n
     cairo_set_source_rgb(cr, c[0], c[1], c[2]);
 }
 
-fs::path renderOne(const fs::path& contentDir, const std::string& rel, const fs::path& outDir, int count) {
-    const fs::path file = contentDir / rel;
-    std::ifstream in(file, std::ios::binary);
+struct Loaded {
+    std::unique_ptr<Pages> pages;
+    std::shared_ptr<const sk::SkeletonData> data;
+    std::string atlas;
+};
+
+Loaded loadSkeleton(const fs::path& contentDir, const std::string& rel) {
+    std::ifstream in(contentDir / rel, std::ios::binary);
     const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
     if (doc.is_discarded())
         throw BakeError(rel + ": not valid JSON");
-    const std::string atlasName = skeletonAtlas(doc);
-    const Pages pages(contentDir / "atlases" / atlasFileName(atlasName, false));
+    Loaded out;
+    out.atlas = skeletonAtlas(doc);
+    out.pages = std::make_unique<Pages>(contentDir / "atlases" / atlasFileName(out.atlas, false));
     std::unordered_set<std::string> names;
-    for (const auto& [name, r] : pages.atlas().regions)
+    for (const auto& [name, r] : out.pages->atlas().regions)
         names.insert(name);
     sk::SkeletonLoadOptions options;
     options.name = fs::path(rel).stem().string();
     options.regions = &names;
-    std::shared_ptr<const sk::SkeletonData> data;
     try {
-        data = sk::SkeletonLoader::load(doc, options);
+        out.data = sk::SkeletonLoader::load(doc, options);
     } catch (const sk::SkeletonFormatError& e) {
         throw BakeError(rel + ": " + e.what());
     }
+    return out;
+}
+
+fs::path renderOne(const fs::path& contentDir, const std::string& rel, const fs::path& outDir, int count) {
+    const Loaded loaded = loadSkeleton(contentDir, rel);
+    const Pages& pages = *loaded.pages;
+    const auto& data = loaded.data;
+    const std::string& atlasName = loaded.atlas;
     sk::Skeleton skeleton(data);
     sk::SkeletonDrawList list;
 
@@ -278,6 +291,19 @@ fs::path renderOne(const fs::path& contentDir, const std::string& rel, const fs:
 }
 
 } // namespace
+
+void paintSkeleton(cairo_t* cr, const fs::path& contentDir, const std::string& rel, const std::string& animation,
+                   float time, double ox, double oy, double scale) {
+    const Loaded loaded = loadSkeleton(contentDir, rel);
+    const sk::Animation* anim = loaded.data->findAnimation(animation);
+    if (!anim)
+        throw BakeError(rel + ": no animation '" + animation + "'");
+    sk::Skeleton skeleton(loaded.data);
+    sk::SkeletonDrawList list;
+    pose(skeleton, *anim, time, list);
+    for (const auto& q : list.quads)
+        drawQuad(cr, *loaded.pages, q, ox, oy, scale);
+}
 
 std::vector<fs::path> Gallery::renderPoses(const fs::path& contentDir, const fs::path& outDir, int posesPerAnimation) {
     std::vector<fs::path> written;
