@@ -55,6 +55,26 @@ foreach(file IN LISTS data_files)
     list(APPEND content_outputs ${GROVE_CONTENT_OUT}/${rel})
 endforeach()
 
+# Skeletons: each is checked against the baked atlas its "atlas" field names, then copied.
+file(GLOB_RECURSE skeleton_files CONFIGURE_DEPENDS ${GROVE_CONTENT_SRC}/skeletons/*.json)
+list(SORT skeleton_files)
+foreach(file IN LISTS skeleton_files)
+    file(RELATIVE_PATH rel ${GROVE_CONTENT_SRC} ${file})
+    # The atlas a skeleton draws from is read at configure time, so editing the file reconfigures.
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
+    file(READ ${file} skeleton_text)
+    string(JSON skeleton_atlas ERROR_VARIABLE skeleton_json_error GET "${skeleton_text}" atlas)
+    set(skeleton_deps "")
+    if(NOT skeleton_json_error AND EXISTS ${GROVE_CONTENT_SRC}/art/${skeleton_atlas}/atlas.json)
+        set(skeleton_deps ${GROVE_CONTENT_OUT}/atlases/${skeleton_atlas}.atlas.json)
+    endif()
+    add_custom_command(OUTPUT ${GROVE_CONTENT_OUT}/${rel}
+        COMMAND ${baker} skeleton --src ${GROVE_CONTENT_SRC} --file ${rel} --out ${GROVE_CONTENT_OUT}
+        DEPENDS grove-baker ${file} ${skeleton_deps}
+        COMMENT "Checking skeleton ${rel}" VERBATIM)
+    list(APPEND content_outputs ${GROVE_CONTENT_OUT}/${rel})
+endforeach()
+
 # Sounds: audio/sfx/X.json -> sfx/X.wav, audio/music/X.json -> music/X.ogg.
 foreach(kind sfx music)
     file(GLOB_RECURSE recipes CONFIGURE_DEPENDS ${GROVE_CONTENT_SRC}/audio/${kind}/*.json)

@@ -6,6 +6,9 @@
 #include "DataValidator.h"
 #include "FontSubsetter.h"
 #include "JsonFile.h"
+#include "SkeletonBaker.h"
+
+#include "engine/skeleton/SkeletonLoader.h"
 
 #include <algorithm>
 #include <map>
@@ -82,6 +85,7 @@ std::vector<std::string> ContentChecker::check() const {
     checkSoundGroups(problems);
     checkLocales(problems);
     checkSpriteReferences(problems);
+    checkSkeletons(problems);
     return problems;
 }
 
@@ -299,6 +303,95 @@ void ContentChecker::checkSpriteReferences(std::vector<std::string>& problems) c
             else if (!names->count(ref["region"].get<std::string>()))
                 problems.push_back(rel + ": field '" + path + "': atlas '" + ref["atlas"].get<std::string>() +
                                    "' has no region '" + ref["region"].get<std::string>() + "'");
+        }
+    }
+}
+
+} // namespace grove::baker
+
+namespace grove::baker {
+
+namespace {
+
+bool endsWith(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// Objects of a configuration that name a skeleton file, with their field paths.
+void findSkeletonRefs(const nlohmann::ordered_json& v, const std::string& path,
+                      std::vector<std::pair<std::string, const nlohmann::ordered_json*>>& out) {
+    if (v.is_object()) {
+        if (v.contains("skeleton") && v["skeleton"].is_string())
+            out.emplace_back(path, &v);
+        for (auto it = v.begin(); it != v.end(); ++it)
+            findSkeletonRefs(it.value(), path.empty() ? it.key() : path + "." + it.key(), out);
+    } else if (v.is_array()) {
+        for (std::size_t i = 0; i < v.size(); ++i)
+            findSkeletonRefs(v[i], path + "[" + std::to_string(i) + "]", out);
+    }
+}
+
+} // namespace
+
+void ContentChecker::checkSkeletons(std::vector<std::string>& problems) const {
+    std::map<std::string, std::shared_ptr<const engine::skeleton::SkeletonData>> loaded;
+    for (const auto& rel : jsonFilesUnder(dir_, "skeletons")) {
+        nlohmann::json doc;
+        try {
+            doc = nlohmann::json::parse(readBinaryFile(dir_ / rel), nullptr, false);
+        } catch (const BakeError& e) {
+            problems.push_back(rel + ": " + e.what());
+            continue;
+        }
+        if (doc.is_discarded()) {
+            problems.push_back(rel + ": not valid JSON");
+            continue;
+        }
+        auto found = SkeletonBaker::check(doc, rel, dir_ / "atlases");
+        if (!found.empty()) {
+            problems.insert(problems.end(), found.begin(), found.end());
+            continue;
+        }
+        loaded[rel] = engine::skeleton::SkeletonLoader::load(doc, {});
+    }
+    // Every skeleton a character configuration names must exist, with the animations and events it names.
+    for (const auto& rel : jsonFilesUnder(dir_, "data/characters")) {
+        nlohmann::ordered_json config;
+        try {
+            config = readJsonFile(dir_ / rel);
+        } catch (const BakeError&) {
+            continue; // reported by the data check
+        }
+        std::vector<std::pair<std::string, const nlohmann::ordered_json*>> refs;
+        findSkeletonRefs(config, "", refs);
+        for (const auto& [path, obj] : refs) {
+            const std::string file = (*obj)["skeleton"].get<std::string>();
+            const std::string where = rel + ": field '" + path + ".skeleton'";
+            const auto it = loaded.find(file);
+            if (it == loaded.end()) {
+                problems.push_back(where + ": no valid skeleton '" + file + "' in the content");
+                continue;
+            }
+            const auto& data = *it->second;
+            const engine::skeleton::Animation* hit = nullptr;
+            if (obj->contains("hitAnimationKey") && (*obj)["hitAnimationKey"].is_string())
+                hit = data.findAnimation((*obj)["hitAnimationKey"].get<std::string>());
+            for (auto f = obj->begin(); f != obj->end(); ++f) {
+                if (!f.value().is_string())
+                    continue;
+                const std::string name = f.value().get<std::string>();
+                const std::string fieldWhere = rel + ": field '" + path + "." + f.key() + "'";
+                if (endsWith(f.key(), "Key") && f.key().find("Animation") != std::string::npos) {
+                    if (!data.findAnimation(name))
+                        problems.push_back(fieldWhere + ": skeleton '" + file + "' has no animation '" + name + "'");
+                } else if (endsWith(f.key(), "Event")) {
+                    const bool inHit = hit && std::any_of(hit->events.begin(), hit->events.end(),
+                                                          [&](const auto& e) { return e.name == name; });
+                    if (!inHit)
+                        problems.push_back(fieldWhere + ": event '" + name +
+                                           "' does not occur in the hit animation of '" + file + "'");
+                }
+            }
         }
     }
 }

@@ -25,6 +25,7 @@ private:
     void checkSoundGroups(std::vector<std::string>& problems) const;
     void checkLocales(std::vector<std::string>& problems) const;
     void checkSpriteReferences(std::vector<std::string>& problems) const;
+    void checkSkeletons(std::vector<std::string>& problems) const;
 
     std::filesystem::path dir_;
 };

@@ -230,9 +230,39 @@ std::vector<fs::path> Gallery::renderScenes(const fs::path& contentDir, const fs
                     d.draw(fg["groundDecoration"].at("sprite"), fg["groundDecoration"].at("position"));
                 const std::string logAtlas =
                     config.at("logStats").at("textures").at(0).at("logTexture").at("atlas").get<std::string>();
+                const double axeX = config.at("characterAxeOffset").get<double>();
+                // In god mode a log lies under the axe, drawn first: the axe comes in front of it at the strike.
+                if (god)
+                    drawLog(d, logAtlas, 4, axeX);
+                // The figure stands with its origin, the strike point, on the log path at the axe's x: idling, or
+                // in god mode the rage figure at its strike.
+                const auto& figure = config.at(god ? "characterRageSpineObj" : "characterSpineObj");
+                if (figure.contains("hitAnimationKey")) {
+                    const std::string rel = figure.at("skeleton").get<std::string>();
+                    const std::string anim = figure.at(god ? "hitAnimationKey" : "idleAnimationKey").get<std::string>();
+                    float time = 0;
+                    const auto skeleton = readJsonFile(contentDir / rel);
+                    if (god)
+                        for (const auto& e : skeleton.at("animations").at(anim).at("events"))
+                            if (e.at("name") == figure.at("hitStartEvent"))
+                                time = e.at("time").get<float>();
+                    paintSkeleton(cr, contentDir, rel, anim, time, (540 + axeX * PIXELS_PER_UNIT) * SCENE_SCALE,
+                                  (960 - LOG_PATH_Y * PIXELS_PER_UNIT) * SCENE_SCALE, SCENE_SCALE);
+                }
                 drawLog(d, logAtlas, god ? 3 : 1, -3.4);
-                drawLog(d, logAtlas, god ? 4 : 2, 3.4);
-                d.draw("fx", "tnt1", 0.0, LOG_PATH_Y);
+                if (god && config.contains("effectAnimations") && config["effectAnimations"].contains("explosion")) {
+                    // A barrel blowing up on the far side, a fifth of the way into its explosion.
+                    const auto& boom = config["effectAnimations"]["explosion"];
+                    constexpr double barrelX = 4.2;
+                    d.draw("fx", "tnt1", barrelX, LOG_PATH_Y);
+                    paintSkeleton(cr, contentDir, boom.at("skeleton").get<std::string>(),
+                                  boom.at("boomAnimationKey").get<std::string>(), 0.14f,
+                                  (540 + barrelX * PIXELS_PER_UNIT) * SCENE_SCALE,
+                                  (960 - LOG_PATH_Y * PIXELS_PER_UNIT) * SCENE_SCALE, SCENE_SCALE);
+                } else {
+                    drawLog(d, logAtlas, 2, 3.4);
+                    d.draw("fx", "tnt1", 0.0, LOG_PATH_Y);
+                }
                 if (god)
                     d.draw(config["effects"]["fireStrip"].at(0), nlohmann::ordered_json::array({0.0, -9.6}));
                 else

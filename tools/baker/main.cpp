@@ -7,6 +7,7 @@
 #include "FontSubsetter.h"
 #include "Gallery.h"
 #include "JsonFile.h"
+#include "SkeletonBaker.h"
 #include "SoundSynth.h"
 
 #include <cstdio>
@@ -25,10 +26,13 @@ constexpr const char* USAGE = R"(usage: grove-baker COMMAND [OPTIONS]
   atlas   --src DIR --name NAME --out DIR      rasterise art/NAME/*.svg into two atlases (1x and half)
   data    --src DIR --file REL --out DIR       validate a data asset against its schema and copy it
   sound   --src DIR --recipe REL --out DIR     synthesise audio/sfx/X.json to sfx/X.wav, audio/music/X.json to music/X.ogg
+  skeleton --src DIR --file REL --out DIR     check a skeleton against the baked atlas it names and copy it
   font    --font FILE [--face N] --locale FILE... [--extra TEXT] [--ascii yes|no] --out FILE
                                                subset a font to the characters of the locale tables
                                                (plus printable ASCII unless --ascii no)
-  gallery --content-dir DIR --out DIR          contact sheets of every baked atlas region, both scales
+  gallery --content-dir DIR --out DIR [--poses N]
+                                               contact sheets of every baked atlas region, both scales, scene
+                                               previews and pose sheets of every skeleton's animations
   check   --content-dir DIR                    list every problem of a baked content directory
 )";
 
@@ -98,6 +102,10 @@ int run(const std::string& command, const Options& o) {
         writeTextFile(fs::path(o.one("out")) / rel, dumpJson(readJsonFile(fs::path(o.one("src")) / rel)));
         return 0;
     }
+    if (command == "skeleton") {
+        SkeletonBaker::bake(o.one("src"), insideRoot(o.one("file")), o.one("out"));
+        return 0;
+    }
     if (command == "sound") {
         const std::string rel = insideRoot(o.one("recipe"));
         const auto recipe = readJsonFile(fs::path(o.one("src")) / rel);
@@ -124,6 +132,9 @@ int run(const std::string& command, const Options& o) {
             std::printf("%s\n", sheet.c_str());
         for (const auto& scene : Gallery::renderScenes(o.one("content-dir"), o.one("out")))
             std::printf("%s\n", scene.c_str());
+        for (const auto& poses :
+             Gallery::renderPoses(o.one("content-dir"), o.one("out"), std::stoi(o.get("poses", "6"))))
+            std::printf("%s\n", poses.c_str());
         return 0;
     }
     if (command == "check") {
