@@ -46,7 +46,8 @@ public:
     using AlertCB =
         std::function<void(const std::string& title, const std::string& message, const std::optional<Bytes>& image)>;
     using ShowScoresCB = std::function<void(const std::string& leaderboardId)>;
-    using AchievementCB = std::function<void(Achievement& ach)>;
+    // Gets its own copy: the cache may change or go with the next change of player.
+    using AchievementCB = std::function<void(const Achievement& ach)>;
     // (ok, has more, the player's own entry, the page)
     using GetScoresCB =
         std::function<void(bool ok, bool hasMore, std::optional<Score> own, std::optional<std::vector<Score>> page)>;

@@ -356,8 +356,10 @@ bool BaseCore::reportAchievement(const std::string& achievementId, const std::op
                 if (it == achievements_->end())
                     it = achievements_->emplace(achievementId, Achievement(achievementId, progress)).first;
                 it->second.setProgress(progress);
-                if (progress == 100)
-                    onReportAchievement(it->second);
+                if (progress == 100) {
+                    Achievement reported = it->second;
+                    onReportAchievement(reported);
+                }
             }
             if (cb)
                 cb(ok);
