@@ -1,6 +1,7 @@
 #include "native/BaseCore.h"
 
 #include "native/Ads.h"
+#include "native/BridgeCloudCore.h"
 #include "native/GameLib.h"
 #include "native/Misc.h"
 #include "native/Network.h"
@@ -9,6 +10,8 @@
 #include "native/Store.h"
 
 #include "engine/log/Log.h"
+
+#include "storage/CloudLogStorage2.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -43,8 +46,13 @@ BaseCore::BaseCore(bool isEditorContext, Platform platform) : platform_(platform
 }
 
 BaseCore::~BaseCore() {
-    // The bridge holds callbacks into this core; drop it before anything else goes.
+    // Stores first: cloud stores reach the bridge through cloudCore_ until they are gone. Callbacks the
+    // bridge still holds are guarded by life_ or by the stores' own liveness.
     life_.reset();
+    cloudEncStorage_.clear();
+    encStorageView_.clear();
+    encStorage_.clear();
+    cloudCore_.reset();
     nComm_.reset();
 }
 
@@ -73,6 +81,33 @@ Storage2& BaseCore::registerCloudStorage(std::unique_ptr<Storage2> storage, Clou
     auto& ref = registerStorage(std::move(storage));
     cloudEncStorage_.push_back(CloudEntry{name, &ref, std::move(setUser)});
     return ref;
+}
+
+CloudStorage2& BaseCore::initCloudStorage(const std::string& name, const std::optional<std::string>& pass,
+                                          bool useTransactionsLog, CloudStorage2::Providers providers,
+                                          bool isLegacyRW) {
+    if (std::any_of(cloudEncStorage_.begin(), cloudEncStorage_.end(),
+                    [&](const CloudEntry& e) { return e.name == name; }))
+        throw std::invalid_argument(CLOUD_STORAGE_ALREADY_EXISTS + name);
+    if (hasStorage(name))
+        throw std::invalid_argument(STORAGE_ALREADY_EXISTS + name);
+    if (!cloudCore_)
+        cloudCore_ = std::make_unique<BridgeCloudCore>(*nComm_);
+    auto initialLoad = [this](CloudStorage2& st) { onInitialCloudStorageDataLoad(st); };
+    std::unique_ptr<CloudStorage2> store;
+    if (useTransactionsLog) {
+        store =
+            std::make_unique<CloudLogStorage2>(name, pass, isLegacyRW, *cloudCore_, initialLoad, std::move(providers));
+    } else {
+        store = std::make_unique<CloudStorage2>(
+            name, pass, isLegacyRW, *cloudCore_,
+            [this](CloudStorage2& st, bool userChanged) { onCloudStorageDataUpdated(st, userChanged); },
+            [this](CloudStorage2& st, Storage2::Dict& other) { onCloudStorageHasConflict(st, other); }, initialLoad,
+            std::move(providers));
+    }
+    auto* cloud = store.get();
+    registerCloudStorage(std::move(store), [cloud](const std::optional<UserInfo>& user) { cloud->setUser(user); });
+    return *cloud;
 }
 
 bool BaseCore::hasStorage(const std::string& name) const {
@@ -189,9 +224,23 @@ void BaseCore::startCloudStorageInitialLoad(Action cb, const std::optional<UserI
     coreInitCallback_ = std::move(cb);
     // A store may answer during setUser; walk a copy so that nothing it registers disturbs the walk.
     auto entries = cloudEncStorage_;
-    for (auto& entry : entries)
-        if (entry.setUser)
-            entry.setUser(user);
+    for (auto& entry : entries) {
+        if (!giveUser(entry, user))
+            onInitialCloudStorageDataLoad(*entry.storage); // it keeps its device data; start-up goes on
+    }
+}
+
+bool BaseCore::giveUser(CloudEntry& entry, const std::optional<UserInfo>& user) {
+    if (!entry.setUser)
+        return true;
+    try {
+        entry.setUser(user);
+        return true;
+    } catch (const std::exception&) {
+        // The message may hold the player id: name the store only.
+        engine::Log::warn(TAG, "cloud store {} refused the signed-in player", entry.name);
+        return false;
+    }
 }
 
 void BaseCore::onInitialCloudStorageDataLoad(Storage2&) {
@@ -204,8 +253,7 @@ void BaseCore::onInitialCloudStorageDataLoad(Storage2&) {
 void BaseCore::setCloudStorageUserInfo(const std::optional<UserInfo>& user) {
     auto entries = cloudEncStorage_;
     for (auto& entry : entries)
-        if (entry.setUser)
-            entry.setUser(user);
+        giveUser(entry, user);
 }
 
 void BaseCore::callCoreInitCallback(Action cb) {

@@ -12,6 +12,7 @@
 #include "native/PlatformCapabilities.h"
 
 #include "engine/web/WebRequests.h"
+#include "storage/CloudStorage2.h"
 #include "storage/Storage2.h"
 #include "storage/UserInfo.h"
 
@@ -26,7 +27,7 @@
 namespace grove {
 
 class Ads;
-class CloudStorage2;
+class BridgeCloudCore;
 class GameLib;
 class Network;
 class Social;
@@ -104,6 +105,12 @@ public:
 
     // A new plain store, registered under its name; throws STORAGE_ALREADY_EXISTS + name.
     Storage2& initStorage(const std::string& name, const std::optional<std::string>& pass, bool isLegacyRW);
+    // A new cloud store (an item-log store with useTransactionsLog), registered in both maps; throws
+    // CLOUD_STORAGE_ALREADY_EXISTS + name (STORAGE_ALREADY_EXISTS for a plain store of that name).
+    // Only stores registered before the initial cloud load starts take part in it.
+    CloudStorage2& initCloudStorage(const std::string& name, const std::optional<std::string>& pass,
+                                    bool useTransactionsLog, CloudStorage2::Providers providers,
+                                    bool isLegacyRW = false);
     // Throws STORAGE_NOT_REGISTERED + name for a name never registered.
     Storage2& getStorage(const std::string& name) const;
     bool hasStorage(const std::string& name) const;
@@ -241,7 +248,8 @@ protected:
     virtual void onResume();
     virtual void onPause() {}
     virtual void onCloudStorageDataUpdated(Storage2& /*st*/, bool /*userChanged*/) {}
-    virtual void onCloudStorageHasConflict(Storage2& /*st*/, const Storage2::Dict& /*newData*/) {}
+    // May take keys out of newData (what it merged itself).
+    virtual void onCloudStorageHasConflict(Storage2& /*st*/, Storage2::Dict& /*newData*/) {}
     virtual void onSetWatchOrientation();
     virtual void onConsentChanged(bool /*consentNPA*/) {}
     virtual bool shouldRequestConsent() { return true; }
@@ -290,6 +298,9 @@ private:
     void initGamesLogin2(bool checkLeaderboardsAndAchievements);
     bool displayPending() const { return !showLeaderboardId_.empty() || static_cast<bool>(tryShowAchievementsCB_); }
     void dropPendingDisplay();
+    struct CloudEntry;
+    // False when the store refused the player (an id that cannot name its file).
+    bool giveUser(CloudEntry& entry, const std::optional<UserInfo>& user);
 
     struct CloudEntry {
         std::string name;
@@ -341,7 +352,8 @@ private:
     std::int32_t gameServicesLoginTimeoutInSecs_ = 0;
 
     std::unique_ptr<NComm> nComm_;
-    LifeToken life_; // guards continuations handed to the stores and the driver
+    std::unique_ptr<BridgeCloudCore> cloudCore_; // the cloud stores' way to the bridge, made on first use
+    LifeToken life_;                             // guards continuations handed to the stores and the driver
 };
 
 } // namespace grove

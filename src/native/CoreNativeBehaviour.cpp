@@ -100,7 +100,12 @@ CoreNativeBehaviour::~CoreNativeBehaviour() {
 }
 
 void CoreNativeBehaviour::update() {
-    update(world().clock().deltaTime());
+    // The queue's cadence follows the engine's unscaled clock: real time when windowed, the fixed frame
+    // time when headless, so a headless run drains at the same frames every time.
+    const auto& clock = world().clock();
+    const auto unscaled =
+        std::chrono::duration_cast<CQueue::Clock::duration>(std::chrono::duration<double>(clock.unscaledTime()));
+    update(clock.deltaTime(), queueEpoch_ + unscaled);
 }
 
 void CoreNativeBehaviour::run(Action action) {

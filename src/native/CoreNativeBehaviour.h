@@ -111,6 +111,8 @@ private:
 
     NComm* nComm_ = nullptr; // cleared by the bridge's destructor
     bool inWorld_ = false;
+    // Origin of the queue clock in a World (its unscaled time is added to it).
+    CQueue::Clock::time_point queueEpoch_ = CQueue::Clock::now();
     Action abUpdate_;
     CQueue cq_;
     std::list<Timer> timers_; // in order of due time, then of starting

@@ -106,6 +106,35 @@ TEST_F(BaseCoreTest, InitialisationWaitsForSignInAndEveryCloudStore) {
     EXPECT_EQ(core.getGamesServiceType(), BaseCore::GameService::Play);
 }
 
+TEST_F(BaseCoreTest, RealCloudStoresEndTheStartUpWithTheirFirstData) {
+    for (const bool gameServices : {false, true}) {
+        auto& core = makeCore();
+        if (gameServices)
+            core.setShouldInitGameServices(1, 3);
+        auto& progress = core.initCloudStorage("tsl", std::string("pw"), true, {});
+        auto& other = core.initCloudStorage("cst", std::string("pw2"), false, {});
+        EXPECT_EQ(thrownBy([&] { core.initCloudStorage("tsl", std::nullopt, false, {}); }),
+                  "Cloud Storage already exists: tsl");
+        EXPECT_EQ(thrownBy([&] { core.initCloudStorage("msk", std::nullopt, false, {}); }),
+                  "Storage already exists: msk");
+        EXPECT_EQ(&core.getStorage("tsl"), &progress);
+        EXPECT_EQ(startInit(core), 1) << "game services " << gameServices;
+        EXPECT_TRUE(progress.isInitialUserSet());
+        EXPECT_TRUE(other.isInitialUserSet());
+        EXPECT_FALSE(progress.getCurrentUser()) << "nobody signed in on the simulator's first run";
+        EXPECT_EQ(core.events, (std::vector<std::string>{"initCB", "onResume"}));
+        if (gameServices) {
+            core.gamesServicesLogin(); // the simulator's second interactive sign-in succeeds
+            settle();
+            ASSERT_TRUE(progress.getCurrentUser()) << "a later sign-in reaches every cloud store";
+            EXPECT_EQ(progress.getCurrentUser()->id, "i12");
+            ASSERT_TRUE(other.getCurrentUser());
+            EXPECT_EQ(other.getCurrentUser()->id, "i12");
+        }
+        closeCore();
+    }
+}
+
 TEST_F(BaseCoreTest, InitCoreTwiceThrowsAndRestartsNothing) {
     auto& core = makeCore();
     startInit(core);
