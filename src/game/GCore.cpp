@@ -1,6 +1,7 @@
 #include "game/GCore.h"
 
 #include "game/CoreError.h"
+#include "game/ProgressMerge.h"
 
 #include "native/Ads.h"
 #include "native/Misc.h"
@@ -67,6 +68,10 @@ GCore::GCore(CoreSettings settings)
     : BaseCore(false), settings_(std::move(settings)), progressStorage_(openProgressStorage()),
       progress_(progressStorage_), run_(progress_), characters_(progress_) {
     setShouldInitGameServices(GAME_SERVICES_PHOTO_SIZE, GAME_SERVICES_LOGIN_TIMEOUT_SECS);
+    progressStorage_.setOnDataUpdatedConflictCallback(
+        life_.guard([this](bool userChanged) { onTransactionsLogUpdated(userChanged); }),
+        life_.guard(
+            [this](CloudLogStorage2& store, Storage2::Dict& other) { resolveTransactionsLogConflict(store, other); }));
     wireAds();
 }
 
@@ -74,9 +79,9 @@ GCore::~GCore() {
     life_.reset();
 }
 
-Storage2& GCore::openProgressStorage() {
-    // A plain store under the progress store's name until the facade offers its cloud form.
-    return initStorage(STORAGE_NAME, settings_.storagePassword, false);
+CloudLogStorage2& GCore::openProgressStorage() {
+    // With the transactions log the facade always makes the item-log form of a cloud store.
+    return static_cast<CloudLogStorage2&>(initCloudStorage(STORAGE_NAME, settings_.storagePassword, true, {}, false));
 }
 
 void GCore::wireAds() {
@@ -314,6 +319,10 @@ void GCore::onTransactionsLogUpdated(bool /*userChanged*/) {
         soundsCB_(getSoundState());
     if (!isGamePlaying() && updateDataCB_)
         updateDataCB_();
+}
+
+void GCore::resolveTransactionsLogConflict(CloudLogStorage2& ctl, Storage2::Dict& newData) {
+    mergeProgressCopy(ctl, newData);
 }
 
 void GCore::adVisible(bool visible) {

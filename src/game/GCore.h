@@ -12,6 +12,7 @@
 
 #include "native/BaseCore.h"
 #include "native/LifeToken.h"
+#include "storage/CloudLogStorage2.h"
 
 #include <array>
 #include <chrono>
@@ -107,7 +108,7 @@ public:
     bool becameRageModeInLastGame() const { return run_.becameRageModeInLastGame(); }
     bool isPrevurtiana() const { return run_.isPrevurtiana(); }
     // The progress store "tsl" (owned by the facade's registry).
-    Storage2& getTransactionsLog() const { return progressStorage_; }
+    CloudLogStorage2& getTransactionsLog() const { return progressStorage_; }
 
     // [SECTION] Characters
     Character getCurrentCharacter() const { return characters_.getCurrentCharacter(); }
@@ -162,6 +163,9 @@ public:
     void setUpdateDataCB(Action u) { updateDataCB_ = std::move(u); }
     // The progress store's data changed outside this core (a cloud copy, another user).
     void onTransactionsLogUpdated(bool userChanged);
+    // Merges a cloud copy's plain keys (item logs are the store's own): settings by time, progress only
+    // where the local copy has none.
+    void resolveTransactionsLogConflict(CloudLogStorage2& ctl, Storage2::Dict& newData);
     void adVisible(bool visible);
 
     // Throws UNKNOWN_PLATFORM_BEST_RUN / UNKNOWN_PLATFORM_LEADERBOARD on hosts without leaderboards.
@@ -180,7 +184,7 @@ protected:
 
 private:
     explicit GCore(CoreSettings settings);
-    Storage2& openProgressStorage();
+    CloudLogStorage2& openProgressStorage();
     void wireAds();
     // Submits unless this host has no such leaderboard (logged): a run end must always reach its result.
     void submitToBoard(bool bestRun, std::int64_t score);
@@ -189,7 +193,7 @@ private:
     Clock::time_point now() const { return now_ ? now_() : Clock::now(); }
 
     const CoreSettings settings_;
-    Storage2& progressStorage_;
+    CloudLogStorage2& progressStorage_;
     ProgressStore progress_;
     RunState run_;
     CharacterUnlocks characters_;

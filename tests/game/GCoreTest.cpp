@@ -25,7 +25,7 @@ class GCoreTest : public CoreFixture {};
 TEST_F(GCoreTest, ConstructionRegistersTheProgressStoreAndWantsGameServices) {
     GCore& c = core();
     EXPECT_EQ(&GCore::get(), &c);
-    EXPECT_EQ(c.getTransactionsLog().getName(), "tsl");
+    EXPECT_EQ(static_cast<Storage2&>(c.getTransactionsLog()).getName(), "tsl");
     std::vector<std::string> names;
     for (const auto& [name, store] : c.getEncStorage())
         names.push_back(name);
@@ -403,6 +403,44 @@ TEST_F(GCoreTest, DataChangedDuringARunTellsSoundButNotTheDataListener) {
     core().onTransactionsLogUpdated(true);
     EXPECT_EQ(sounds, 3);
     EXPECT_EQ(updates, 1);
+}
+
+// [SECTION] Cloud copies
+
+TEST_F(GCoreTest, ACloudCopyMergesSettingsByTimeAndProgressOnlyIntoGaps) {
+    init();
+    CloudLogStorage2& tsl = core().getTransactionsLog();
+    tsl.setTimedValue("snd", true).setTimedValue("notf", true).set("ts", std::int64_t{40});
+    const std::int32_t localStamp = tsl.get(Storage2::timedKey("snd"), 0);
+    Storage2::Dict other = Storage2::Dict::object();
+    other["snd"] = false; // set later on the other device
+    other[Storage2::timedKey("snd")] = localStamp + 100;
+    other["notf"] = false; // set earlier there
+    other[Storage2::timedKey("notf")] = localStamp - 100;
+    other["ts"] = 900; // the local total stays
+    other["bs"] = 7;   // no local best run: taken
+    other["cub_3"] = true;
+    other[CloudLogStorage2::keyOf(3)] = "AQAAAAoAAAA="; // an item log: the store's own business
+    tsl.onStorageHasConflict(other);
+    EXPECT_FALSE(core().getSoundState());
+    EXPECT_TRUE(tsl.get("notf", false));
+    EXPECT_EQ(core().getTotalScore(), 40);
+    EXPECT_EQ(core().getBestRun(), 7);
+    EXPECT_TRUE(core().isCharacterForceUnlocked(Character::Character3));
+    EXPECT_EQ(tsl.getItemValue(3, 0), 10);
+    EXPECT_FALSE(other.contains(CloudLogStorage2::keyOf(3))) << "never handed to the core's merge";
+}
+
+TEST_F(GCoreTest, ACopyWithoutStampsOnlyFillsAnUnsetSetting) {
+    init();
+    CloudLogStorage2& tsl = core().getTransactionsLog();
+    Storage2::Dict other = Storage2::Dict::object();
+    other["snd"] = false;
+    core().resolveTransactionsLogConflict(tsl, other);
+    EXPECT_FALSE(core().getSoundState()) << "no local setting: taken";
+    core().toggleSound(); // stamped locally now
+    core().resolveTransactionsLogConflict(tsl, other);
+    EXPECT_TRUE(core().getSoundState()) << "an unstamped copy never beats a stamped setting";
 }
 
 // [SECTION] Leaderboards
