@@ -52,6 +52,7 @@ BaseCore::~BaseCore() {
     cloudEncStorage_.clear();
     encStorageView_.clear();
     encStorage_.clear();
+    ratePolicy_.reset();
     cloudCore_.reset();
     nComm_.reset();
 }
@@ -401,6 +402,36 @@ void BaseCore::wwwRequest(const std::string& url, const std::optional<std::strin
 }
 void BaseCore::wwwRequest(const std::string& url, const std::optional<engine::WebForm>& form, WWWResult onResult) {
     nComm_->onWWWRequest(url, form, std::move(onResult));
+}
+
+// [SECTION] Rating prompt
+
+RatePolicy& BaseCore::getRatePolicy() {
+    if (!ratePolicy_) {
+        RatePolicy::Prefs prefs;
+        prefs.getText = [this](const std::string& key) -> std::optional<std::string> {
+            const auto v = getMiscStorage().get(key, Storage2::Value());
+            return v.is_string() ? std::optional(v.get<std::string>()) : std::nullopt;
+        };
+        prefs.getLong = [this](const std::string& key) -> std::optional<std::int64_t> {
+            const auto v = getMiscStorage().get(key, Storage2::Value());
+            return v.is_number_integer() ? std::optional(Storage2::toLong(v)) : std::nullopt;
+        };
+        prefs.setText = [this](const std::string& key, const std::string& value) { getMiscStorage().set(key, value); };
+        prefs.setLong = [this](const std::string& key, std::int64_t value) { getMiscStorage().set(key, value); };
+        prefs.commit = [this] { getMiscStorage().commit(); };
+        ratePolicy_ = std::make_unique<RatePolicy>(getMisc(), getStore(), std::move(prefs),
+                                                   platform_ == Platform::iOS && isPlatformTV());
+    }
+    return *ratePolicy_;
+}
+
+void BaseCore::isRateAvailable(std::function<void(bool)> cb) {
+    getRatePolicy().isRateAvailable(std::move(cb));
+}
+
+void BaseCore::rate(const MarketInfo& mi) {
+    getRatePolicy().rate(mi);
 }
 
 // [SECTION] Platform queries

@@ -10,6 +10,7 @@
 #include "native/NCommCore.h"
 #include "native/NativeTypes.h"
 #include "native/PlatformCapabilities.h"
+#include "native/RatePolicy.h"
 
 #include "engine/web/WebRequests.h"
 #include "storage/CloudStorage2.h"
@@ -169,6 +170,12 @@ public:
                     const std::optional<engine::WebHeaders>& headers, WWWResult onResult);
     void wwwRequest(const std::string& url, const std::optional<engine::WebForm>& form, WWWResult onResult);
     const std::optional<ConnectedDisplayInfo>& getConnectedDisplayInfo() const { return connectedDisplayInfo_; }
+
+    // [SECTION] Rating prompt (the rules live in RatePolicy, its memory in the misc storage)
+    void isRateAvailable(std::function<void(bool)> cb);
+    // Nothing unless the last check said available; one prompt per check.
+    void rate(const MarketInfo& mi);
+    RatePolicy& getRatePolicy();
 
     // [SECTION] Platform queries (pCap-based ones are valid after the first initialisation step)
     Platform getPlatform() const { return platform_; }
@@ -352,6 +359,7 @@ private:
     std::int32_t gameServicesLoginTimeoutInSecs_ = 0;
 
     std::unique_ptr<NComm> nComm_;
+    std::unique_ptr<RatePolicy> ratePolicy_;     // made on first use; uses the bridge's components
     std::unique_ptr<BridgeCloudCore> cloudCore_; // the cloud stores' way to the bridge, made on first use
     LifeToken life_;                             // guards continuations handed to the stores and the driver
 };

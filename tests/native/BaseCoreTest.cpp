@@ -285,6 +285,19 @@ TEST_F(BaseCoreTest, PlatformQueries) {
     WSA::isPlatformConsole = false;
 }
 
+TEST_F(BaseCoreTest, RatingOnTheSimulatorUsesTheNativePromptOncePerCheck) {
+    auto& core = makeCore();
+    startInit(core);
+    std::vector<bool> available;
+    core.isRateAvailable([&](bool a) { available.push_back(a); });
+    EXPECT_EQ(available, std::vector<bool>{true});
+    const MarketInfo mi(1, std::string("com.example.game"), std::nullopt, std::nullopt, std::nullopt);
+    core.rate(mi);
+    core.rate(mi);
+    EXPECT_EQ(core.countSent(NComm::COMP_MISC, Misc::MISC_NATIVE_RATE), 1u);
+    EXPECT_FALSE(core.getMiscStorage().containsKey(RatePolicy::PREF_RATED_V)) << "a native prompt stores nothing";
+}
+
 TEST_F(BaseCoreTest, BackActionIsASetting) {
     auto& core = makeCore();
     EXPECT_TRUE(core.isBackActionEnabled());
