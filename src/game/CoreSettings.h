@@ -10,9 +10,8 @@ namespace grove {
 struct CoreSettings {
     // Password of the progress store "tsl". Changing it makes existing saves unreadable.
     std::string storagePassword = "#Rw!9pLq%Tz7&uKe*2N";
-    // The app's package identifier; the Chinese edition has its own.
+    // The app's package identifier (the Chinese edition is "com.quillmark.kestrel3cn").
     std::string packageIdentifier = "com.quillmark.kestrel3";
-    std::string chinesePackageIdentifier = "com.quillmark.kestrel3cn";
     // This game's store pages.
     std::string cleaveProtocol = "gcleave";
     std::string cleaveAppStoreId = "1153914827";

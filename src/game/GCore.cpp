@@ -201,10 +201,21 @@ void GCore::onGameEnded3(ResultCB cb, bool hasNewHighScore, bool playedAd) {
 }
 
 void GCore::askRating(ResultCB cb, bool hasNewHighScore, VideoWatcherCB watchVideoAdCB) {
-    // The rating prompt joins here once the facade offers it; the check is still recorded.
-    hasAskedRate_ = true;
-    lastRateAskTime_ = now();
-    onGameEnded2(std::move(cb), hasNewHighScore, std::move(watchVideoAdCB), false);
+    isRateAvailable(life_.guard(
+        [this, cb = std::move(cb), hasNewHighScore, watchVideoAdCB = std::move(watchVideoAdCB)](bool available) {
+            hasAskedRate_ = true;
+            lastRateAskTime_ = now();
+            if (available) {
+                // The prompt is a courtesy: whatever it raises (no store on this host, say), the player still
+                // gets the game-over screen.
+                try {
+                    rate(getCleaveMI());
+                } catch (const std::exception& e) {
+                    engine::Log::warn(kTag, "rating prompt not shown: {}", e.what());
+                }
+            }
+            onGameEnded2(cb, hasNewHighScore, watchVideoAdCB, false);
+        }));
 }
 
 bool GCore::canRate() const {
@@ -329,6 +340,21 @@ void GCore::adVisible(bool visible) {
     setBackActionEnabled(!visible);
     if (getSoundState() && soundsCB_)
         soundsCB_(!visible);
+}
+
+MarketInfo GCore::getCleaveMI() const {
+    const std::string& iosId = isChineseVersion() ? settings_.cleaveChineseAppStoreId : settings_.cleaveAppStoreId;
+    return getMarketInfo(settings_.cleaveProtocol, iosId, std::nullopt, settings_.cleaveAndroidId, std::nullopt,
+                         std::nullopt, std::nullopt, std::nullopt);
+}
+
+MarketInfo GCore::getFerryMI() const {
+    return getMarketInfo(settings_.ferryProtocol, settings_.ferryAppStoreId, std::nullopt, settings_.ferryAndroidId,
+                         std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+}
+
+void GCore::openFerryStacker() {
+    openStorePage(true, true, getFerryMI());
 }
 
 std::string GCore::getBestRunLeaderboardId() const {

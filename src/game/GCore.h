@@ -175,6 +175,13 @@ public:
     void openHighScoreLeaderboard() { showScores(getHighScoreLeaderboardId()); }
     void showLeaderboard() {}
 
+    // Store pages of this game and of the cross-promoted one; throw BaseCore::UNKNOWN_PLATFORM where the
+    // host has no store.
+    MarketInfo getCleaveMI() const;
+    MarketInfo getFerryMI() const;
+    // In an embedded window, opening the app instead when it is installed.
+    void openFerryStacker();
+
     std::string onGetConsentPrivacyPolicyUrl() override { return settings_.privacyPolicyUrl; }
     std::string onGetConsentPublisherId() override { return settings_.publisherId; }
 

@@ -221,6 +221,46 @@ TEST_F(GCoreTest, TheEndFlowRefusesARunThatIsNotInProgress) {
     EXPECT_EQ(countSent(NComm::COMP_GAME_LIB, GameLib::SET_SCORE), 0u);
 }
 
+// [SECTION] Rating prompt
+
+TEST_F(GCoreTest, TheRatingCheckRunsAboveATotalOf30AtMostEvery12HoursAndNeverBlocksTheResult) {
+    init();
+    auto now = std::chrono::system_clock::now();
+    core().setClock([&now] { return now; });
+    captureLog();
+    struct Step {
+        std::int64_t totalBefore; // a run of one point follows
+        std::chrono::hours later;
+        bool checks;
+    } steps[] = {
+        {29, std::chrono::hours(0), false},  // ends at 30
+        {30, std::chrono::hours(0), true},   // ends at 31
+        {40, std::chrono::hours(11), false}, // within 12 hours of the last check
+        {40, std::chrono::hours(2), true},   // 13 hours after it
+    };
+    long checks = 0;
+    for (const auto& s : steps) {
+        now += s.later;
+        setTotal(s.totalBefore);
+        playRun(1);
+        EXPECT_EQ(endRun().score, 1) << "the result comes whatever the rating step did";
+        checks += s.checks ? 1 : 0;
+        // On the simulator the prompt is available but needs a store page no host store can describe:
+        // every attempt is logged and the flow goes on to the interstitial and the result.
+        const long attempts = std::count_if(logLines.begin(), logLines.end(), [](const std::string& l) {
+            return l.find("rating prompt not shown: Unknown platform") != std::string::npos;
+        });
+        EXPECT_EQ(attempts, checks) << "total " << s.totalBefore;
+    }
+    EXPECT_EQ(countSent(NComm::COMP_MISC, Misc::MISC_RATE_AVAILABLE), 1u)
+        << "the facade remembers an availability until a prompt is shown";
+}
+
+TEST_F(GCoreTest, StorePagesNeedAHostStore) {
+    EXPECT_EQ(failureOf([] { GCore::get().getCleaveMI(); }), BaseCore::UNKNOWN_PLATFORM);
+    EXPECT_EQ(failureOf([] { GCore::get().openFerryStacker(); }), BaseCore::UNKNOWN_PLATFORM);
+}
+
 // [SECTION] Ad wrappers
 
 TEST_F(GCoreTest, WrappersAnswerAtOnceWithoutAnAd) {
