@@ -268,12 +268,19 @@ void BaseCore::onCoreFinallyInited(Action cb) {
         onCoreFinallyInited2(cb);
         return;
     }
-    requestConsent([this, cb = std::move(cb)] {
-        if (coreFinally2Called_)
-            return;
-        coreFinally2Called_ = true;
-        onCoreFinallyInited2(cb);
-    });
+    try {
+        requestConsent([this, cb = std::move(cb)] {
+            if (coreFinally2Called_)
+                return;
+            coreFinally2Called_ = true;
+            onCoreFinallyInited2(cb);
+        });
+    } catch (const std::exception& e) {
+        // This usually runs inside a reply's dispatch, which drops exceptions quietly; a core without
+        // consent settings would stop here without a word.
+        engine::Log::error(TAG, "start-up stopped before consent: {}", e.what());
+        throw;
+    }
 }
 
 void BaseCore::onCoreFinallyInited2(const Action& cb) {
@@ -363,12 +370,24 @@ void BaseCore::showAlert(const std::string& title, const std::string& msg, const
         return;
     }
     if (!hasNativeAlerts()) {
-        if (heldAlerts_.size() >= MAX_HELD_ALERTS)
-            heldAlerts_.erase(heldAlerts_.begin());
-        heldAlerts_.emplace_back(title, msg);
+        nativeAlert(title, msg); // held for the generic callback
         return;
     }
     getMisc().showAlert(title, msg, okBut, cancelBut, std::move(cb));
+}
+
+void BaseCore::nativeAlert(const std::string& title, const std::string& msg) {
+    if (hasNativeAlerts()) {
+        getMisc().showAlert(title, msg, std::string(ALERT_OK), std::nullopt, nullptr);
+        return;
+    }
+    if (genericAlertCB_) {
+        genericAlertCB_(title, msg, std::nullopt);
+        return;
+    }
+    if (heldAlerts_.size() >= MAX_HELD_ALERTS)
+        heldAlerts_.erase(heldAlerts_.begin());
+    heldAlerts_.emplace_back(title, msg);
 }
 
 void BaseCore::setGenericAlertCB(AlertCB cb) {

@@ -233,6 +233,8 @@ public:
     void getScores(const std::string& leaderboardId, bool friends, std::int32_t skip, std::int32_t limit,
                    GetScoresCB cb);
 
+    // Signs in first when needed; cb(shown). Ignored (cb never called) while a display request waits.
+    virtual void showAchievements(BoolCB cb);
     // Answers false when not signed in; true when reported or nothing needed reporting (cb then only
     // runs when a report was sent).
     bool reportAchievement(const std::string& achievementId, const std::optional<std::string>& fbAchievementId,
@@ -277,7 +279,6 @@ protected:
     virtual void onGSUserForcedSignIn(const UserInfo& user);
     virtual void onGSUserForcedSignOut(const UserInfo& user);
     virtual void onGSShowError();
-    virtual void showAchievements(BoolCB cb);
     virtual std::string getWSAAchievementsEventPrefix();
     virtual void onGSLoginStatus(LoginStatus status, bool willLoadAchievementsLater);
     virtual void callGamesServicesLoginStatusCB(LoginStatus status);
@@ -292,6 +293,9 @@ protected:
     void setCloudStorageUserInfo(const std::optional<UserInfo>& user);
 
 private:
+    // A native alert whose answer nobody needs; routed like showAlert's generic path where there is
+    // no native side to show it.
+    void nativeAlert(const std::string& title, const std::string& msg);
     // Only the simulator lacks a native alert.
     bool hasNativeAlerts() const { return platform_ != Platform::Other; }
     bool isApplePlatform() const { return platform_ == Platform::iOS || platform_ == Platform::OSX; }

@@ -421,12 +421,11 @@ void BaseCore::gamesServicesShowUserProfile(const std::string& id) {
 // [SECTION] Default hooks
 
 void BaseCore::onGSUserForcedSignIn(const UserInfo& user) {
-    showAlert(ALERT_SIGNED_IN_TITLE, user.name + ALERT_SIGNED_IN_SUFFIX, std::string(ALERT_OK), std::nullopt, nullptr);
+    nativeAlert(ALERT_SIGNED_IN_TITLE, user.name + ALERT_SIGNED_IN_SUFFIX);
 }
 
 void BaseCore::onGSUserForcedSignOut(const UserInfo& user) {
-    showAlert(ALERT_SIGNED_OUT_TITLE, user.name + ALERT_SIGNED_OUT_SUFFIX, std::string(ALERT_OK), std::nullopt,
-              nullptr);
+    nativeAlert(ALERT_SIGNED_OUT_TITLE, user.name + ALERT_SIGNED_OUT_SUFFIX);
 }
 
 void BaseCore::onGSShowError() {

@@ -149,9 +149,12 @@ std::optional<std::string> CloudStorage2::getPassword(const UserInfo* user, cons
         return password;
     if (!force && (hasCloudOnlyUserData || (!isLegacyRW && !isCloudSyncAvailable)))
         return password;
-    const std::string& id = user->id;
+    return personalPassword(*password, user->id);
+}
+
+std::string CloudStorage2::personalPassword(const std::string& password, const std::string& id) {
     const std::size_t k = std::min<std::size_t>(PASS_LEN, id.size());
-    return password->substr(std::min(k, password->size())) + id.substr(id.size() - k);
+    return password.substr(std::min(k, password.size())) + id.substr(id.size() - k);
 }
 
 bool CloudStorage2::isSameUser(const UserInfo* user, const std::optional<std::string>& userId) {
@@ -336,9 +339,13 @@ void CloudStorage2::onStorageData(const std::optional<std::string>& text, bool o
             newData = true;
         }
         sendDataUpdatedEventFromDataResult(currentUser, newData);
+        if (!isSameUser(currentUser, id))
+            return;
         // The hand-over is saved at once; the device copy is marked when that save has succeeded.
-        if (handedOver && inited && isSameUser(currentUser, id))
+        if (handedOver && inited)
             commit();
+        else if (fromCloud && hasPendingUpload() && !inConflict)
+            upload(*lastSavedText_, false); // the cloud lacks a saved text: an earlier upload got lost
         return;
     }
     if (inUserChange) {

@@ -96,6 +96,10 @@ public:
     // StorageError (INVALID_USER_ID) for control characters or an over-long id.
     static std::string userSuffix(const std::string& userId);
 
+    // The password of a user's copy: `password` without its first k characters, followed by the last
+    // k characters of the id, k = min(PASS_LEN, id length).
+    static std::string personalPassword(const std::string& password, const std::string& userId);
+
     // A copy delivered by the game services or by a provider (see the .cpp for the rules).
     void onStorageData(const std::optional<std::string>& text, bool ok, const std::optional<std::string>& userId,
                        std::int32_t dataIndex, const std::optional<UserInfo>& decryptUser, bool updateTimers);

@@ -203,6 +203,20 @@ TEST_F(BaseCoreTest, TheBaseCoreHasNoConsentSettings) {
     EXPECT_FALSE(bare.hasRequestedConsent()) << "a failed request can be made again once configured";
 }
 
+TEST_F(BaseCoreTest, StartUpWithoutConsentSettingsStopsWithAnError) {
+    captureLog();
+    CoreNativeBehaviour::destroyInstance();
+    BaseCore bare(false, Platform::Other);
+    bool done = false;
+    bare.initCore([&] { done = true; });
+    settle();
+    EXPECT_FALSE(done);
+    EXPECT_TRUE(bare.isCoreInitialized());
+    EXPECT_NE(std::find(logLines.begin(), logLines.end(),
+                        "BaseCore: start-up stopped before consent: Consent Publisher Id not set!"),
+              logLines.end());
+}
+
 TEST_F(BaseCoreTest, BackgroundBeforeInitForwardsNothingAndEndsWithoutResume) {
     auto& core = makeCore();
     core.setActiveState(false);

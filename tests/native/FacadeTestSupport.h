@@ -35,7 +35,6 @@ public:
     }
     void cloudLoaded(const std::string& name) { onInitialCloudStorageDataLoad(getStorage(name)); }
     using BaseCore::onReportAchievement;
-    using BaseCore::showAchievements;
 
     // The last request of this component and command, or null.
     const NativeMessage* lastSent(std::int32_t component, std::int32_t command) const {
@@ -83,6 +82,7 @@ protected:
         std::string tmpl = (std::filesystem::temp_directory_path() / "facade-XXXXXX").string();
         ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
         dir_ = tmpl;
+        previousEnv_ = Storage2::environment();
         Storage2::Environment env;
         env.persistentDataPath = dir_.string();
         Storage2::setEnvironment(env);
@@ -91,6 +91,7 @@ protected:
         cores_.clear();
         BGTask::waitIdle();
         BridgeTest::TearDown();
+        Storage2::setEnvironment(previousEnv_);
         std::filesystem::remove_all(dir_);
     }
     FacadeCore& makeCore(Platform platform = Platform::Other) {
@@ -123,6 +124,7 @@ protected:
     }
 
     std::filesystem::path dir_;
+    Storage2::Environment previousEnv_;
     std::vector<std::unique_ptr<FacadeCore>> cores_;
 };
 

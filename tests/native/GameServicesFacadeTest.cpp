@@ -275,6 +275,19 @@ TEST_F(GameServicesFacadeTest, AlertsReachTheGenericCallbackOnTheSimulator) {
     EXPECT_EQ(answered, 0) << "a generic alert has no answer";
 }
 
+TEST_F(GameServicesFacadeTest, ForcedSignInAlertsAreNativeWhereANativeSideExists) {
+    auto& core = handCore();
+    int generic = 0;
+    core.setGenericAlertCB([&](const std::string&, const std::string&, const std::optional<Bytes>&) { ++generic; });
+    login(core, BaseCore::LOGIN_SIGNED, true, player("p1", "Ann"));
+    const auto* alert = core.lastSent(NComm::COMP_MISC, Misc::MISC_ALERT);
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->data, (Json{{"t", "Signed In"}, {"m", "Ann signed in."}, {"o", "OK"}}));
+    EXPECT_EQ(generic, 0);
+    core.showAlert("T", "M", std::nullopt, std::nullopt, {});
+    EXPECT_EQ(generic, 1) << "showAlert prefers the generic callback";
+}
+
 TEST_F(GameServicesFacadeTest, HeldAlertsAreBounded) {
     auto& core = makeCore();
     for (int i = 0; i < 20; ++i)

@@ -3,6 +3,7 @@
 
 #include "engine/fs/AtomicFile.h"
 #include "storage/CipherParams.h"
+#include "storage/CloudStorage2.h"
 #include "storage/StoreCodec.h"
 
 #include <cstdio>
@@ -17,13 +18,15 @@
 namespace grovectl {
 namespace {
 
-constexpr const char* USAGE = "usage: grovectl store decode [--password P | --password-env VAR] FILE\n"
+constexpr const char* USAGE = "usage: grovectl store decode [--password P | --password-env VAR] [--user ID] FILE\n"
                               "       grovectl store encode [--password P | --password-env VAR] FILE < JSON\n"
                               "       grovectl store params\n"
-                              "Without a password the store is plain JSON.";
+                              "Without a password the store is plain JSON. --user reads a player's copy\n"
+                              "(st_<name>_u<id>) with that player's password, made from the store password.";
 
 struct Options {
     std::optional<std::string> password;
+    std::optional<std::string> user;
     std::string file;
 };
 
@@ -40,6 +43,8 @@ Options parseOptions(const Args& args) {
                     throw std::runtime_error("environment variable " + args[i] + " is not set");
                 options.password = value;
             }
+        } else if (arg == "--user" && i + 1 < args.size()) {
+            options.user = args[++i];
         } else if (!arg.empty() && arg[0] == '-') {
             throw std::runtime_error("unknown option " + arg + "\n" + USAGE);
         } else if (options.file.empty()) {
@@ -50,6 +55,11 @@ Options parseOptions(const Args& args) {
     }
     if (options.file.empty())
         throw std::runtime_error(std::string("no store file given\n") + USAGE);
+    if (options.user) {
+        if (!options.password)
+            throw std::runtime_error("--user needs the store password (--password or --password-env)");
+        options.password = grove::CloudStorage2::personalPassword(*options.password, *options.user);
+    }
     return options;
 }
 

@@ -9,6 +9,7 @@ int cmdMovement(const Args& args);
 int cmdSkeletonCheck(const Args& args);
 int cmdStore(const Args& args);
 int cmdNative(const Args& args);
+int cmdItemLog(const Args& args);
 
 const std::vector<Command>& commands() {
     static const std::vector<Command> table = {
@@ -18,6 +19,7 @@ const std::vector<Command>& commands() {
         {"skeleton-check", "validate skeleton files: FILE... [--atlas ATLAS.json]", cmdSkeletonCheck},
         {"store", "decode, encode or inspect a store file", cmdStore},
         {"native", "run the services start-up on the simulator and print its messages; check reply texts", cmdNative},
+        {"itemlog", "encode or decode an item log of the progress store", cmdItemLog},
     };
     return table;
 }
