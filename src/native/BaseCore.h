@@ -177,6 +177,18 @@ public:
     void rate(const MarketInfo& mi);
     RatePolicy& getRatePolicy();
 
+    // [SECTION] Store pages
+    static constexpr const char* UNKNOWN_PLATFORM = "Unknown platform";
+    // The running platform's entry of an app from its per-store ids; throws UNKNOWN_PLATFORM where this
+    // host has no store (the simulator among them).
+    MarketInfo getMarketInfo(const std::string& protocol, const std::optional<std::string>& iOSId,
+                             const std::optional<std::string>& OSXId, const std::optional<std::string>& androidId,
+                             const std::optional<std::string>& fbId, const std::optional<std::string>& fbNamespace,
+                             const std::optional<std::string>& tizenId,
+                             const std::optional<std::string>& uwpMarketId) const;
+    // The store component's page, without URL parameters.
+    void openStorePage(bool openInEmbeddedWindow, bool openAppIfInstalled, const MarketInfo& mi);
+
     // [SECTION] Platform queries (pCap-based ones are valid after the first initialisation step)
     Platform getPlatform() const { return platform_; }
     std::int32_t getStoreVariant() const { return storeVariant_; }
