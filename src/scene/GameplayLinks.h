@@ -1,0 +1,53 @@
+// What the gameplay scene asks of the game core, the screens and the audio, as plain function objects.
+#pragma once
+
+#include "game/LogGroup.h"
+
+#include <any>
+#include <functional>
+
+namespace grove {
+
+// The end-of-run result as handed to the game-over screen (opaque here: the scene only passes it on).
+struct GameEndedOutcome {
+    std::any result;
+    // The end-of-run flow played an interstitial ad before answering.
+    bool adPlayed = false;
+};
+
+// The scene's objects call out through these so that they can be built and tested before (and apart from)
+// the core, the screen stack and the audio manager; the start-up code fills them in once. An absent
+// function is simply not called (a query that is absent answers false / nothing). Main thread only.
+struct GameplayLinks {
+    // Game core.
+    std::function<bool()> coreInited;
+    std::function<void()> onGameStarted;
+    std::function<LogGroup(int multiplier)> getNewLogGroup;
+    std::function<int(bool isCentralHit)> onLogHit;
+    // Runs the end-of-run flow; onResult comes back with the result, onRate when a review should be asked.
+    std::function<void(std::function<void(GameEndedOutcome)> onResult, std::function<void(std::any rater)> onRate)>
+        onGameEnded;
+    std::function<void(bool show)> showBanner;
+    // Registers the core's sound and game-services login callbacks that the settings screen and audio follow.
+    std::function<void()> registerCoreCallbacks;
+
+    // Screens.
+    std::function<void(std::any result)> openGameOverScreen;
+    std::function<void(std::any rater)> openReviewScreen;
+    std::function<void(int groupCount, int totalLogs)> showScoreboard;
+    std::function<bool()> scoreboardAnimating;
+    // Ends the scene transitioner's wait for the scene to confirm it is ready.
+    std::function<void()> confirmSceneReady;
+
+    // Audio.
+    std::function<void()> startBackgroundMusic;
+    std::function<void(std::function<void()> done)> stopBackgroundMusic;
+    std::function<void(bool fromTNT)> playGameOverSound;
+
+    // The links of the process.
+    static GameplayLinks& current();
+    // Back to all-absent (tests).
+    static void reset();
+};
+
+} // namespace grove
