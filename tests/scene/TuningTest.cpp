@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -137,9 +136,7 @@ TEST(TuningTest, LogTexturesLaterPairWinsAndUnknownIdsGiveNothing) {
 }
 
 TEST(TuningTest, ShippedTuningFilesLoad) {
-    const char* root = std::getenv("GROVE_SOURCE_DIR");
-    ASSERT_NE(root, nullptr);
-    const auto dir = std::filesystem::path(root) / "content" / "data";
+    const auto dir = std::filesystem::path(GROVE_CONTENT_DIR) / "data";
     const auto p = PlayerStats::fromJson(TuningReader::readFile((dir / PlayerStats::FILE_NAME).string()));
     EXPECT_GT(p.defaultPlayerTimeScale, 0.0f);
     const auto m = LogMovementStats::fromJson(TuningReader::readFile((dir / LogMovementStats::FILE_NAME).string()));
