@@ -1,10 +1,15 @@
 // What the gameplay scene asks of the game core, the screens and the audio, as plain function objects.
 #pragma once
 
+#include "engine/physics/PhysicsTypes.h"
 #include "game/LogGroup.h"
 
+#include <glm/glm.hpp>
+
 #include <any>
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace grove {
 
@@ -38,6 +43,10 @@ struct GameplayLinks {
     std::function<bool()> scoreboardAnimating;
     // Ends the scene transitioner's wait for the scene to confirm it is ready.
     std::function<void()> confirmSceneReady;
+
+    // Physics: every shape on the layers of layerMask overlapping the sphere, in the order found.
+    std::function<std::vector<engine::physics::ColliderId>(glm::vec3 centre, float radius, std::uint32_t layerMask)>
+        overlapSphere;
 
     // Audio.
     std::function<void()> startBackgroundMusic;
