@@ -28,14 +28,17 @@ BaseComp::Callbacks BaseComp::getCallbacks(std::int32_t reqId) {
 }
 
 void BaseComp::send(std::int32_t command, std::int32_t reqId) {
+    nComm_.trace(true, commId_, command, reqId, 0, 0, Json());
     nComm_.send(commId_, command, reqId, 0, 0, Json());
 }
 
 void BaseComp::send(std::int32_t command, std::int32_t reqId, const Json& data) {
+    nComm_.trace(true, commId_, command, reqId, 0, 0, data);
     nComm_.send(commId_, command, reqId, 0, 0, data);
 }
 
 void BaseComp::send(std::int32_t command, std::int32_t reqId, std::int32_t arg1, std::int32_t arg2, const Json& data) {
+    nComm_.trace(true, commId_, command, reqId, arg1, arg2, data);
     nComm_.send(commId_, command, reqId, arg1, arg2, data);
 }
 

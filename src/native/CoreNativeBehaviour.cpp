@@ -3,7 +3,10 @@
 #include "native/NComm.h"
 #include "native/NativeWire.h"
 
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/log/Log.h"
+#include "storage/MainThread.h"
 
 #include <atomic>
 #include <exception>
@@ -43,28 +46,67 @@ CoreNativeBehaviour* CoreNativeBehaviour::instance() {
     return g_instance.load();
 }
 
+CoreNativeBehaviour::CoreNativeBehaviour(Key) {
+    MainThread::bind(&cq_);
+}
+
 CoreNativeBehaviour& CoreNativeBehaviour::getInstance(NComm* nComm) {
     if (auto* live = g_instance.load())
         return *live;
     // The driver is made while the core is built, early on the main thread: the right moment for
     // the HTTP library's global set-up, which must not race other threads.
     engine::initWebGlobal();
-    owner().reset(new CoreNativeBehaviour());
-    owner()->setNComm(nComm);
-    g_instance = owner().get();
-    return *owner();
+    CoreNativeBehaviour* made = nullptr;
+    if (auto* world = engine::World::current()) {
+        made = world->findObjectOfType<CoreNativeBehaviour>(true);
+        if (!made) {
+            auto& object = world->createObject(std::string(OBJECT_NAME));
+            world->dontDestroyOnLoad(object);
+            made = &object.addComponent<CoreNativeBehaviour>(Key{});
+        }
+        made->inWorld_ = true;
+    } else {
+        owner() = std::make_unique<CoreNativeBehaviour>(Key{});
+        made = owner().get();
+    }
+    made->setNComm(nComm);
+    MainThread::bind(&made->cq_);
+    g_instance = made;
+    return *made;
 }
 
 void CoreNativeBehaviour::destroyInstance() {
     std::unique_ptr<CoreNativeBehaviour> dying;
     {
         std::lock_guard lock(g_runMutex);
-        g_instance = nullptr;
+        auto* live = g_instance.exchange(nullptr);
         dying = std::move(owner());
+        if (live && live->inWorld_) {
+            // The World frees it at the end of its frame; until then it is no longer the driver.
+            MainThread::unbind(&live->cq_);
+            live->nComm_ = nullptr;
+            if (!live->isDestroying())
+                live->world().destroy(live->gameObject());
+        }
     }
 }
 
-CoreNativeBehaviour::~CoreNativeBehaviour() = default;
+CoreNativeBehaviour::~CoreNativeBehaviour() {
+    MainThread::unbind(&cq_);
+    // Freed by its World (scene teardown, World destroyed): stop being the driver.
+    std::lock_guard lock(g_runMutex);
+    CoreNativeBehaviour* self = this;
+    g_instance.compare_exchange_strong(self, nullptr);
+}
+
+void CoreNativeBehaviour::update() {
+    // The queue's cadence follows the engine's unscaled clock: real time when windowed, the fixed frame
+    // time when headless, so a headless run drains at the same frames every time.
+    const auto& clock = world().clock();
+    const auto unscaled =
+        std::chrono::duration_cast<CQueue::Clock::duration>(std::chrono::duration<double>(clock.unscaledTime()));
+    update(clock.deltaTime(), queueEpoch_ + unscaled);
+}
 
 void CoreNativeBehaviour::run(Action action) {
     std::lock_guard lock(g_runMutex);

@@ -4,6 +4,7 @@
 
 #include "native/NativeTypes.h"
 
+#include "engine/core/Behaviour.h"
 #include "engine/web/WebRequests.h"
 #include "storage/CQueue.h"
 
@@ -20,8 +21,17 @@ namespace grove {
 class NComm;
 
 // At most one exists; it lives from the first bridge built outside an editor context until
-// destroyInstance() (process end, or between tests).
-class CoreNativeBehaviour {
+// destroyInstance() (process end, or between tests), or until the World that holds it goes.
+//
+// With an engine World running it is a component of the persistent object OBJECT_NAME (kept across
+// scene loads, owned by that object) and the World's frame drives update() with the game-time delta
+// and forwards pause, focus and quit. Without a World it is owned here and its owner calls update().
+// Either way its queue is the main-thread queue (MainThread) while it lives.
+class CoreNativeBehaviour : public engine::Behaviour {
+    struct Key {
+        explicit Key() = default;
+    };
+
 public:
     using Action = std::function<void()>;
     using WWWResult = std::function<void(Bytes body, std::string error)>;
@@ -44,6 +54,12 @@ public:
     static void waitForSeconds(float seconds, Action action);
     // Binds the bundle manager's per-frame step (empty unbinds); pass a guarded callback.
     static void setABLoader(Action abUpdate);
+
+    // Only through getInstance().
+    explicit CoreNativeBehaviour(Key);
+
+    // True when the driver is a component of a World's object.
+    bool inWorld() const { return inWorld_; }
 
     void setNComm(NComm* nComm) { nComm_ = nComm; }
     NComm* getNComm() const { return nComm_; }
@@ -70,17 +86,20 @@ public:
     bool waitWebIdle(std::chrono::milliseconds maxWait);
 
     // Activity changes, forwarded to the core while a bridge is bound.
-    void onApplicationPause(bool paused);
-    void onApplicationFocus(bool focus);
-    void onApplicationQuit();
+    void onApplicationPause(bool paused) override;
+    void onApplicationFocus(bool focus) override;
+    void onApplicationQuit() override;
 
     double gameTime() const { return gameTime_; }
     std::size_t pendingTimers() const { return timers_.size(); }
 
-    ~CoreNativeBehaviour();
+    ~CoreNativeBehaviour() override;
+
+protected:
+    // The World's frame: one step with the clock's game-time delta.
+    void update() override;
 
 private:
-    CoreNativeBehaviour() = default;
     engine::WebRequests& web();
     void tellCore(bool active);
     void runTimers();
@@ -91,6 +110,9 @@ private:
     };
 
     NComm* nComm_ = nullptr; // cleared by the bridge's destructor
+    bool inWorld_ = false;
+    // Origin of the queue clock in a World (its unscaled time is added to it).
+    CQueue::Clock::time_point queueEpoch_ = CQueue::Clock::now();
     Action abUpdate_;
     CQueue cq_;
     std::list<Timer> timers_; // in order of due time, then of starting

@@ -15,8 +15,12 @@ Json list(const std::vector<std::int32_t>& values) {
     return Json(values);
 }
 
-template <class T> T readRecord(const Json& e) { return T(e); }
-template <> UserInfo readRecord<UserInfo>(const Json& e) { return userInfoFromJson(e); }
+template <class T> T readRecord(const Json& e) {
+    return T(e);
+}
+template <> UserInfo readRecord<UserInfo>(const Json& e) {
+    return userInfoFromJson(e);
+}
 
 template <class T> std::vector<T> recordsOf(const Json& data, const char* key) {
     std::vector<T> out;

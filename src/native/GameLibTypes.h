@@ -2,6 +2,7 @@
 #pragma once
 
 #include "native/NativeTypes.h"
+#include "storage/StorageData.h"
 #include "storage/UserInfo.h"
 
 #include <chrono>
@@ -57,13 +58,6 @@ public:
 private:
     std::optional<std::string> imgUrl;
     NComm* comm = nullptr;
-};
-
-struct StorageData {
-    std::string sData;
-    bool isOK = false;
-    std::string userId;
-    std::int32_t index = 0;
 };
 
 struct TBParticipantInfo {

@@ -55,6 +55,7 @@ std::unique_ptr<NComm> NComm::initInstance(NCommCore* core, Platform platform, b
 void NComm::onNativeMessage(std::int32_t component, std::int32_t command, std::int32_t reqId, std::int32_t arg1,
                             std::int32_t arg2, const Json& data) {
     try {
+        trace(false, component, command, reqId, arg1, arg2, data);
         if (handleExternalComponentCommand(component, command, reqId, arg1, arg2, data))
             return;
         getComponent(component).handleCommand(command, reqId, arg1, arg2, data);
@@ -68,6 +69,17 @@ void NComm::onNativeMessage(std::int32_t component, std::int32_t command, std::i
 bool NComm::handleExternalComponentCommand(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
                                            const Json&) {
     return false;
+}
+
+void NComm::trace(bool sent, std::int32_t component, std::int32_t command, std::int32_t reqId, std::int32_t arg1,
+                  std::int32_t arg2, const Json& data) const {
+    if (!trace_)
+        return;
+    try {
+        trace_(sent, NativeMessage{component, command, reqId, arg1, arg2, data});
+    } catch (const std::exception& e) {
+        engine::Log::warn("NComm", "message observer failed: {}", e.what());
+    }
 }
 
 void NComm::onUpdate() {

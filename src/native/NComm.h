@@ -5,6 +5,7 @@
 #include "native/BaseComp.h"
 #include "native/NCommCore.h"
 #include "native/NCommInterface.h"
+#include "native/NativeMessage.h"
 #include "native/NativeTypes.h"
 
 #include "engine/web/WebRequests.h"
@@ -40,6 +41,8 @@ public:
     static constexpr const char* UNKNOWN_COMPONENT = "Unknown component: ";
 
     using Action = std::function<void()>;
+    // Told of every message a component sends (sent true) and every reply before its dispatch.
+    using TraceCB = std::function<void(bool sent, const NativeMessage& message)>;
     // (response body, error text): the error is empty on success, the body empty on failure.
     using WWWResult = std::function<void(Bytes body, std::string error)>;
 
@@ -86,6 +89,12 @@ public:
     Ads& getAds();
     Network& getNetwork();
 
+    // One observer for diagnostics (grovectl, tests); empty clears. Payloads may hold tokens and player
+    // ids: an observer must not log them.
+    void setTrace(TraceCB trace) { trace_ = std::move(trace); }
+    void trace(bool sent, std::int32_t component, std::int32_t command, std::int32_t reqId, std::int32_t arg1,
+               std::int32_t arg2, const Json& data) const;
+
     NCommCore* getCore() const { return core_; }
     bool isEditorContext() const { return isEditorContext_; }
     void setOnUpdateCB(Action action) { onUpdateCB_ = std::move(action); }
@@ -113,6 +122,7 @@ private:
     const bool isEditorContext_;
     std::map<std::int32_t, std::unique_ptr<BaseComp>> loadedComponents_;
     Action onUpdateCB_;
+    TraceCB trace_;
     std::shared_ptr<char> alive_ = std::make_shared<char>();
 };
 

@@ -131,6 +131,10 @@ Storage2::Storage2(std::string name, std::optional<std::string> pass, bool isLeg
     : name(std::move(name)), pass(std::move(pass)), isLegacyRW(isLegacyRW), tasks_(std::make_shared<Tasks>()) {}
 
 Storage2::~Storage2() {
+    waitForTasks();
+}
+
+void Storage2::waitForTasks() {
     std::unique_lock lock(tasks_->mutex);
     tasks_->idle.wait(lock, [this] { return tasks_->running == 0; });
 }

@@ -121,6 +121,9 @@ public:
     bool hasCloudSync() const { return isCloudSyncAvailable; }
     bool hasCloudOnlyData() const { return hasCloudOnlyUserData; }
     bool isInited() const { return inited; }
+    // A password is set, so the store is encrypted whenever encryption is requested (always, through
+    // masterInit).
+    bool hasPassword() const { return pass.has_value(); }
 
     // Conversions. toInt takes the low 32 bits of an integer and truncates a fraction toward zero
     // (saturating outside the 32-bit range, NaN gives 0); toLong the same for 64 bits.
@@ -185,6 +188,9 @@ protected:
 
     // Queues an action to the main thread that runs only while this store still exists.
     void runOnMainThread(Callback action);
+    // Blocks until this store's background tasks have finished. A derived store whose hooks run on
+    // those tasks calls it first thing in its destructor.
+    void waitForTasks();
 
     // Fields, in declaration order.
     Dict data = Dict::object();

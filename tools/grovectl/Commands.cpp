@@ -17,7 +17,7 @@ const std::vector<Command>& commands() {
         {"movement", "chop movements drawn by a log slot, one JSON object a line", cmdMovement},
         {"skeleton-check", "validate skeleton files: FILE... [--atlas ATLAS.json]", cmdSkeletonCheck},
         {"store", "decode, encode or inspect a store file", cmdStore},
-        {"native", "check native reply texts, one per line on standard input", cmdNative},
+        {"native", "run the services start-up on the simulator and print its messages; check reply texts", cmdNative},
     };
     return table;
 }

@@ -1,0 +1,41 @@
+// How a cloud copy of the progress is merged into the local one, key by key.
+#pragma once
+
+#include "storage/Storage2.h"
+
+#include <string>
+
+namespace grove {
+
+enum class ProgressMergeKind {
+    // Settings: the later setting wins ("snd", "notf").
+    Timed,
+    // Progress (total, best run, character flags and counters): the incoming value only fills a gap.
+    FillMissing,
+    // The time stamp of a timed setting: merged with its setting, never on its own, so the result does not
+    // depend on the order of keys in the copy.
+    Stamp
+};
+
+ProgressMergeKind progressMergeKind(const std::string& key);
+
+// Applies the rule to every key of the incoming copy; `store` offers mergeTimedValue(key, copy) and
+// mergeOther(key, value) (the cloud store, or a stand-in over a plain dictionary).
+template <class Store> void mergeProgressCopy(Store& store, const Storage2::Dict& newData) {
+    if (!newData.is_object())
+        return;
+    for (auto it = newData.begin(); it != newData.end(); ++it) {
+        switch (progressMergeKind(it.key())) {
+        case ProgressMergeKind::Timed:
+            store.mergeTimedValue(it.key(), newData);
+            break;
+        case ProgressMergeKind::FillMissing:
+            store.mergeOther(it.key(), it.value());
+            break;
+        case ProgressMergeKind::Stamp:
+            break;
+        }
+    }
+}
+
+} // namespace grove

@@ -1,0 +1,50 @@
+// The game's view of its progress store "tsl": the keys it uses and reads that survive a damaged save.
+#pragma once
+
+#include "game/GameTypes.h"
+#include "storage/Storage2.h"
+
+#include <cstdint>
+#include <string>
+
+namespace grove {
+
+// Reads never fail on the kind of a stored value: files and cloud copies come from outside, and one bad
+// value must not make every launch fail. A value of the wrong kind reads as the default (with a log line).
+// The store is owned by the services facade's registry and outlives this view.
+class ProgressStore {
+public:
+    static constexpr const char* PREF_TOTAL_SCORE = "ts";
+    static constexpr const char* PREF_BEST_RUN = "bs";
+    static constexpr const char* PREF_SAW_RAGE = "srag";
+    static constexpr const char* PREF_CHAR = "c";
+    static constexpr const char* PREF_CHAR_UNLOCKED_BASE = "cub_";
+    static constexpr const char* PREF_CHAR_ADS_BASE = "cab_";
+    static constexpr const char* PREF_CHAR_SEEN_BASE = "csb_";
+    static constexpr const char* PREF_SOUNDS = "snd";
+    static constexpr const char* PREF_NOTIFICATIONS = "notf";
+
+    explicit ProgressStore(Storage2& store) : store_(store) {}
+
+    // Base followed by the character's number in decimal ("cub_3").
+    static std::string getCharKey(Character character, const std::string& base);
+
+    std::int64_t getLong(const std::string& key, std::int64_t defaultValue) const;
+    std::int32_t getInt(const std::string& key, std::int32_t defaultValue) const;
+    bool getBool(const std::string& key, bool defaultValue) const;
+
+    // "c": a stored value outside Character1..Character6 (None included) reads as Character1.
+    Character getCurrentCharacter() const;
+    std::int64_t getTotalScore() const { return getLong(PREF_TOTAL_SCORE, 0); }
+
+    void set(const std::string& key, const Storage2::Value& value) { store_.set(key, value); }
+    void setTimedValue(const std::string& key, const Storage2::Value& value) { store_.setTimedValue(key, value); }
+    void commit() { store_.commit(); }
+
+    Storage2& storage() const { return store_; }
+
+private:
+    Storage2& store_;
+};
+
+} // namespace grove
