@@ -1,3 +1,4 @@
+#include "NotedFlight.h"
 #include "SceneTestSupport.h"
 
 #include "scene/AxeController.h"
@@ -19,28 +20,6 @@
 
 namespace grove::test {
 namespace {
-
-struct Launch {
-    double time;
-    LogType type;
-    LogDirection side;
-    float duration;
-    glm::vec3 start, end;
-    float bounce;
-    bool latest;
-};
-
-// A log template's flight that only notes how it was launched.
-class NotedFlight : public LaunchedLog {
-public:
-    static inline std::vector<Launch>* launches = nullptr;
-    void StartMovement(float dur, glm::vec3 endPoint, ThemeLogStats*, float logMultiplier,
-                       engine::ComponentHandle<AxeController>, const LogData& slot) override {
-        if (launches)
-            launches->push_back({world().clock().time(), slot.getLogType(), slot.getLogDirection(), dur,
-                                 transform().position(), endPoint, logMultiplier, IsLatestObject});
-    }
-};
 
 class LogSpawnerTest : public SceneTest {
 protected:
@@ -76,8 +55,7 @@ protected:
         spawner = &world().createObject("LogSpawner").addComponent<LogSpawner>();
         spawner->playerStats = &stats;
         spawner->axeObj = engine::handleOf(*axe);
-        for (const char* name : {"Log_1", "Log_2", "Log_3", "Log_4", "Log_5", "TNT_1", "TNT_2"})
-            spawner->logs.push_back({name, [](engine::GameObject& o) { o.addComponent<NotedFlight>(); }});
+        spawner->logs = notedLogTemplates();
         warning = EventsController::OnLogGroupWarning.subscribe(
             [this](LogDirection d) { log.push_back(std::string("warning ") + toString(d)); });
         preGameOver = EventsController::OnPreGameOver.subscribe(
