@@ -41,17 +41,25 @@ struct GameplayLinks {
     std::function<void(std::any rater)> openReviewScreen;
     std::function<void(int groupCount, int totalLogs)> showScoreboard;
     std::function<bool()> scoreboardAnimating;
+    // Animates one mini log of the scoreboard away; done runs at the animation's end (at once when absent).
+    std::function<void(std::function<void()> done)> animateScoreboardItem;
+    // The rating display shows its forced top rating for the group that ends next.
+    std::function<void()> forceRating;
     // Ends the scene transitioner's wait for the scene to confirm it is ready.
     std::function<void()> confirmSceneReady;
 
     // Physics: every shape on the layers of layerMask overlapping the sphere, in the order found.
     std::function<std::vector<engine::physics::ColliderId>(glm::vec3 centre, float radius, std::uint32_t layerMask)>
         overlapSphere;
+    std::function<void(engine::physics::ColliderId shape, bool enabled)> setColliderEnabled;
 
     // Audio.
     std::function<void()> startBackgroundMusic;
     std::function<void(std::function<void()> done)> stopBackgroundMusic;
     std::function<void(bool fromTNT)> playGameOverSound;
+    std::function<void()> playChopSound;
+    // 1 for rage, 2 for god.
+    std::function<void(int mode)> playModeChangeSound;
 
     // The links of the process.
     static GameplayLinks& current();
