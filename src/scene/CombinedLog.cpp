@@ -6,6 +6,7 @@
 #include "scene/LogMovementStats.h"
 #include "scene/PoolManager.h"
 #include "scene/ThemeLogStats.h"
+#include "scene/TntController.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -66,9 +67,12 @@ void CombinedLog::UpdateWoodTexture(ThemeLogStats* stats) {
 void CombinedLog::ResetValues() {
     if (!initialized)
         return;
-    if (!isTNTBox)
-        if (auto* b = breakdown())
-            b->ResetCombinedLog();
+    if (isTNTBox) {
+        if (auto* tnt = gameObject().getComponent<TntController>())
+            tnt->ResetData();
+    } else if (auto* b = breakdown()) {
+        b->ResetCombinedLog();
+    }
     logHitWithAxe = false;
     hitMovementActive = false;
     movementStoppedFromHit = false;

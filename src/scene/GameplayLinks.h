@@ -58,6 +58,8 @@ struct GameplayLinks {
     std::function<void(std::function<void()> done)> stopBackgroundMusic;
     std::function<void(bool fromTNT)> playGameOverSound;
     std::function<void()> playChopSound;
+    // A log got past the player.
+    std::function<void()> playMissedSound;
     // 1 for rage, 2 for god.
     std::function<void(int mode)> playModeChangeSound;
 
