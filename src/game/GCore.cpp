@@ -113,10 +113,10 @@ bool GCore::isChineseVersion() const {
 
 CharacterData GCore::getCharacterData(Character character) {
     CharacterUnlocks::VideoHooks hooks;
-    hooks.showAd = [this](Character c, int adsToUnlock, BoolCB endCB) {
-        showCharacterVideo(c, adsToUnlock, std::move(endCB));
-    };
-    hooks.cancelRewardLoad = [this] { rewardLoadedCB_ = nullptr; };
+    // Screens may keep a description past a reset of the core (tests, tools): its callbacks then do nothing.
+    hooks.showAd = life_.guard(
+        [this](Character c, int adsToUnlock, BoolCB endCB) { showCharacterVideo(c, adsToUnlock, std::move(endCB)); });
+    hooks.cancelRewardLoad = life_.guard([this] { rewardLoadedCB_ = nullptr; });
     return characters_.getCharacterData(character, hooks);
 }
 
@@ -180,7 +180,7 @@ void GCore::onGameEnded3(ResultCB cb, bool hasNewHighScore, bool playedAd) {
     const auto result = [&]() -> GameEndedResult {
         if (s > 5 * p && getAds().hasRewardAd()) {
             const int bonus = static_cast<int>(std::trunc(static_cast<double>(s) * VIDEO_BONUS_SHARE));
-            auto videoCB = [this, bonus](GameEndedResult::BoolCB endCB) {
+            auto videoCB = life_.guard([this, bonus](GameEndedResult::BoolCB endCB) {
                 showReward([this, bonus, endCB = std::move(endCB)](bool completed) {
                     if (completed) {
                         watchedAd_ = true;
@@ -191,7 +191,7 @@ void GCore::onGameEnded3(ResultCB cb, bool hasNewHighScore, bool playedAd) {
                     if (endCB)
                         endCB(completed);
                 });
-            };
+            });
             return GameEndedResult(playedAd, hasNewHighScore, s, total - s, Character::None, bonus, videoCB);
         }
         return GameEndedResult(playedAd, hasNewHighScore, s, total - s, hasUnseenCharacter());

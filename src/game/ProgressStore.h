@@ -5,13 +5,15 @@
 #include "storage/Storage2.h"
 
 #include <cstdint>
+#include <set>
 #include <string>
 
 namespace grove {
 
 // Reads never fail on the kind of a stored value: files and cloud copies come from outside, and one bad
 // value must not make every launch fail. A value of the wrong kind reads as the default (with a log line).
-// The store is owned by the services facade's registry and outlives this view.
+// The warning is given once per key for the life of this view, so a damaged value read every frame does not
+// flood the log. The store is owned by the services facade's registry and outlives this view.
 class ProgressStore {
 public:
     static constexpr const char* PREF_TOTAL_SCORE = "ts";
@@ -44,7 +46,10 @@ public:
     Storage2& storage() const { return store_; }
 
 private:
+    template <class T> T read(const std::string& key, T defaultValue, const char* kind) const;
+
     Storage2& store_;
+    mutable std::set<std::string> warned_;
 };
 
 } // namespace grove

@@ -299,12 +299,12 @@ TEST_F(GCoreTest, WatchingTheNeededVideosUnlocksCharacter3AndSurvivesARestart) {
     EXPECT_EQ(core().hasUnseenCharacter(), Character::Character2) << "video unlocks are never 'new'";
 }
 
-TEST_F(GCoreTest, CancellingAWaitForAVideoDropsIt) {
+TEST_F(GCoreTest, CancellingWithNoWaitLeavesTheNextVideoWorking) {
     init();
     core().showReward({}); // nothing loaded afterwards
     step(2.1f);
     CharacterData d = core().getCharacterData(Character::Character4);
-    // The simulator answers a load at once; a native side that does not would leave the wait pending.
+    // The simulator answers every load at once, so no wait is ever left to cancel here.
     d.cancelAd();
     std::vector<bool> ends;
     d.showAd([&](bool ok) { ends.push_back(ok); });

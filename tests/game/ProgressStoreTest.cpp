@@ -21,7 +21,8 @@ TEST_F(ProgressStoreTest, ValuesOfTheWrongKindReadAsTheDefaultWithALogLine) {
     EXPECT_FALSE(progress_->getBool("srag", false));
     EXPECT_EQ(progress_->getInt("cab_3", 0), 0);
     EXPECT_EQ(progress_->getCurrentCharacter(), Character::Character1);
-    ASSERT_GE(logLines.size(), 5u);
+    EXPECT_EQ(progress_->getTotalScore(), 0);
+    ASSERT_EQ(logLines.size(), 5u) << "one line per damaged key";
     EXPECT_THAT(logLines[0], HasSubstr("\"ts\" is not a long"));
     for (const auto& line : logLines)
         EXPECT_THAT(line, ::testing::Not(HasSubstr("lots"))); // stored values are not logged
