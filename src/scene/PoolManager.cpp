@@ -3,7 +3,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/guard/Guard.h"
-#include "engine/log/Log.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -11,8 +10,6 @@
 namespace QMK {
 
 namespace {
-
-constexpr const char* TAG = "PoolManager";
 
 bool eraseFrom(std::vector<engine::ObjectHandle>& objects, engine::ObjectHandle h) {
     auto it = std::find(objects.begin(), objects.end(), h);

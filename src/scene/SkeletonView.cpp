@@ -4,7 +4,7 @@
 
 namespace grove {
 
-SkeletonInstance::SkeletonInstance(std::shared_ptr<const engine::skeleton::SkeletonData> data)
+SkeletonInstance::SkeletonInstance(const std::shared_ptr<const engine::skeleton::SkeletonData>& data)
     : skeleton_(data), state_(data) {}
 
 void SkeletonInstance::update() {

@@ -21,7 +21,7 @@ public:
 // Owns one skeleton and its animation state and advances the state every frame by the frame's game time.
 class SkeletonInstance : public SkeletonView {
 public:
-    explicit SkeletonInstance(std::shared_ptr<const engine::skeleton::SkeletonData> data);
+    explicit SkeletonInstance(const std::shared_ptr<const engine::skeleton::SkeletonData>& data);
 
     engine::skeleton::Skeleton* skeleton() override { return &skeleton_; }
     engine::skeleton::AnimationState* animationState() override { return &state_; }
