@@ -1,6 +1,8 @@
 // What the gameplay scene asks of the game core, the screens and the audio, as plain function objects.
 #pragma once
 
+#include "scene/CharacterConfigurationData.h"
+
 #include "engine/physics/PhysicsTypes.h"
 #include "game/LogGroup.h"
 
@@ -9,6 +11,8 @@
 #include <any>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace grove {
@@ -33,6 +37,13 @@ struct GameplayLinks {
     std::function<void(std::function<void(GameEndedOutcome)> onResult, std::function<void(std::any rater)> onRate)>
         onGameEnded;
     std::function<void(bool show)> showBanner;
+    std::function<Character()> getCurrentCharacter;
+    // The Chinese edition or a Chinese device locale: the characters' Chinese asset keys are used.
+    std::function<bool()> useChineseCharacterData;
+    // Loads a character's configuration asset by key, asynchronously; done gets nothing when it failed.
+    std::function<void(const std::string& assetKey,
+                       std::function<void(std::unique_ptr<CharacterConfigurationData>)> done)>
+        loadCharacterConfiguration;
     // Registers the core's sound and game-services login callbacks that the settings screen and audio follow.
     std::function<void()> registerCoreCallbacks;
 
