@@ -11,6 +11,9 @@ void linkGameplayToCore(GCore& core, GameplayLinks& links) {
     links.getNewLogGroup = [c](int multiplier) { return c->getNewLogGroup(multiplier); };
     links.onLogHit = [c](bool central) { return c->onLogHit(central); };
     links.showBanner = [c](bool show) { c->showBanner(show); };
+    links.getCurrentCharacter = [c] { return c->getCurrentCharacter(); };
+    // The device-locale half of this question belongs to the localisation; start-up may widen it.
+    links.useChineseCharacterData = [c] { return c->isChineseVersion(); };
     links.onGameEnded = [c](std::function<void(GameEndedOutcome)> onResult, std::function<void(std::any)> onRate) {
         c->onGameEnded(
             [onResult = std::move(onResult)](GameEndedResult result) {

@@ -87,5 +87,11 @@ TEST_F(CoreRunTest, ARunFromPlayToTheGameOverScreen) {
     EXPECT_FALSE(controller->isGameSessionActive);
 }
 
+TEST_F(CoreRunTest, TheStoredCharacterComesFromTheCore) {
+    core().setCurrentCharacter(Character::Character4);
+    EXPECT_EQ(GameplayLinks::current().getCurrentCharacter(), Character::Character4);
+    EXPECT_EQ(GameplayLinks::current().useChineseCharacterData(), core().isChineseVersion());
+}
+
 } // namespace
 } // namespace grove::test
