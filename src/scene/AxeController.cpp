@@ -1,0 +1,34 @@
+#include "scene/AxeController.h"
+
+#include "scene/EventsController.h"
+
+#include "engine/core/Transform.h"
+
+namespace grove {
+
+bool AxeController::IsCentralHit(float logX, float axeX) {
+    return logX >= axeX - CENTER_HIT_RANGE && logX <= axeX + CENTER_HIT_RANGE;
+}
+
+void AxeController::start() {
+    followings_.follow(*this, EventsController::OnChangeCharacter, [this](Character c) { OnChangeCharacter(c); });
+}
+
+void AxeController::onDestroy() {
+    followings_.clear();
+}
+
+void AxeController::OnChangeCharacter(Character character) {
+    if (!characterAxeOffset)
+        return;
+    if (const auto offset = characterAxeOffset(character))
+        ChangeAxeXPos(*offset);
+}
+
+void AxeController::ChangeAxeXPos(float xPos) {
+    auto p = transform().position();
+    p.x = xPos;
+    transform().setPosition(p);
+}
+
+} // namespace grove

@@ -1,0 +1,54 @@
+// Loads the chosen character's configuration and announces it, so figures, sceneries, log look and axe rebuild.
+#pragma once
+
+#include "scene/CharacterConfigurationData.h"
+#include "scene/EventFollowings.h"
+#include "scene/ThemeLogStats.h"
+
+#include "engine/core/Behaviour.h"
+#include "game/GameTypes.h"
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace grove {
+
+// Instance: the newest manager (it destroys an older one). CurrentCharacterData is the loaded configuration of
+// CurrentCharacter from its load's end until the next load ends; the one it replaced stays alive as prevData
+// while the old figures and sceneries are taken down. A load that ends after another character was chosen is
+// dropped. While this is the Instance it answers AxeController's offset question.
+class CharacterManager : public engine::Behaviour {
+public:
+    static constexpr const char* ASSET_EXTENSION = "asset";
+
+    static CharacterManager* Instance() { return instance_.get(); }
+
+    std::vector<Character> orderCharacters;
+    std::vector<AssetCharacterConfig> defaultCharacterData;
+    std::vector<AssetCharacterConfig> cheneseCharacterData;
+    std::map<Character, AssetCharacterConfig> dataByCharacter;
+    Character CurrentCharacter = Character::None;
+
+    const std::vector<Character>& OrderCharacters() const { return orderCharacters; }
+    const std::vector<AssetCharacterConfig>& DefaultCharacterData() const { return defaultCharacterData; }
+    CharacterConfigurationData* CurrentCharacterData() const { return current_.get(); }
+
+    void InitializeDictionary();
+    void LoadCharacterObject(Character character);
+    void OnPreChangeCharacter(Character character);
+    void OnLoadingComplete(Character character);
+
+protected:
+    void awake() override;
+    void start() override;
+    void onDestroy() override;
+
+private:
+    static inline engine::ComponentHandle<CharacterManager> instance_{};
+    std::unique_ptr<CharacterConfigurationData> current_;
+    std::unique_ptr<CharacterConfigurationData> prevData_;
+    EventFollowings followings_;
+};
+
+} // namespace grove

@@ -1,0 +1,33 @@
+#include "scene/CoreLinks.h"
+
+#include "game/GCore.h"
+
+namespace grove {
+
+void linkGameplayToCore(GCore& core, GameplayLinks& links) {
+    GCore* c = &core;
+    links.coreInited = [c] { return c->isCoreInitialized(); };
+    links.onGameStarted = [c] { c->onGameStarted(); };
+    links.getNewLogGroup = [c](int multiplier) { return c->getNewLogGroup(multiplier); };
+    links.onLogHit = [c](bool central) { return c->onLogHit(central); };
+    links.showBanner = [c](bool show) { c->showBanner(show); };
+    links.getCurrentCharacter = [c] { return c->getCurrentCharacter(); };
+    // The device-locale half of this question belongs to the localisation; start-up may widen it.
+    links.useChineseCharacterData = [c] { return c->isChineseVersion(); };
+    links.onGameEnded = [c](std::function<void(GameEndedOutcome)> onResult, std::function<void(std::any)> onRate) {
+        c->onGameEnded(
+            [onResult = std::move(onResult)](GameEndedResult result) {
+                if (!onResult)
+                    return;
+                const bool adPlayed = result.playedAd;
+                onResult({std::any(std::move(result)), adPlayed});
+            },
+            {}, // the scene offers no video at this point
+            [onRate = std::move(onRate)](Rater rater) {
+                if (onRate)
+                    onRate(std::any(std::move(rater)));
+            });
+    };
+}
+
+} // namespace grove

@@ -1,0 +1,34 @@
+// Turns the chop press (tap, click, key or controller button) on empty screen space into OnEmptySpaceClick.
+#pragma once
+
+#include "engine/core/Behaviour.h"
+#include "engine/input/Input.h"
+
+#include <glm/glm.hpp>
+
+#include <functional>
+#include <optional>
+
+namespace grove {
+
+// One press of the "Chop" action as the UI sees it.
+struct ChopPress {
+    engine::InputType device = engine::InputType::Touch;
+    // Screen pixels of the mouse for a click; the input layer keeps no finger positions, so none for a tap.
+    std::optional<glm::vec2> position;
+};
+
+// While active and enabled, each frame in which "Chop" goes down raises the bus event once, unless the
+// user interface claims the press (a click or tap on a button, a submit on a focused button).
+class EmptySpaceClick : public engine::Behaviour {
+public:
+    // Answers true when the press belongs to the user interface; absent: nothing does. Set by the UI canvas.
+    static inline std::function<bool(const ChopPress&)> IsPressOverUI;
+
+    void EmptySpaceClickMeth();
+
+protected:
+    void update() override;
+};
+
+} // namespace grove

@@ -1,0 +1,159 @@
+#include "scene/LogBreakDownMovement.h"
+
+#include "scene/AxeController.h"
+#include "scene/BounceMovementStats.h"
+#include "scene/CombinedLog.h"
+#include "scene/EventsController.h"
+#include "scene/GameController.h"
+#include "scene/GameplayLinks.h"
+#include "scene/LogSpawner.h"
+#include "scene/PlayerStats.h"
+#include "scene/PoolManager.h"
+
+#include "engine/core/GameObject.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace grove {
+
+void LogBreakDownMovement::onEnable() {
+    if (!combinedLog)
+        if (auto* c = gameObject().getComponent<CombinedLog>())
+            combinedLog = engine::handleOf(*c);
+    followings_.follow(*this, EventsController::OnAxeHit, [this](engine::physics::ColliderId s) { OnAxeHit(s); });
+    followings_.follow(*this, EventsController::OnPreGameOver, [this](const std::string& m) { OnGameOver(m); });
+    if (auto& f = GameplayLinks::current().setColliderEnabled)
+        f(logCollider, true);
+}
+
+void LogBreakDownMovement::onDisable() {
+    followings_.clear();
+    lateHit_.reset();
+}
+
+void LogBreakDownMovement::OnAxeHit(engine::physics::ColliderId shape) {
+    if (shape == logCollider && playerStats && !playerStats->isGameOver)
+        HitOccured();
+}
+
+void LogBreakDownMovement::HitOccured() {
+    auto* log = combinedLog.get();
+    if (!log || log->logHitWithAxe || log->movementStoppedFromHit)
+        return;
+    auto& links = GameplayLinks::current();
+    if (links.playChopSound)
+        links.playChopSound();
+    if (links.setColliderEnabled)
+        links.setColliderEnabled(logCollider, false);
+    if (bounceStats)
+        bounceStats->multiplier = log->logMultiplier;
+    // Followed only to be dropped again: a late strike changes nothing for a chopped log.
+    lateHit_ = EventsController::OnPlayerLateHit.subscribe(handle(), [this] { OnPlayerLateHit(); });
+    log->movementStoppedFromHit = true;
+    log->logHitWithAxe = true;
+
+    const auto* axe = log->axeController.get();
+    const float a = axe ? axe->transform().position().x : 0.0f;
+    const float x = transform().position().x;
+    const bool central = AxeController::IsCentralHit(x, a);
+    auto* spawner = log->LogSpawner.get();
+    if (spawner)
+        spawner->CenterLogCounter = central ? spawner->CenterLogCounter + 1 : 0;
+    const LogCombination pair = central                                   ? LogCombination::Central
+                                : x > a + AxeController::CENTER_HIT_RANGE ? LogCombination::Left
+                                                                          : LogCombination::Right;
+    currentLogCombination = pair;
+    ApplySideEffect(central, pair);
+
+    const int points = links.onLogHit ? links.onLogHit(central) : 0;
+    const LogDirection side = LogData ? LogData->getLogDirection() : LogDirection::Left;
+    EventsController::TriggerOnLogHit(side, points);
+    EventsController::TriggerOnPointsChange();
+
+    const auto self = engine::handleOf(*this);
+    auto done = [self] {
+        if (auto* b = self.get(); b && self.alive())
+            b->groupEnd();
+    };
+    if (links.animateScoreboardItem)
+        links.animateScoreboardItem(done);
+    else
+        done();
+    QMK::PoolManager::Despawn(gameObject(), DESPAWN_AFTER_CHOP);
+}
+
+void LogBreakDownMovement::groupEnd() {
+    auto* log = combinedLog.get();
+    auto* spawner = log ? log->LogSpawner.get() : nullptr;
+    if (!log || !spawner || !spawner->CurrentLogGroup || !log->IsLatestObject)
+        return;
+    const LogGroup& group = *spawner->CurrentLogGroup;
+    auto* gc = GameController::Instance();
+    const int multiplier = gc ? gc->Multiplier : 1;
+    const LogDirection side = LogData ? LogData->getLogDirection() : LogDirection::Left;
+    auto& links = GameplayLinks::current();
+    if (group.hasForceEpic()) {
+        if (links.forceRating)
+            links.forceRating();
+        EventsController::TriggerOnLogGroupEnd(side, spawner->CenterLogCounter);
+    } else if (group.getCanBeAwesome() && spawner->CenterLogCounter >= 2 && group.getScoreMultiplier() == multiplier) {
+        EventsController::TriggerOnLogGroupEnd(side, spawner->CenterLogCounter);
+    } else {
+        spawner->WaitForLastLog = false;
+    }
+    if (group.getScoreMultiplier() != multiplier) {
+        const int raised = group.getScoreMultiplier();
+        if (gc)
+            gc->Multiplier = raised;
+        if (raised > 1 && links.playModeChangeSound)
+            links.playModeChangeSound(raised == 2 ? 1 : 2);
+        EventsController::TriggerOnTNTBonusHit(raised);
+        if (raised == 2)
+            EventsController::TriggerOnGameplayModeChange(GameMode::Rage);
+        else if (raised == 3)
+            EventsController::TriggerOnGameplayModeChange(GameMode::God);
+    }
+}
+
+void LogBreakDownMovement::OnPlayerLateHit() {
+    lateHit_.reset();
+}
+
+void LogBreakDownMovement::ApplySideEffect(bool isCentralHit, LogCombination) {
+    if (!LogData)
+        return;
+    // Left is drawn before right from the generator's shared random source.
+    leftMovement = isCentralHit ? LogData->getCenterMovementLeft() : LogData->getSideMovementLeft();
+    rightMovement = isCentralHit ? LogData->getCenterMovementRight() : LogData->getSideMovementRight();
+}
+
+int LogBreakDownMovement::SplinterCount() const {
+    const float m = bounceStats ? bounceStats->multiplier : 0.0f;
+    return std::max(minSplinters, static_cast<int>(std::nearbyint(m * static_cast<float>(maxSplinters))));
+}
+
+void LogBreakDownMovement::OnGameOver(const std::string&) {
+    if (bounceStats)
+        bounceStats->multiplier = 0.0f;
+    auto* log = combinedLog.get();
+    if (log && !log->movementStoppedFromHit)
+        startRoutine(LogBreakDown(BREAK_DOWN_DELAY), "LogBreakDown");
+}
+
+engine::Routine LogBreakDownMovement::LogBreakDown(float delay) {
+    co_await engine::waitSeconds(delay);
+    if (auto* log = combinedLog.get())
+        log->movementStoppedFromHit = true;
+    QMK::PoolManager::Despawn(gameObject(), DESPAWN_AFTER_BREAK_DOWN);
+}
+
+void LogBreakDownMovement::ResetCombinedLog() {
+    currentLogCombination = LogCombination::None;
+    leftMovement.reset();
+    rightMovement.reset();
+    if (auto& f = GameplayLinks::current().setColliderEnabled)
+        f(logCollider, true);
+}
+
+} // namespace grove

@@ -1,0 +1,306 @@
+#include "scene/LogSpawner.h"
+
+#include "scene/AxeController.h"
+#include "scene/CameraView.h"
+#include "scene/EventsController.h"
+#include "scene/GameController.h"
+#include "scene/GameplayLinks.h"
+#include "scene/LaunchedLog.h"
+#include "scene/Player.h"
+#include "scene/PlayerStats.h"
+#include "scene/PoolManager.h"
+#include "scene/ScreenUtils.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/log/Log.h"
+
+namespace grove {
+
+namespace {
+constexpr const char* TAG = "LogSpawner";
+constexpr LogType TEMPLATE_ORDER[] = {LogType::Log_1, LogType::Log_2, LogType::Log_3, LogType::Log_4,
+                                      LogType::Log_5, LogType::TNT_1, LogType::TNT_2};
+} // namespace
+
+// [SECTION] Set-up
+
+void LogSpawner::awake() {
+    auto& links = GameplayLinks::current();
+    if (!(links.coreInited && links.coreInited()))
+        return;
+    if (auto* previous = instance_.get(); previous && previous != this && instance_.alive())
+        world().destroy(*previous);
+    instance_ = engine::handleOf(*this);
+}
+
+void LogSpawner::start() {
+    for (std::size_t i = 0; i < std::size(TEMPLATE_ORDER); ++i)
+        logTypeToObject_[static_cast<std::size_t>(TEMPLATE_ORDER[i])] = i < logs.size() ? &logs[i] : nullptr;
+    if (const auto* camera = CameraView::main()) {
+        const auto b = OrthographicBounds(*camera);
+        leftSpawnPos = {b.center.x - b.size.x / 2.0f - offScreenPadding, 0.0f, 0.0f};
+        rightSpawnPos = {b.center.x + b.size.x / 2.0f + offScreenPadding, 0.0f, 0.0f};
+    } else {
+        engine::Log::warn(TAG, "no main camera: logs start at the origin");
+    }
+    followings_.follow(*this, EventsController::OnEmptySpaceClick, [this] { OnEmptySpaceClick(); });
+    followings_.follow(*this, EventsController::OnChangeLogCharacter,
+                       [this](ThemeLogStats* s) { OnChangeLogCharacter(s); });
+    followings_.follow(*this, EventsController::OnGameStart, [this] { OnGameStart(); });
+    followings_.follow(*this, EventsController::OnLogGroupEnd,
+                       [this](LogDirection d, int score) { OnLogGroupEnd(d, score); });
+    followings_.follow(*this, EventsController::OnPassiveGameOver, [this] { OnPassiveMissedGameOver(); });
+    followings_.follow(*this, EventsController::OnPlayerProperHit, [this] { OnProperHitAction(); });
+    cacheLogsSubscription_ = EventsController::ChacheLogs.subscribe(handle(), [this] { ChacheLogs(); });
+}
+
+void LogSpawner::onDestroy() {
+    followings_.clear();
+    if (instance_ == engine::handleOf(*this))
+        instance_ = {};
+}
+
+const engine::Prefab* LogSpawner::templateFor(LogType type) const {
+    const auto i = static_cast<std::size_t>(type);
+    return i < logTypeToObject_.size() ? logTypeToObject_[i] : nullptr;
+}
+
+LogSpawner::Bounds LogSpawner::OrthographicBounds(const CameraView& camera) {
+    const float size = camera.orthographicSize();
+    return {camera.position(), {ScreenUtils::AspectRatio() * 2.0f * size, 2.0f * size, 0.0f}};
+}
+
+int LogSpawner::currentMultiplier() const {
+    const auto* gc = GameController::Instance();
+    return gc ? gc->Multiplier : 1;
+}
+
+bool LogSpawner::scoreboardAnimating() const {
+    const auto& f = GameplayLinks::current().scoreboardAnimating;
+    return f && f();
+}
+
+// [SECTION] The run
+
+void LogSpawner::OnGameStart() {
+    if (playerStats) {
+        playerStats->isGameOver = false;
+        playerStats->isGameOverFromTNT = false;
+    }
+    WaitForLastLog = false;
+    if (auto& f = GameplayLinks::current().onGameStarted)
+        f();
+    // A second start while a run is on must not leave two group routines launching side by side.
+    stopRoutine(logMovementRoutine);
+    logMovementRoutine = startRoutine(StartLogMovement(), "StartLogMovement");
+}
+
+engine::Routine LogSpawner::StartLogMovement() {
+    while (WaitForLastLog || scoreboardAnimating())
+        co_await engine::nextFrame();
+    WaitForLastLog = true;
+    if (!playerStats || playerStats->isGameOver)
+        co_return;
+
+    auto& links = GameplayLinks::current();
+    const int multiplier = currentMultiplier();
+    if (!links.getNewLogGroup) {
+        engine::Log::error(TAG, "{}", NO_GROUPS);
+        co_return;
+    }
+    LogGroup group = links.getNewLogGroup(multiplier);
+    playerStats->playerTimeScale = group.getCharacterTimeMultiplier();
+    const float timeMultiplier = group.getTimeMultiplier();
+
+    if (ExtraDelay > 0.0f) {
+        co_await engine::waitSeconds(ExtraDelay);
+        ExtraDelay = 0.0f;
+    }
+    if (links.showScoreboard)
+        links.showScoreboard(group.getGroupCount(), group.getTotalLogsInGroup());
+    co_await engine::waitSeconds(logGroupStartDelay * 0.5f);
+    if (group.mustShowUdivitelna())
+        EventsController::TriggerOnLogGroupWarning(group.getUdivitelnaDirection());
+    co_await engine::waitSeconds(logGroupStartDelay + playerStats->messageTimeDelay);
+
+    CenterLogCounter = 0;
+    CurrentLogGroup = std::move(group);
+    discountGameOver = false;
+    if (links.startBackgroundMusic)
+        links.startBackgroundMusic();
+
+    // The group stays in CurrentLogGroup for the chopped logs to read; walk a copy of its slots so that a
+    // group replaced meanwhile cannot pull the list from under the loop.
+    const std::vector<LogData> slots = CurrentLogGroup->getLogData();
+    for (const LogData& slot : slots) {
+        if (slot.getLogType() != LogType::Empty)
+            SpawnObject(slot, timeMultiplier, static_cast<float>(slot.getWeightInGroup()) / 100.0f, slot.isLast());
+        co_await engine::waitSeconds(spawnTimeDiff / timeMultiplier);
+    }
+    while (scoreboardAnimating())
+        co_await engine::nextFrame();
+    if (currentMultiplier() != multiplier) {
+        discountGameOver = true;
+        co_await engine::waitSeconds(MODE_CHANGE_PAUSE);
+    }
+    logMovementRoutine = startRoutine(StartLogMovement(), "StartLogMovement");
+}
+
+void LogSpawner::SpawnObject(const LogData& logData, float timeMultiplier, float bounceMultiplier,
+                             bool isLatestObject) {
+    const engine::Prefab* prefab = templateFor(logData.getLogType());
+    if (!prefab) {
+        engine::Log::error(TAG, "no template for {}", toString(logData.getLogType()));
+        return;
+    }
+    const bool fromLeft = logData.getLogDirection() == LogDirection::Left;
+    const float startX = fromLeft ? leftSpawnPos.x : rightSpawnPos.x;
+    const float endX = fromLeft ? rightSpawnPos.x : leftSpawnPos.x;
+    auto& object = QMK::PoolManager::Spawn(*prefab, {startX, 0.0f, 0.0f}, prefab->rotation);
+    auto* log = object.getComponent<LaunchedLog>();
+    if (!log) {
+        engine::Log::error(TAG, "template {} has no flight", prefab->name);
+        QMK::PoolManager::Despawn(object);
+        return;
+    }
+    log->LogSpawner = engine::handleOf(*this);
+    log->IsLatestObject = isLatestObject;
+    object.transform().setPosition({startX, SPAWN_Y, SPAWN_Z});
+    log->StartMovement(duration / timeMultiplier, {endX, 0.0f, 0.0f}, currentLogStats, bounceMultiplier, axeObj,
+                       logData);
+}
+
+// [SECTION] Swings and strikes
+
+void LogSpawner::OnEmptySpaceClick() {
+    if (isCurrentlyHitting || !playerStats || playerStats->isGameOver)
+        return;
+    isCurrentlyHitting = true;
+    Player::TriggerOnPlayerHitEvent();
+}
+
+void LogSpawner::OnProperHitAction() {
+    isCurrentlyHitting = false;
+    EventsController::TriggerOnPlayerHitEvent();
+    std::vector<engine::physics::ColliderId> shapes;
+    const auto& overlap = GameplayLinks::current().overlapSphere;
+    if (overlap) {
+        const auto* axe = axeObj.get();
+        shapes = overlap(axe ? axe->transform().position() : glm::vec3(0.0f), AXE_PROBE_RADIUS, targetLayerMask);
+    }
+    if (shapes.empty()) {
+        OnPassiveMissedGameOverWithSound(true);
+        return;
+    }
+    for (const auto& shape : shapes)
+        EventsController::TriggerOnAxeHit(shape);
+}
+
+// [SECTION] Losing
+
+void LogSpawner::OnPassiveMissedGameOver() {
+    OnPassiveMissedGameOverWithSound(false);
+}
+
+void LogSpawner::OnPassiveMissedGameOverWithSound(bool playSound) {
+    if (discountGameOver || !playerStats || playerStats->isGameOver)
+        return;
+    stopRoutine(logMovementRoutine);
+    logMovementRoutine = {};
+    playerStats->isGameOver = true;
+    const bool fromTNT = playerStats->isGameOverFromTNT;
+    EventsController::TriggerOnPreGameOverEvent(fromTNT ? EventsController::TNT_GAME_OVER_MESSAGE
+                                                        : EventsController::DEFAULT_GAME_OVER_MESSAGE);
+    if (playSound)
+        if (auto& f = GameplayLinks::current().playGameOverSound)
+            f(fromTNT);
+    startRoutine(GameOverAfterDelay(GAME_OVER_DELAY), "GameOverAfterDelay");
+}
+
+engine::Routine LogSpawner::GameOverAfterDelay(float delay) {
+    EventsController::TriggerOnGameOver();
+    co_await engine::waitSeconds(delay);
+    auto& links = GameplayLinks::current();
+    const auto self = engine::handleOf(*this);
+    auto endRun = [self] {
+        if (auto* spawner = self.get(); spawner && self.alive())
+            spawner->endRun();
+    };
+    if (links.stopBackgroundMusic)
+        links.stopBackgroundMusic(endRun);
+    else
+        endRun();
+}
+
+void LogSpawner::endRun() {
+    auto& links = GameplayLinks::current();
+    if (!links.onGameEnded) {
+        engine::Log::warn(TAG, "no end-of-run flow linked");
+        return;
+    }
+    // The flow answers later (after ads, stores, requests); by then this spawner may be gone.
+    const auto self = engine::handleOf(*this);
+    links.onGameEnded(
+        [self](GameEndedOutcome outcome) {
+            auto* spawner = self.get();
+            if (!spawner || !self.alive())
+                return;
+            if (outcome.adPlayed) {
+                spawner->startRoutine(
+                    spawner->OpenGameOverScreenWithDelay(GAME_OVER_SCREEN_DELAY_AFTER_AD, std::move(outcome.result)),
+                    "OpenGameOverScreenWithDelay");
+            } else if (auto* gc = GameController::Instance()) {
+                gc->OnGameOver(std::move(outcome.result));
+            }
+        },
+        [self](std::any rater) {
+            if (auto* spawner = self.get(); spawner && self.alive())
+                spawner->startRoutine(spawner->OpenReviewScreenWithDelay(REVIEW_SCREEN_DELAY, std::move(rater)),
+                                      "OpenReviewScreenWithDelay");
+        });
+}
+
+engine::Routine LogSpawner::OpenGameOverScreenWithDelay(float delay, std::any result) {
+    co_await engine::waitSeconds(delay);
+    if (auto* gc = GameController::Instance())
+        gc->OnGameOver(std::move(result));
+}
+
+engine::Routine LogSpawner::OpenReviewScreenWithDelay(float delay, std::any rater) {
+    co_await engine::waitSeconds(delay);
+    if (auto& f = GameplayLinks::current().openReviewScreen)
+        f(std::move(rater));
+}
+
+void LogSpawner::OnLogGroupEnd(LogDirection, int) {
+    discountGameOver = true;
+}
+
+void LogSpawner::OnChangeLogCharacter(ThemeLogStats* logStats) {
+    currentLogStats = logStats;
+}
+
+// [SECTION] Pool warm-up
+
+void LogSpawner::ChacheLogs() {
+    auto& links = GameplayLinks::current();
+    if (!(links.coreInited && links.coreInited()))
+        return;
+    cacheLogsSubscription_.reset();
+    startRoutine(CacheLogs(), "CacheLogs");
+}
+
+engine::Routine LogSpawner::CacheLogs() {
+    combinedLogs.clear();
+    for (const auto& prefab : logs)
+        for (int i = 0; i < CACHED_LOGS_PER_TEMPLATE; ++i)
+            combinedLogs.push_back(
+                QMK::PoolManager::Spawn(prefab, {rightSpawnPos.x, SPAWN_Y, SPAWN_Z}, prefab.rotation).handle());
+    co_await engine::nextFrame();
+    for (const auto h : combinedLogs)
+        if (auto* o = h.get(); o && h.alive())
+            QMK::PoolManager::Despawn(*o);
+}
+
+} // namespace grove

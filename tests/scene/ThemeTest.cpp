@@ -1,0 +1,166 @@
+#include "SceneTestSupport.h"
+
+#include "scene/BackgroundAnimationObject.h"
+#include "scene/BackgroundThemeManager.h"
+#include "scene/BounceMovementStats.h"
+#include "scene/CharacterManager.h"
+#include "scene/EventsController.h"
+#include "scene/ForegroundTheme.h"
+#include "scene/ForegroundThemeManager.h"
+#include "scene/SingleTheme.h"
+#include "scene/SkeletonView.h"
+
+#include "engine/skeleton/SkeletonLoader.h"
+
+#include <string>
+#include <vector>
+
+namespace grove::test {
+namespace {
+
+constexpr const char* kScenery = R"({"format": 1, "name": "scenery", "bones": [{"name": "root"}],
+    "animations": {"idle": {"duration": 0.1}, "idle2": {"duration": 0.1}, "fire": {"duration": 1}}})";
+
+SkeletonView& addSkeleton(engine::GameObject& o) {
+    return o.addComponent<SkeletonInstance>(engine::skeleton::SkeletonLoader::loadText(kScenery));
+}
+
+class ThemeTest : public SceneTest {
+protected:
+    ThemeTest() {
+        bounce.hitCurve = engine::AnimationCurve::linear(0, 1, 1, 1);
+        bounce.minHitY = 0.0f;
+        bounce.maxHitY = 0.6f;
+        bounce.multiplier = 1.0f;
+        auto& links = GameplayLinks::current();
+        links.getCurrentCharacter = [] { return Character::Character3; };
+        links.loadCharacterConfiguration = [this](const std::string&, auto done) {
+            auto data = std::make_unique<CharacterConfigurationData>();
+            data->logStats.character = Character::Character3;
+            data->backgroundTheme = {"Background 3", [](engine::GameObject& o) { o.addComponent<BackgroundTheme>(); }};
+            data->foregroundTheme = {"Foreground 3", [this](engine::GameObject& o) {
+                                         o.addComponent<ForegroundTheme>().bounceMovementStats = &bounce;
+                                     }};
+            data->foregroundTheme.position = {0.0f, 0.0f, -1.0f};
+            done(std::move(data));
+        };
+    }
+    void makeManager() {
+        auto& m = world().createObject("CharacterManager").addComponent<CharacterManager>();
+        m.defaultCharacterData = {{Character::Character3, "c3"}};
+    }
+
+    BounceMovementStats bounce;
+};
+
+TEST_F(ThemeTest, TheIdleVariantComesEveryThirdLoop) {
+    auto& o = world().createObject("Bird");
+    auto& view = addSkeleton(o);
+    auto& anim = o.addComponent<BackgroundAnimationObject>();
+    anim.skeletonAnimation = engine::handleOf(view);
+    anim.idleAnimationKey = "idle";
+    anim.idleAnimation2Key = "idle2";
+    std::vector<std::string> played;
+    auto* state = view.animationState();
+    engine::skeleton::TrackEntryId seen;
+    for (int frame = 0; frame < 120 && played.size() < 7; ++frame) {
+        step();
+        const auto id = state->current(0);
+        if (id && !(id == seen)) {
+            seen = id;
+            played.push_back(state->entry(id)->animation()->name);
+        }
+    }
+    EXPECT_EQ(played, (std::vector<std::string>{"idle", "idle", "idle", "idle2", "idle", "idle", "idle2"}));
+}
+
+TEST_F(ThemeTest, TheForegroundSwaysAfterItsDelayUnlessHidden) {
+    auto& o = world().createObject("Foreground");
+    o.transform().setPosition({0.0f, 2.0f, 0.0f});
+    auto& theme = o.addComponent<ForegroundTheme>();
+    theme.bounceMovementStats = &bounce;
+    step();
+    EventsController::TriggerOnPlayerHitEvent();
+    step(2); // within the 0.06 s delay
+    EXPECT_FLOAT_EQ(o.transform().position().y, 2.0f);
+    step(3);
+    EXPECT_FLOAT_EQ(o.transform().position().y, 2.0f - 8.0f * 0.5f); // the curve holds 1: the full sway
+    stepSeconds(0.6);
+    EXPECT_FALSE(theme.isBouncingTable);
+
+    theme.HideForegroundSprite();
+    stepSeconds(0.6);
+    EXPECT_FLOAT_EQ(o.transform().localPosition().y, theme.hiddenYPos);
+    EventsController::TriggerOnPlayerHitEvent();
+    stepSeconds(0.2);
+    EXPECT_FLOAT_EQ(o.transform().localPosition().y, theme.hiddenYPos);
+}
+
+TEST_F(ThemeTest, ATableWithoutImageHopsFromTheOrigin) {
+    auto& o = world().createObject("Table");
+    o.transform().setPosition({3.0f, 1.0f, 0.0f});
+    auto& theme = o.addComponent<SingleTheme>();
+    theme.bounceMovementStats = &bounce;
+    step();
+    EventsController::TriggerOnPlayerHitEvent();
+    step();
+    EXPECT_EQ(o.transform().position(), glm::vec3(0.0f, 0.6f, 0.0f));
+}
+
+TEST_F(ThemeTest, TheBackgroundFollowsTheCharacterAndTheGodFire) {
+    auto& bg = world().createObject("Background").addComponent<BackgroundThemeManager>();
+    auto& fireObject = world().createObject("God fire", &bg.transform());
+    auto& skeleton = world().createObject("Fire skeleton", &fireObject.transform());
+    auto& view = addSkeleton(skeleton);
+    auto& fire = fireObject.addComponent<GodFireBackgroundAnimationObject>();
+    fire.skeletonAnimation = engine::handleOf(view);
+    fire.idleAnimationKey = fire.idleAnimation2Key = "fire";
+    bg.animationObject = engine::handleOf(fire);
+    ThemeLogStats* look = nullptr;
+    auto s = EventsController::OnChangeLogCharacter.subscribe([&](ThemeLogStats* l) { look = l; });
+    makeManager();
+    step();
+    EXPECT_FALSE(fireObject.activeSelf());
+    ASSERT_NE(bg.currentTheme.get(), nullptr);
+    EXPECT_EQ(bg.currentTheme.get()->transform().parent(), &bg.transform());
+    ASSERT_NE(look, nullptr);
+    EXPECT_EQ(look->character, Character::Character3);
+
+    EventsController::TriggerOnGameplayModeChange(GameMode::God);
+    EXPECT_TRUE(fireObject.activeSelf());
+    EXPECT_FLOAT_EQ(skeleton.transform().localPosition().y, fire.startPosY);
+    stepSeconds(0.4);
+    EXPECT_FLOAT_EQ(view.skeleton()->alpha, 1.0f);
+    EXPECT_FLOAT_EQ(skeleton.transform().localPosition().y, fire.endPosY);
+    EventsController::TriggerOnGameplayModeChange(GameMode::Normal);
+    stepSeconds(0.4);
+    EXPECT_FALSE(fireObject.activeSelf());
+}
+
+TEST_F(ThemeTest, RaisedModesSlideTheForegroundAwayForTheFires) {
+    auto& fg = world().createObject("Foreground").addComponent<ForegroundThemeManager>();
+    auto& fireObject = world().createObject("Fire", &fg.transform());
+    auto& fire = fireObject.addComponent<FireBackgroundAnimationObject>();
+    fire.skeletonAnimation = engine::handleOf(addSkeleton(fireObject));
+    fire.idleAnimationKey = fire.idleAnimation2Key = "fire";
+    fg.fireObject = engine::handleOf(fire);
+    fireObject.setActive(false);
+    makeManager();
+    step();
+    auto* scenery = fg.currentTheme.get();
+    ASSERT_NE(scenery, nullptr);
+    EXPECT_EQ(scenery->transform().localPosition(), glm::vec3(0.0f, 0.0f, -1.0f));
+
+    EventsController::TriggerOnGameplayModeChange(GameMode::Rage);
+    EXPECT_TRUE(fireObject.activeSelf());
+    stepSeconds(0.6);
+    EXPECT_FLOAT_EQ(scenery->transform().localPosition().y, -3.5f);
+    EXPECT_FLOAT_EQ(fireObject.transform().localPosition().y, fire.shownPositionY);
+    EventsController::TriggerOnGameplayModeChange(GameMode::Normal);
+    stepSeconds(0.6);
+    EXPECT_FLOAT_EQ(scenery->transform().localPosition().y, 0.0f);
+    EXPECT_FALSE(fireObject.activeSelf());
+}
+
+} // namespace
+} // namespace grove::test
