@@ -12,7 +12,7 @@ namespace grove {
 // Shared by every log and scenery; multiplier is run time (the struck log's chop weight / 100, 0 at a loss).
 class BounceMovementStats {
 public:
-    static constexpr const char* FILE_NAME = "bounce_movement_stats.json";
+    static constexpr const char* FILE_NAME = "tuning/bounce_movement.json";
 
     engine::AnimationCurve hitCurve;
     float minHitY = 0.0f;

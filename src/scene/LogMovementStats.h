@@ -11,7 +11,7 @@ namespace grove {
 
 class LogMovementStats {
 public:
-    static constexpr const char* FILE_NAME = "log_movement_stats.json";
+    static constexpr const char* FILE_NAME = "tuning/log_movement.json";
 
     engine::AnimationCurve zCurve;
     float minZValue = 0.0f;

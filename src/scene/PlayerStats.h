@@ -11,7 +11,7 @@ namespace grove {
 // time and keeps its value from run to run (isGameOver starts true and is cleared by each run start).
 class PlayerStats {
 public:
-    static constexpr const char* FILE_NAME = "player_stats.json";
+    static constexpr const char* FILE_NAME = "tuning/player_stats.json";
 
     float defaultPlayerTimeScale = 1.0f;
     float playerTimeScale = 1.0f;
