@@ -48,7 +48,7 @@ std::int64_t runAndKill(const fs::path& dir, const KillPoint& at) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    const std::string helper = test::buildDir() + "/storage_commit_loop";
+    const std::string helper = (test::buildDir() / "storage_commit_loop").string();
     const std::string dirArg = dir.string();
     char* argv[] = {const_cast<char*>(helper.c_str()), const_cast<char*>(dirArg.c_str()), const_cast<char*>(PASS),
                     nullptr};

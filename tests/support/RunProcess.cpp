@@ -80,8 +80,12 @@ CommandResult runCommand(const std::string& command, const RunOptions& options) 
     return result;
 }
 
+std::string grovectlCommand(const std::string& args) {
+    return "'" + (buildDir() / "grovectl").string() + "' " + args;
+}
+
 CommandResult runGrovectl(const std::string& args, const RunOptions& options) {
-    return runCommand("'" + (buildDir() / "grovectl").string() + "' " + args, options);
+    return runCommand(grovectlCommand(args), options);
 }
 
 std::filesystem::path buildDir() {

@@ -31,7 +31,8 @@ struct RunOptions {
 
 // The command line goes to /bin/sh: callers pass fixed words and paths they made themselves, quoted.
 CommandResult runCommand(const std::string& command, const RunOptions& options = {});
-// Runs the built grovectl with the given arguments.
+// The command line that runs the built grovectl with the given arguments, and running it.
+std::string grovectlCommand(const std::string& args);
 CommandResult runGrovectl(const std::string& args, const RunOptions& options = {});
 
 std::filesystem::path buildDir();
