@@ -29,7 +29,7 @@ endfunction()
 function(grove_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE grove_options ${ARG_DEPS} GTest::gmock GTest::gtest_main)
+    target_link_libraries(${name} PRIVATE grove_options ${ARG_DEPS} grove_test_support GTest::gmock GTest::gtest_main)
     # Tests find the tree and the build through these; a second ENVIRONMENT entry would not survive
     # test discovery, so the source directory comes as a compile definition.
     target_compile_definitions(${name} PRIVATE GROVE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"

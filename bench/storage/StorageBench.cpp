@@ -5,11 +5,11 @@
 #include "storage/Storage2.h"
 #include "storage/StoreCodec.h"
 #include "storage/StringCipher.h"
+#include "support/TempDir.h"
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <unistd.h>
 
 namespace {
 
@@ -29,12 +29,7 @@ grove::Storage2::Dict hundredKilobytes() {
 
 class Harness {
 public:
-    Harness() : binding_(queue_) {
-        dir_ = fs::temp_directory_path() / ("storage-bench-" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-        grove::Storage2::setEnvironment({dir_.string(), false, false, nullptr});
-    }
-    ~Harness() { fs::remove_all(dir_); }
+    Harness() : binding_(queue_) { grove::Storage2::setEnvironment({dir_.path().string(), false, false, nullptr}); }
     void settle() {
         do {
             grove::BGTask::waitIdle();
@@ -44,7 +39,7 @@ public:
     }
 
 private:
-    fs::path dir_;
+    grove::test::TempDir dir_{"storage-bench"};
     grove::CQueue queue_;
     grove::MainThread::Binding binding_;
     grove::CQueue::Clock::time_point now_{};

@@ -1,9 +1,8 @@
 #include "app/Demo.h"
 
-#include <gtest/gtest.h>
+#include "support/RunProcess.h"
 
-#include <cstdlib>
-#include <sys/wait.h>
+#include <gtest/gtest.h>
 
 namespace grove {
 namespace {
@@ -35,13 +34,10 @@ TEST(DemoTest, TheRoutineCountsGameSeconds) {
 }
 
 TEST(DemoTest, TheExecutableRunsAndRejectsBadFlags) {
-    const char* dir = std::getenv("GROVE_BUILD_DIR");
-    ASSERT_NE(dir, nullptr);
-    const std::string exe = std::string(dir) + "/grove-cleave";
-    EXPECT_EQ(std::system((exe + " --headless --frames 10 --log-level off > /dev/null").c_str()), 0);
-    const int bad = std::system((exe + " --frames nope 2> /dev/null").c_str());
-    EXPECT_TRUE(WIFEXITED(bad));
-    EXPECT_EQ(WEXITSTATUS(bad), 2);
+    const std::string exe = "'" + (test::buildDir() / "grove-cleave").string() + "'";
+    const auto good = test::runCommand(exe + " --headless --frames 10 --log-level off");
+    EXPECT_EQ(good.status, 0) << good.out;
+    EXPECT_EQ(test::runCommand(exe + " --frames nope").status, 2);
 }
 
 } // namespace

@@ -2,9 +2,10 @@
 // every picture the scene asks for, and that a rebake of the real sources gives the same bytes.
 #include "AtlasBaker.h"
 #include "AudioWriter.h"
-#include "BakerTestUtil.h"
 #include "JsonFile.h"
 #include "SoundSynth.h"
+#include "support/RunProcess.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #define STB_VORBIS_HEADER_ONLY
@@ -16,7 +17,7 @@ namespace fs = std::filesystem;
 namespace {
 
 fs::path baked() {
-    return bakertest::buildDir() / "content";
+    return grove::test::buildDir() / "content";
 }
 
 std::vector<float> decode(const fs::path& clip) {
@@ -117,8 +118,8 @@ TEST(Content, LogsAndFiguresHaveEveryPart) {
 }
 
 TEST(Content, RebakingTheRealLogsGivesTheSameBytes) {
-    bakertest::TempDir out;
-    AtlasBaker(bakertest::sourceDir() / "content", "logs_c1").bake(out.path());
+    grove::test::TempDir out;
+    AtlasBaker(grove::test::sourceDir() / "content", "logs_c1").bake(out.path());
     for (const auto& e : fs::directory_iterator(out.path() / "atlases"))
         EXPECT_EQ(readBinaryFile(e.path()), readBinaryFile(baked() / "atlases" / e.path().filename()))
             << e.path().filename();
@@ -127,12 +128,12 @@ TEST(Content, RebakingTheRealLogsGivesTheSameBytes) {
 TEST(Content, RebakingTheRealSoundsGivesTheSameBytes) {
     for (const char* name : {"chop_1", "explosion"}) {
         const auto recipe =
-            readJsonFile(bakertest::sourceDir() / "content" / "audio" / "sfx" / (std::string(name) + ".json"));
+            readJsonFile(grove::test::sourceDir() / "content" / "audio" / "sfx" / (std::string(name) + ".json"));
         EXPECT_EQ(AudioWriter::encodeWav(SoundSynth::render(recipe, name)),
                   readBinaryFile(baked() / "sfx" / (std::string(name) + ".wav")))
             << name;
     }
-    const auto music = readJsonFile(bakertest::sourceDir() / "content" / "audio" / "music" / "title.json");
+    const auto music = readJsonFile(grove::test::sourceDir() / "content" / "audio" / "music" / "title.json");
     EXPECT_EQ(AudioWriter::encodeOgg(SoundSynth::render(music, "title")),
               readBinaryFile(baked() / "music" / "title.ogg"));
 }

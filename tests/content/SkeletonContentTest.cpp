@@ -1,7 +1,9 @@
 // The first character's baked skeletons as the game plays them: they load against their atlas, the swing's
 // events fire once each at their authored times with the blade on the strike point, loops close, the hands
 // keep hold of the axe, and the explosion ends with nothing shown.
-#include "BakerTestUtil.h"
+#include "support/RunProcess.h"
+#include "support/TempDir.h"
+#include "support/TestFiles.h"
 #include "JsonFile.h"
 #include "SkeletonBaker.h"
 
@@ -20,7 +22,7 @@ namespace sk = engine::skeleton;
 namespace {
 
 fs::path baked() {
-    return bakertest::buildDir() / "content";
+    return grove::test::buildDir() / "content";
 }
 
 nlohmann::ordered_json config() {
@@ -97,7 +99,7 @@ TEST(SkeletonContent, EverySkeletonLoadsAgainstTheRealAtlas) {
         if (e.path().extension() != ".json")
             continue;
         const std::string rel = fs::relative(e.path(), baked()).generic_string();
-        const auto doc = nlohmann::json::parse(bakertest::readFile(e.path()));
+        const auto doc = nlohmann::json::parse(grove::test::readFile(e.path()));
         EXPECT_EQ(SkeletonBaker::check(doc, rel, baked() / "atlases"), std::vector<std::string>{}) << rel;
         ++count;
     }

@@ -1,6 +1,8 @@
 #include "game/GenChar1.h"
 #include "game/UnimplementedLogGenerator.h"
 
+#include "support/MessageOf.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -16,14 +18,7 @@ namespace {
 constexpr LogDirection L = LogDirection::Left;
 constexpr LogDirection R = LogDirection::Right;
 
-template <typename F> std::string messageOf(F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "<no exception>";
-}
+using test::messageOf;
 
 struct SlotView {
     LogType type;

@@ -1,12 +1,10 @@
 // Runs the built grovectl's game-rule subcommands and checks their output and exit codes.
+#include "support/RunProcess.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,18 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string readAll(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using grove::test::CommandResult;
 
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;
@@ -38,51 +25,30 @@ std::vector<std::string> linesOf(const std::string& text) {
 
 class GrovectlGameTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const char* build = std::getenv("GROVE_BUILD_DIR");
-        ASSERT_NE(build, nullptr) << "GROVE_BUILD_DIR is not set";
-        tool_ = fs::path(build) / "grovectl";
-        ASSERT_TRUE(fs::exists(tool_)) << tool_;
-        dir_ = fs::temp_directory_path() / ("grovectl_game_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    void SetUp() override { ASSERT_TRUE(fs::exists(grove::test::buildDir() / "grovectl")); }
 
     // The arguments are fixed words of the tests, quoted for the shell.
-    Result run(const std::string& args) {
-        const fs::path out = dir_ / "out";
-        const fs::path err = dir_ / "err";
-        const std::string command =
-            "'" + tool_.string() + "' " + args + " > '" + out.string() + "' 2> '" + err.string() + "'";
-        const int raw = std::system(command.c_str());
-        Result r;
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = readAll(out);
-        r.err = readAll(err);
-        return r;
+    static CommandResult run(const std::string& args) {
+        return grove::test::runGrovectl(args, grove::test::RunOptions::errApart());
     }
-
-    fs::path tool_;
-    fs::path dir_;
 };
 
 TEST_F(GrovectlGameTest, RngPrintsRawOutputsForASeedOrAKey) {
-    const Result seeded = run("rng --seed 5489 --count 3");
+    const CommandResult seeded = run("rng --seed 5489 --count 3");
     EXPECT_EQ(seeded.status, 0) << seeded.err;
     EXPECT_EQ(seeded.out, "3499211612\n581869302\n3890346734\n");
 
-    const Result keyed = run("rng --key 0x123,0x234,0x345,0x456 --count 3");
+    const CommandResult keyed = run("rng --key 0x123,0x234,0x345,0x456 --count 3");
     EXPECT_EQ(keyed.status, 0) << keyed.err;
     EXPECT_EQ(keyed.out, "1067595299\n955945823\n477289528\n");
 
-    const Result none = run("rng --seed 1 --count 0");
+    const CommandResult none = run("rng --seed 1 --count 0");
     EXPECT_EQ(none.status, 0);
     EXPECT_EQ(none.out, "");
 }
 
 TEST_F(GrovectlGameTest, RngNextPrintsDrawsWithTheUpperBoundExcluded) {
-    const Result r = run("rng --seed 9 --count 200 --next 1 3");
+    const CommandResult r = run("rng --seed 9 --count 200 --next 1 3");
     ASSERT_EQ(r.status, 0) << r.err;
     const auto lines = linesOf(r.out);
     ASSERT_EQ(lines.size(), 200u);
@@ -97,7 +63,7 @@ TEST_F(GrovectlGameTest, RngNextPrintsDrawsWithTheUpperBoundExcluded) {
 }
 
 TEST_F(GrovectlGameTest, GroupsPrintsOneRunAsAJsonArray) {
-    const Result r = run("groups --seed 42 --multipliers 1,1,2,3 --character 2");
+    const CommandResult r = run("groups --seed 42 --multipliers 1,1,2,3 --character 2");
     ASSERT_EQ(r.status, 0) << r.err;
     const auto groups = nlohmann::ordered_json::parse(r.out);
     ASSERT_TRUE(groups.is_array());
@@ -142,7 +108,7 @@ TEST_F(GrovectlGameTest, GroupsPrintsOneRunAsAJsonArray) {
 }
 
 TEST_F(GrovectlGameTest, MovementPrintsOneJsonObjectALine) {
-    const Result r = run("movement --seed 7 --character 6 --weight 100 --side --count 50");
+    const CommandResult r = run("movement --seed 7 --character 6 --weight 100 --side --count 50");
     ASSERT_EQ(r.status, 0) << r.err;
     const auto lines = linesOf(r.out);
     ASSERT_EQ(lines.size(), 50u);
@@ -157,7 +123,7 @@ TEST_F(GrovectlGameTest, MovementPrintsOneJsonObjectALine) {
         EXPECT_EQ(m["rotation"].size(), 3u);
         EXPECT_EQ(m["rotationForce"].size(), 3u);
     }
-    const Result center = run("movement --seed 7 --character 1 --weight 0 --center --count 5");
+    const CommandResult center = run("movement --seed 7 --character 1 --weight 0 --center --count 5");
     EXPECT_EQ(center.status, 0) << center.err;
     EXPECT_EQ(linesOf(center.out).size(), 5u);
 }
@@ -188,7 +154,7 @@ TEST_F(GrovectlGameTest, BadArgumentsFailWithAMessageAndStatus1) {
         "nosuchcommand",
     };
     for (const char* args : cases) {
-        const Result r = run(args);
+        const CommandResult r = run(args);
         EXPECT_EQ(r.status, 1) << args;
         EXPECT_EQ(r.out, "") << args;
         EXPECT_NE(r.err.find("grovectl"), std::string::npos) << args << ": " << r.err;

@@ -1,5 +1,7 @@
 #include "game/MersenneTwister.h"
 
+#include "support/MessageOf.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -18,14 +20,7 @@ namespace {
 
 static_assert(std::uniform_random_bit_generator<MersenneTwister>);
 
-template <typename F> std::string messageOf(F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "<no exception>";
-}
+using test::messageOf;
 
 // The reference program's init_genrand(5489) sequence, which std::mt19937's default seed also gives; the
 // 10000th output is the value the C++ standard requires of std::mt19937.

@@ -1,6 +1,7 @@
 #include "FacadeTestSupport.h"
 
 #include "native/PlatformVariants.h"
+#include "support/MessageOf.h"
 
 #include <stdexcept>
 #include <utility>
@@ -27,15 +28,6 @@ const Cmd AUTH{NComm::COMP_GAME_LIB, GameLib::AUTH_USER};
 const Cmd LOAD_ACH{NComm::COMP_GAME_LIB, GameLib::LOAD_ACHIEVEMENTS};
 const Cmd CONSENT{NComm::COMP_ADS, Ads::REQ_CONSENT};
 
-template <class F> std::string thrownBy(F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "(nothing thrown)";
-}
-
 using BaseCoreTest = FacadeTest;
 
 TEST_F(BaseCoreTest, ConstructionMakesTheBridgeTheMiscStoreAndIsActive) {
@@ -48,18 +40,18 @@ TEST_F(BaseCoreTest, ConstructionMakesTheBridgeTheMiscStoreAndIsActive) {
     EXPECT_EQ(core.getEncStorage().size(), 1u);
     EXPECT_EQ(core.getNComm().getCore(), &core);
     EXPECT_EQ(&core.getMisc(), &core.getNComm().getMisc());
-    EXPECT_EQ(thrownBy([&] { core.getCust(); }), NComm::CUSTOM_COMPONENT_NOT_DEFINED);
+    EXPECT_EQ(messageOf([&] { core.getCust(); }), NComm::CUSTOM_COMPONENT_NOT_DEFINED);
     EXPECT_TRUE(core.events.empty()) << "no hook runs before initialisation";
 }
 
 TEST_F(BaseCoreTest, RegistryErrors) {
     auto& core = makeCore();
     core.initStorage("tsl", std::string("pw"), false);
-    EXPECT_EQ(thrownBy([&] { core.initStorage("msk", std::nullopt, false); }), "Storage already exists: msk");
-    EXPECT_EQ(thrownBy([&] { core.getStorage("nope"); }), "Storage not registered: nope");
+    EXPECT_EQ(messageOf([&] { core.initStorage("msk", std::nullopt, false); }), "Storage already exists: msk");
+    EXPECT_EQ(messageOf([&] { core.getStorage("nope"); }), "Storage not registered: nope");
     core.addCloud("cl");
-    EXPECT_EQ(thrownBy([&] { core.addCloud("cl"); }), "Cloud Storage already exists: cl");
-    EXPECT_EQ(thrownBy([&] { core.addCloud("tsl"); }), "Storage already exists: tsl");
+    EXPECT_EQ(messageOf([&] { core.addCloud("cl"); }), "Cloud Storage already exists: cl");
+    EXPECT_EQ(messageOf([&] { core.addCloud("tsl"); }), "Storage already exists: tsl");
     std::vector<std::string> names;
     for (const auto& [name, store] : core.getEncStorage())
         names.push_back(name);
@@ -113,9 +105,9 @@ TEST_F(BaseCoreTest, RealCloudStoresEndTheStartUpWithTheirFirstData) {
             core.setShouldInitGameServices(1, 3);
         auto& progress = core.initCloudStorage("tsl", std::string("pw"), true, {});
         auto& other = core.initCloudStorage("cst", std::string("pw2"), false, {});
-        EXPECT_EQ(thrownBy([&] { core.initCloudStorage("tsl", std::nullopt, false, {}); }),
+        EXPECT_EQ(messageOf([&] { core.initCloudStorage("tsl", std::nullopt, false, {}); }),
                   "Cloud Storage already exists: tsl");
-        EXPECT_EQ(thrownBy([&] { core.initCloudStorage("msk", std::nullopt, false, {}); }),
+        EXPECT_EQ(messageOf([&] { core.initCloudStorage("msk", std::nullopt, false, {}); }),
                   "Storage already exists: msk");
         EXPECT_EQ(&core.getStorage("tsl"), &progress);
         EXPECT_EQ(startInit(core), 1) << "game services " << gameServices;
@@ -139,7 +131,7 @@ TEST_F(BaseCoreTest, InitCoreTwiceThrowsAndRestartsNothing) {
     auto& core = makeCore();
     startInit(core);
     const auto sentBefore = core.sent.size();
-    EXPECT_EQ(thrownBy([&] { core.initCore([] {}); }), "initCore already called");
+    EXPECT_EQ(messageOf([&] { core.initCore([] {}); }), "initCore already called");
     settle();
     EXPECT_EQ(core.sent.size(), sentBefore);
     EXPECT_EQ(initCalls(core), 1);
@@ -169,9 +161,9 @@ TEST_F(BaseCoreTest, ConsentIsAskedOnlyWhenWanted) {
 
 TEST_F(BaseCoreTest, ConsentMisuseAndChange) {
     auto& core = makeCore();
-    EXPECT_EQ(thrownBy([&] { core.changeConsent({}); }), "Consent is not required");
+    EXPECT_EQ(messageOf([&] { core.changeConsent({}); }), "Consent is not required");
     startInit(core);
-    EXPECT_EQ(thrownBy([&] { core.requestConsent({}); }), "Consent already requested");
+    EXPECT_EQ(messageOf([&] { core.requestConsent({}); }), "Consent already requested");
 
     // The answer names the consent value; only a change of non-personalised reaches the hook.
     struct Case {
@@ -199,7 +191,7 @@ TEST_F(BaseCoreTest, ConsentMisuseAndChange) {
 TEST_F(BaseCoreTest, TheBaseCoreHasNoConsentSettings) {
     CoreNativeBehaviour::destroyInstance();
     BaseCore bare(false, Platform::Other);
-    EXPECT_EQ(thrownBy([&] { bare.requestConsent({}); }), "Consent Publisher Id not set!");
+    EXPECT_EQ(messageOf([&] { bare.requestConsent({}); }), "Consent Publisher Id not set!");
     EXPECT_FALSE(bare.hasRequestedConsent()) << "a failed request can be made again once configured";
 }
 

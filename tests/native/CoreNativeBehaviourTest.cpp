@@ -1,8 +1,7 @@
 #include "NativeTestSupport.h"
 
 #include "native/GameLibTypes.h"
-
-#include <httplib.h>
+#include "support/LocalHttpServer.h"
 
 #include <mutex>
 #include <thread>
@@ -87,10 +86,14 @@ TEST_F(CoreNativeBehaviourTest, ActivityChangesReachTheCore) {
     EXPECT_EQ(core.states, (std::vector<bool>{false, true, false, false}));
 }
 
-// A real server on 127.0.0.1 for the driver's web requests.
+// A real server on 127.0.0.1 for the driver's web requests; the handlers run on the server's thread.
 class Server {
 public:
-    Server() {
+    std::string url(const char* path) const { return http.url(path); }
+
+    std::mutex mutex;
+    std::string body;
+    LocalHttpServer http{[this](httplib::Server& server) {
         server.Get("/missing", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
         server.Get("/image", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(std::string("\x89PNG\0x", 6), "image/png");
@@ -100,19 +103,7 @@ public:
             body = req.body;
             res.set_content("{\"v\":1}", "application/json");
         });
-        port = server.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
-    }
-    ~Server() {
-        server.stop();
-        thread.join();
-    }
-    std::string url(const char* path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
-    httplib::Server server;
-    int port = 0;
-    std::thread thread;
-    std::mutex mutex;
-    std::string body;
+    }};
 };
 
 struct Result {

@@ -11,6 +11,7 @@
 
 #include "storage/BGTask.h"
 #include "storage/Storage2.h"
+#include "support/TempDir.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -79,9 +80,7 @@ class FacadeTest : public BridgeTest {
 protected:
     void SetUp() override {
         BridgeTest::SetUp();
-        std::string tmpl = (std::filesystem::temp_directory_path() / "facade-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
+        dir_ = makeTempDir("facade");
         previousEnv_ = Storage2::environment();
         Storage2::Environment env;
         env.persistentDataPath = dir_.string();

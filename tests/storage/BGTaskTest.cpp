@@ -1,5 +1,7 @@
 #include "storage/BGTask.h"
 
+#include "support/TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -14,15 +16,8 @@ namespace fs = std::filesystem;
 
 class BGTaskFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir =
-            fs::temp_directory_path() / ("bgtask-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                         "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
+    test::TempDir tmp_{"bgtask"};
+    const fs::path dir = tmp_.path();
 };
 
 TEST(BGTaskTest, RunExecutesOffTheCallingThreadAndSurvivesThrowingTasks) {

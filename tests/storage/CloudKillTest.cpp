@@ -19,7 +19,7 @@ std::string runDevice(const fs::path& dir, const std::string& mode) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    const std::string helper = buildDir() + "/storage_cloud_device";
+    const std::string helper = (buildDir() / "storage_cloud_device").string();
     const std::string dirArg = dir.string();
     char* argv[] = {const_cast<char*>(helper.c_str()), const_cast<char*>(dirArg.c_str()),
                     const_cast<char*>(mode.c_str()), nullptr};

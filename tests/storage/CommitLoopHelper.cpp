@@ -1,5 +1,6 @@
 // Test helper: commits a store in an endless loop and prints each committed counter, so that a test
 // can kill it at chosen moments. Usage: storage_commit_loop DIR PASSWORD
+#include "CrashPayload.h"
 #include "storage/BGTask.h"
 #include "storage/CQueue.h"
 #include "storage/MainThread.h"
@@ -7,19 +8,6 @@
 
 #include <cstdio>
 #include <string>
-
-namespace {
-
-// Content whose parts can be checked against each other: a torn or mixed file cannot pass.
-std::string payloadFor(std::int64_t n) {
-    std::string text;
-    const std::string word = "n" + std::to_string(n) + ";";
-    while (text.size() < 200000)
-        text += word;
-    return text;
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -43,7 +31,7 @@ int main(int argc, char** argv) {
     std::int64_t n = store.get("n", std::int64_t{0});
     for (;;) {
         ++n;
-        store.set("n", n).set("payload", payloadFor(n)).set("tail", n);
+        store.set("n", n).set("payload", grove::test::payloadFor(n)).set("tail", n);
         store.commit();
         settle();
         std::printf("%lld\n", static_cast<long long>(n));

@@ -1,6 +1,7 @@
 // A process killed at any moment of its commits leaves a store that decodes to a complete state.
 #include "storage/StoreCodec.h"
 
+#include "CrashPayload.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -19,14 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* PASS = "crash pass";
-
-std::string payloadFor(std::int64_t n) {
-    std::string text;
-    const std::string word = "n" + std::to_string(n) + ";";
-    while (text.size() < 200000)
-        text += word;
-    return text;
-}
 
 // When to kill: after the helper has reported `commits` commits, at the `nth` file event of kind
 // `event` in the store's directory (the kill lands while the file layer is at work).
@@ -48,7 +41,7 @@ std::int64_t runAndKill(const fs::path& dir, const KillPoint& at) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    const std::string helper = test::buildDir() + "/storage_commit_loop";
+    const std::string helper = (test::buildDir() / "storage_commit_loop").string();
     const std::string dirArg = dir.string();
     char* argv[] = {const_cast<char*>(helper.c_str()), const_cast<char*>(dirArg.c_str()), const_cast<char*>(PASS),
                     nullptr};
@@ -137,7 +130,7 @@ TEST(CrashSafetyTest, AKilledWriterLeavesTheOldOrTheNewStateNeverAMix) {
         // Every reported commit is on disk; a later one may have landed before the kill.
         EXPECT_GE(n, last);
         EXPECT_EQ(dict.at("tail").get<std::int64_t>(), n);
-        EXPECT_TRUE(dict.at("payload").get<std::string>() == payloadFor(n));
+        EXPECT_TRUE(dict.at("payload").get<std::string>() == test::payloadFor(n));
         for (const auto& e : fs::directory_iterator(dir))
             EXPECT_EQ(e.path().filename().string().find(".bad"), std::string::npos) << e.path();
     }

@@ -21,7 +21,7 @@ protected:
     void TearDown() override { fs::remove_all(dir); }
 
     test::CommandResult grovectl(const std::string& args, const std::string& stdinFile = "") {
-        return test::runCommand("'" + test::buildDir() + "/grovectl' store " + args, stdinFile);
+        return test::runGrovectl("store " + args, test::RunOptions::stdinFrom(stdinFile));
     }
 
     // A store written by the store itself, as the game would.
@@ -128,8 +128,9 @@ TEST_F(GrovectlStoreTest, OpensslDecryptsAStoreFile) {
     for (const char c : kdf.out)
         if (c != ':' && c != '\n')
             key.push_back(c);
-    const auto dec = test::runCommand(
-        "openssl enc -d -aes-256-cbc -a -A -K " + key + " -iv " + test::toHex(p.initVector), (dir / "st_msk").string());
+    const auto dec =
+        test::runCommand("openssl enc -d -aes-256-cbc -a -A -K " + key + " -iv " + test::toHex(p.initVector),
+                         test::RunOptions::stdinFrom((dir / "st_msk").string()));
     ASSERT_EQ(dec.status, 0) << dec.out;
     EXPECT_EQ(Dict::parse(dec.out), CONTENT);
 }

@@ -137,12 +137,12 @@ TEST(StringCipherTest, InteroperatesWithTheOpensslCommandLine) {
     const std::string plain = "{\"snd\":true,\"name\":\"Größe\"}";
     const std::string enc = "openssl enc -aes-256-cbc -a -A -K " + key + " -iv " + toHex(params.initVector);
     test::writeFile(dir / "cipher.txt", Crypt::encrypt(plain, password));
-    const auto decrypted = test::runCommand(enc + " -d", (dir / "cipher.txt").string());
+    const auto decrypted = test::runCommand(enc + " -d", test::RunOptions::stdinFrom((dir / "cipher.txt").string()));
     ASSERT_EQ(decrypted.status, 0) << decrypted.out;
     EXPECT_EQ(decrypted.out, plain);
 
     test::writeFile(dir / "plain.txt", plain);
-    const auto encrypted = test::runCommand(enc, (dir / "plain.txt").string());
+    const auto encrypted = test::runCommand(enc, test::RunOptions::stdinFrom((dir / "plain.txt").string()));
     ASSERT_EQ(encrypted.status, 0) << encrypted.out;
     EXPECT_EQ(Crypt::decrypt(encrypted.out, password), plain);
     std::filesystem::remove_all(dir);

@@ -1,6 +1,7 @@
 // Cost of the mixer's per-frame update with a full pool of voices, and of mixing them.
 #include "engine/audio/AudioMixer.h"
 #include "engine/log/Log.h"
+#include "support/TempDir.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,12 +15,11 @@ using engine::AudioDevice;
 using engine::AudioMixer;
 
 struct Fixture {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "grove-mixer-bench";
+    grove::test::TempDir dir{"grove-mixer-bench"};
     std::unique_ptr<AudioMixer> mixer;
 
     explicit Fixture(int voices, bool looping) {
         engine::Log::setLevel(engine::LogLevel::Error);
-        std::filesystem::create_directories(dir);
         std::vector<int16_t> tone(44100 * 2);
         for (size_t i = 0; i < tone.size(); ++i)
             tone[i] = int16_t(8000.0 * std::sin(2.0 * M_PI * 440.0 * double(i) / 44100.0));
@@ -37,11 +37,10 @@ struct Fixture {
             groups.push_back(def);
         }
         mixer = std::make_unique<AudioMixer>(AudioDevice::openLoopback(44100), voices);
-        mixer->loadGroups(groups, dir);
+        mixer->loadGroups(groups, dir.path());
         for (int v = 0; v < voices; ++v)
             mixer->playVoice("g" + std::to_string(v % 8));
     }
-    ~Fixture() { std::filesystem::remove_all(dir); }
 };
 
 // The loop's call each frame: voice states polled, fades stepped, gains applied.

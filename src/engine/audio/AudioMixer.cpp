@@ -133,10 +133,10 @@ bool AudioMixer::isAudible(std::string_view group) const {
 }
 
 AudioMixer::Voice* AudioMixer::resolve(VoiceHandle voice) {
-    if (!voice.valid() || voice.index >= voices_.size())
+    if (voice.index >= voices_.size())
         return nullptr;
     Voice& v = voices_[voice.index];
-    return v.active && v.generation == voice.generation ? &v : nullptr;
+    return v.active && v.generation.matches(voice.generation) ? &v : nullptr;
 }
 
 const AudioMixer::Voice* AudioMixer::resolve(VoiceHandle voice) const {
@@ -195,16 +195,15 @@ VoiceHandle AudioMixer::startVoice(int gi) {
     alSourcef(slot->source, AL_PITCH, pitch);
     applyGain(*slot);
     alSourcePlay(slot->source);
-    return {uint32_t(slot - voices_.data()), slot->generation};
+    return {uint32_t(slot - voices_.data()), slot->generation.value()};
 }
 
 void AudioMixer::releaseVoice(Voice& v) {
     alSourceStop(v.source);
     v.active = false;
     v.group = -1;
-    // Every handle to the old use of this slot is stale from here on; 0 stays reserved for "none".
-    if (++v.generation == 0)
-        v.generation = 1;
+    // Every handle to the old use of this slot is stale from here on.
+    v.generation.bump();
 }
 
 void AudioMixer::play(std::string_view group, float delay) {

@@ -5,6 +5,7 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/SoundGroupTable.h"
 #include "engine/audio/StreamingSource.h"
+#include "engine/slots/SlotMap.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -105,7 +106,7 @@ private:
     };
     struct Voice {
         unsigned source = 0;
-        uint32_t generation = 1;
+        SlotGeneration generation; // voices are a fixed set reused by stealing, so only the generation is shared
         bool active = false;
         int group = -1;
         bool loop = false;

@@ -230,7 +230,7 @@ void World::destroy(Component& component) {
 }
 
 void World::releaseComponent(Component& c) {
-    componentSlots_.remove(c.slotIndex_);
+    componentSlots_.remove({c.slotIndex_, c.slotGeneration_});
 }
 
 void World::flushDestroyed() {
@@ -282,7 +282,7 @@ void World::flushDestroyed() {
                         deadComponents.insert(c.get());
                     }
                 }
-                objectSlots_.remove(o->slotIndex_);
+                objectSlots_.remove({o->slotIndex_, o->slotGeneration_});
                 deadObjects.insert(o);
             }
         }

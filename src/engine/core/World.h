@@ -4,8 +4,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Prefab.h"
-#include "engine/core/SlotPool.h"
 #include "engine/routine/RoutineScheduler.h"
+#include "engine/slots/SlotMap.h"
 #include "engine/time/Clock.h"
 #include "engine/tween/TweenScheduler.h"
 
@@ -89,10 +89,10 @@ public:
     void refreshComponent(Component& c);
     void componentAdded(Component& c);
     GameObject* resolveObject(std::uint32_t index, std::uint32_t generation) const {
-        return objectSlots_.get(index, generation);
+        return objectSlots_.get({index, generation});
     }
     Component* resolveComponent(std::uint32_t index, std::uint32_t generation) const {
-        return componentSlots_.get(index, generation);
+        return componentSlots_.get({index, generation});
     }
     std::uint32_t key() const { return key_; }
 
@@ -111,8 +111,8 @@ private:
     std::vector<Component*> startQueue_;
     std::vector<ObjectHandle> pendingObjects_;
     std::vector<Component*> pendingComponents_;
-    detail::SlotPool<GameObject> objectSlots_;
-    detail::SlotPool<Component> componentSlots_;
+    SlotPool<GameObject> objectSlots_;
+    SlotPool<Component> componentSlots_;
     std::uint64_t nextInstanceId_ = 1;
     int activeScene_ = 0;
 };

@@ -8,13 +8,13 @@
 #include <stdexcept>
 
 namespace engine::gfx {
+namespace {
 
-Image Image::load(const std::filesystem::path& path) {
-    int w = 0, h = 0, channels = 0;
-    stbi_uc* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
+// Takes over what stb decoded (RGBA, 4 channels); nullptr is the decoder's failure, reported with its reason.
+Image fromDecoded(stbi_uc* data, int w, int h, const std::string& name) {
     if (data == nullptr) {
         const char* why = stbi_failure_reason();
-        throw std::runtime_error(std::string(ERR_LOAD) + path.string() + " (" + (why ? why : "unknown") + ")");
+        throw std::runtime_error(std::string(Image::ERR_LOAD) + name + " (" + (why ? why : "unknown") + ")");
     }
     Image img;
     img.width = w;
@@ -24,21 +24,20 @@ Image Image::load(const std::filesystem::path& path) {
     return img;
 }
 
+} // namespace
+
+Image Image::load(const std::filesystem::path& path) {
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    return fromDecoded(data, w, h, path.string());
+}
+
 Image Image::decode(std::span<const std::uint8_t> bytes, const std::string& name) {
     int w = 0, h = 0, channels = 0;
     stbi_uc* data = bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())
                         ? nullptr
                         : stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
-    if (data == nullptr) {
-        const char* why = stbi_failure_reason();
-        throw std::runtime_error(std::string(ERR_LOAD) + name + " (" + (why ? why : "unknown") + ")");
-    }
-    Image img;
-    img.width = w;
-    img.height = h;
-    img.rgba.assign(data, data + static_cast<std::size_t>(w) * h * 4);
-    stbi_image_free(data);
-    return img;
+    return fromDecoded(data, w, h, name);
 }
 
 Image Image::capture(const FramebufferRef& fb) {

@@ -14,36 +14,13 @@ std::uint32_t packPremultiplied(const glm::vec4& straight) {
     return byte(c.r * c.a) | (byte(c.g * c.a) << 8) | (byte(c.b * c.a) << 16) | (byte(c.a) << 24);
 }
 
-void bindVertexLayout() {
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, x)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
-                          reinterpret_cast<void*>(offsetof(Vertex, rgba)));
-}
-
-Mesh::Mesh() {
-    glGenVertexArrays(1, &vao_);
-    glGenBuffers(1, &vbo_);
-    glGenBuffers(1, &ibo_);
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-    bindVertexLayout();
-    glBindVertexArray(0);
-}
+Mesh::Mesh() = default;
 
 Mesh::Mesh(std::span<const Vertex> vertices, std::span<const std::uint32_t> indices) : Mesh() {
     setGeometry(vertices, indices);
 }
 
-Mesh::~Mesh() {
-    glDeleteVertexArrays(1, &vao_);
-    glDeleteBuffers(1, &vbo_);
-    glDeleteBuffers(1, &ibo_);
-}
+Mesh::~Mesh() = default;
 
 Mesh Mesh::quad(glm::vec2 size, glm::vec2 pivot) {
     const float x0 = -pivot.x * size.x, x1 = x0 + size.x;
@@ -56,8 +33,8 @@ Mesh Mesh::quad(glm::vec2 size, glm::vec2 pivot) {
 void Mesh::setGeometry(std::span<const Vertex> vertices, std::span<const std::uint32_t> indices) {
     if (std::any_of(indices.begin(), indices.end(), [&](std::uint32_t i) { return i >= vertices.size(); }))
         throw std::out_of_range(ERR_INDEX);
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBindVertexArray(buffers_.vao());
+    glBindBuffer(GL_ARRAY_BUFFER, buffers_.vbo());
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size_bytes()), vertices.data(), GL_DYNAMIC_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size_bytes()), indices.data(),
                  GL_DYNAMIC_DRAW);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/gfx/Vertex.h"
+#include "engine/gfx/VertexArray.h"
 
 #include <cstdint>
 #include <glm/vec2.hpp>
@@ -27,22 +28,17 @@ public:
     // Replaces the geometry; throws ERR_INDEX (keeping the old geometry) if an index has no vertex.
     void setGeometry(std::span<const Vertex> vertices, std::span<const std::uint32_t> indices);
 
-    unsigned vao() const { return vao_; }
+    unsigned vao() const { return buffers_.vao(); }
     std::size_t indexCount() const { return indexCount_; }
     // Local-space bounds, for culling.
     glm::vec3 boundsMin() const { return min_; }
     glm::vec3 boundsMax() const { return max_; }
 
 private:
-    unsigned vao_ = 0;
-    unsigned vbo_ = 0;
-    unsigned ibo_ = 0;
+    VertexArray buffers_;
     std::size_t indexCount_ = 0;
     glm::vec3 min_{0.0f};
     glm::vec3 max_{0.0f};
 };
-
-// Sets up the shared vertex layout on the currently bound VAO and array buffer.
-void bindVertexLayout();
 
 } // namespace engine::gfx

@@ -68,21 +68,9 @@ void applyBlend(BlendMode mode) {
 Renderer::Renderer() : unlit_(Shader::unlit()) {
     const std::uint32_t white = 0xffffffffu;
     white_ = std::make_unique<Texture>(1, 1, &white);
-    glGenVertexArrays(1, &vao_);
-    glGenBuffers(1, &vbo_);
-    glGenBuffers(1, &ibo_);
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-    bindVertexLayout();
-    glBindVertexArray(0);
 }
 
-Renderer::~Renderer() {
-    glDeleteVertexArrays(1, &vao_);
-    glDeleteBuffers(1, &vbo_);
-    glDeleteBuffers(1, &ibo_);
-}
+Renderer::~Renderer() = default;
 
 void Renderer::add(const Item& item) {
     items_.push_back(item);
@@ -253,7 +241,7 @@ void Renderer::render(const Camera& camera, const FramebufferRef& screen) {
         return;
 
     if (verticesDirty_) {
-        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+        glBindBuffer(GL_ARRAY_BUFFER, buffers_.vbo());
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
                      GL_STREAM_DRAW);
         verticesDirty_ = false;
@@ -285,7 +273,7 @@ void Renderer::render(const Camera& camera, const FramebufferRef& screen) {
         commands.back().count += it.indexCount;
     }
     if (!frameIndices_.empty()) {
-        glBindVertexArray(vao_);
+        glBindVertexArray(buffers_.vao());
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(frameIndices_.size() * sizeof(std::uint32_t)),
                      frameIndices_.data(), GL_STREAM_DRAW);
     }
@@ -348,9 +336,9 @@ void Renderer::render(const Camera& camera, const FramebufferRef& screen) {
             glUniformMatrix4fv(program->mvpLocation(), 1, GL_FALSE, glm::value_ptr(viewProj));
             const glm::vec4 one{1.0f};
             glUniform4fv(program->tintLocation(), 1, glm::value_ptr(one));
-            if (vao != vao_) {
-                glBindVertexArray(vao_);
-                vao = vao_;
+            if (vao != buffers_.vao()) {
+                glBindVertexArray(buffers_.vao());
+                vao = buffers_.vao();
             }
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.count), GL_UNSIGNED_INT,
                            reinterpret_cast<void*>(static_cast<std::uintptr_t>(cmd.first) * sizeof(std::uint32_t)));

@@ -7,6 +7,7 @@
 #include "engine/gfx/SortingLayers.h"
 #include "engine/gfx/Sprite.h"
 #include "engine/gfx/Vertex.h"
+#include "engine/gfx/VertexArray.h"
 #include "engine/gfx/Window.h"
 
 #include <cstdint>
@@ -104,7 +105,7 @@ private:
     std::vector<std::uint32_t> visible_;
     std::vector<Command> commands_;
     bool verticesDirty_ = false;
-    unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
+    VertexArray buffers_;
     RenderStats stats_;
 };
 

@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include "engine/log/Log.h"
+#include "engine/slots/SlotMap.h"
 
 #include <btBulletDynamicsCommon.h>
 
@@ -39,10 +40,6 @@ std::unique_ptr<btCollisionShape> makeShape(ShapeKind kind, glm::vec3 halfExtent
     if (kind == ShapeKind::Sphere)
         return std::make_unique<btSphereShape>(radius);
     return std::make_unique<btBoxShape>(toBt(halfExtents));
-}
-
-template <class Id> bool sameSlot(uint32_t generation, Id id) {
-    return id.generation != 0 && generation == id.generation;
 }
 
 } // namespace
@@ -88,53 +85,10 @@ BodyId idOfObject(const btCollisionObject* obj) {
     return BodyId{static_cast<uint32_t>(obj->getUserIndex()), static_cast<uint32_t>(obj->getUserIndex2())};
 }
 
-template <class T> struct Slot {
-    uint32_t generation = 0; // 0 is never issued; bumped on every free
-    std::unique_ptr<T> item;
-};
-
-template <class T, class Id> class Pool {
-public:
-    Id add(std::unique_ptr<T> item) {
-        uint32_t index;
-        if (!free_.empty()) {
-            index = free_.back();
-            free_.pop_back();
-        } else {
-            index = static_cast<uint32_t>(slots_.size());
-            slots_.emplace_back();
-            slots_.back().generation = 1;
-        }
-        slots_[index].item = std::move(item);
-        return Id{index, slots_[index].generation};
-    }
-    T* get(Id id) const {
-        if (id.index >= slots_.size())
-            return nullptr;
-        const Slot<T>& s = slots_[id.index];
-        return sameSlot(s.generation, id) && s.item ? s.item.get() : nullptr;
-    }
-    std::unique_ptr<T> remove(Id id) {
-        if (!get(id))
-            return nullptr;
-        Slot<T>& s = slots_[id.index];
-        ++s.generation;
-        if (s.generation == 0)
-            s.generation = 1;
-        free_.push_back(id.index);
-        return std::move(s.item);
-    }
-    size_t size() const { return slots_.size() - free_.size(); }
-
-private:
-    std::vector<Slot<T>> slots_;
-    std::vector<uint32_t> free_;
-};
-
 // Collects the bodies (and their colliders) that a test object really touches, filtered by layer only.
 class OverlapCollector : public btCollisionWorld::ContactResultCallback {
 public:
-    OverlapCollector(const Pool<Body, BodyId>& bodies, const btCollisionObject* probe, uint32_t layerMask)
+    OverlapCollector(const SlotMap<Body, BodyId>& bodies, const btCollisionObject* probe, uint32_t layerMask)
         : bodies_(bodies), probe_(probe), layerMask_(layerMask) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -158,7 +112,7 @@ public:
     std::vector<std::pair<BodyId, int>> hits;
 
 private:
-    const Pool<Body, BodyId>& bodies_;
+    const SlotMap<Body, BodyId>& bodies_;
     const btCollisionObject* probe_;
     uint32_t layerMask_;
 };
@@ -171,9 +125,9 @@ struct PhysicsWorld::Impl {
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
-    Pool<Body, BodyId> bodies;
-    Pool<Collider, ColliderId> colliderPool;
-    Pool<Trigger, TriggerId> triggers;
+    SlotMap<Body, BodyId> bodies;
+    SlotMap<Collider, ColliderId> colliderPool;
+    SlotMap<Trigger, TriggerId> triggers;
     std::map<uint64_t, BodyId> bodyOrder; // serial -> id: creation order
     std::map<uint64_t, TriggerId> triggerOrder;
     uint64_t nextSerial = 1;
@@ -402,7 +356,7 @@ BodyId PhysicsWorld::createBody(const BodyDef& def) {
     b->rigid->setDamping(0, 0); // drag is applied by step() with its own formula
     b->rigid->setCollisionFlags(m.collisionFlags(*b));
     Body* raw = b.get();
-    BodyId id = m.bodies.add(std::move(b));
+    BodyId id = m.bodies.insert(std::move(b));
     raw->rigid->setUserIndex(static_cast<int>(id.index));
     raw->rigid->setUserIndex2(static_cast<int>(id.generation));
     m.updateMassProperties(*raw, true);
@@ -662,7 +616,7 @@ ColliderId PhysicsWorld::addCollider(BodyId body, const ColliderDef& def) {
     c->def = def;
     c->def.localRotation = glm::normalize(def.localRotation);
     c->shape = makeShape(def.kind, def.halfExtents, def.radius);
-    ColliderId id = m.colliderPool.add(std::move(c));
+    ColliderId id = m.colliderPool.insert(std::move(c));
     b->colliders.push_back(id);
     const bool first = !b->hasEnabledCollider;
     m.rebuildCompound(*b);
@@ -736,7 +690,7 @@ TriggerId PhysicsWorld::createTrigger(TriggerDef def) {
     t->object->setUserIndex(-1);
     t->def = std::move(def);
     const uint64_t serial = t->serial;
-    TriggerId id = m.triggers.add(std::move(t));
+    TriggerId id = m.triggers.insert(std::move(t));
     m.triggerOrder.emplace(serial, id);
     return id;
 }

@@ -93,10 +93,7 @@ TrackEntryId& AnimationState::trackRef(int track) {
 }
 
 TrackEntry* AnimationState::entry(TrackEntryId id) {
-    if (!id || id.index >= slots_.size())
-        return nullptr;
-    Slot& s = slots_[id.index];
-    return s.generation == id.generation ? s.entry.get() : nullptr;
+    return entries_.get(id);
 }
 
 const TrackEntry* AnimationState::entry(TrackEntryId id) const {
@@ -109,30 +106,15 @@ TrackEntryId AnimationState::current(int track) const {
 }
 
 TrackEntryId AnimationState::make(int track, const Animation* animation, bool loop) {
-    uint32_t index;
-    if (!free_.empty()) {
-        index = free_.back();
-        free_.pop_back();
-    } else {
-        index = static_cast<uint32_t>(slots_.size());
-        slots_.emplace_back();
-    }
     auto e = std::make_unique<TrackEntry>();
     e->animation_ = animation;
     e->track_ = track;
     e->loop = loop;
-    slots_[index].entry = std::move(e);
-    return TrackEntryId{index, slots_[index].generation};
+    return entries_.insert(std::move(e));
 }
 
 void AnimationState::release(TrackEntryId id) {
-    if (!entry(id))
-        return;
-    Slot& s = slots_[id.index];
-    s.entry.reset();
-    if (++s.generation == 0)
-        s.generation = 1;
-    free_.push_back(id.index);
+    entries_.remove(id);
 }
 
 void AnimationState::dropQueued(TrackEntryId first) {

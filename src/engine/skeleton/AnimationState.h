@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/skeleton/Skeleton.h"
+#include "engine/slots/SlotMap.h"
 
 #include <functional>
 
@@ -107,11 +108,6 @@ private:
         TrackEntryId entry;
         const Event* event = nullptr;
     };
-    struct Slot {
-        uint32_t generation = 1;
-        std::unique_ptr<TrackEntry> entry;
-    };
-
     TrackEntryId make(int track, const Animation* animation, bool loop);
     TrackEntryId queue(int track, const Animation* animation, bool loop, float delay, float mixDuration);
     void dropQueued(TrackEntryId first);
@@ -127,8 +123,7 @@ private:
     const Animation* find(const std::string& name) const;
 
     std::shared_ptr<const SkeletonData> data_;
-    std::vector<Slot> slots_;
-    std::vector<uint32_t> free_;
+    SlotMap<TrackEntry, TrackEntryId> entries_;
     std::vector<TrackEntryId> tracks_;
     std::vector<Queued> queue_;
     std::vector<const Event*> scratch_;

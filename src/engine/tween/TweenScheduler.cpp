@@ -12,7 +12,7 @@ namespace engine {
 struct TweenScheduler::Node {
     enum class Kind { Value, Sequence, Callback, Interval };
     Kind kind = Kind::Value;
-    std::uint32_t index = 0;
+    SlotId id;
     std::unique_ptr<Driver> driver;
     std::function<void()> callback;
     float duration = 0.0f;
@@ -82,19 +82,10 @@ TweenScheduler::TweenScheduler() = default;
 TweenScheduler::~TweenScheduler() = default;
 
 TweenRef TweenScheduler::add(std::unique_ptr<Node> node) {
-    std::uint32_t index;
-    if (!freeSlots_.empty()) {
-        index = freeSlots_.back();
-        freeSlots_.pop_back();
-    } else {
-        index = static_cast<std::uint32_t>(slots_.size());
-        slots_.emplace_back();
-        generations_.push_back(1);
-    }
-    node->index = index;
-    top_.push_back(node.get());
-    slots_[index] = std::move(node);
-    return TweenRef(this, index, generations_[index]);
+    Node& n = *node;
+    top_.push_back(&n);
+    n.id = slots_.insert(std::move(node));
+    return TweenRef(this, n.id.index, n.id.generation);
 }
 
 TweenRef TweenScheduler::makeValue(std::unique_ptr<Driver> driver, float duration) {
@@ -133,19 +124,16 @@ TweenRef TweenScheduler::delayedCall(float delay, std::function<void()> fn) {
 }
 
 TweenScheduler::Node* TweenScheduler::node(const TweenRef& r) const {
-    if (r.s_ != this || r.index_ >= slots_.size() || generations_[r.index_] != r.gen_)
+    if (r.s_ != this)
         return nullptr;
-    Node* n = slots_[r.index_].get();
+    Node* n = slots_.get({r.index_, r.gen_});
     return n && !n->dead && !n->completed ? n : nullptr;
 }
 
 void TweenScheduler::free(Node& n) {
     for (auto& c : n.children)
         free(*c.node);
-    const std::uint32_t index = n.index;
-    ++generations_[index];
-    freeSlots_.push_back(index);
-    slots_[index].reset();
+    slots_.remove(n.id);
 }
 
 void TweenScheduler::adopt(Node& parent, Node& child, float at) {

@@ -1,6 +1,7 @@
 // Tweens and sequences: values driven over time with eases, delays, loops and callbacks, stepped once a frame.
 #pragma once
 
+#include "engine/slots/SlotMap.h"
 #include "engine/tween/Ease.h"
 
 #include <glm/glm.hpp>
@@ -135,9 +136,7 @@ private:
     void rewind(Node& n);
     void compact();
 
-    std::vector<std::unique_ptr<Node>> slots_;
-    std::vector<std::uint32_t> generations_;
-    std::vector<std::uint32_t> freeSlots_;
+    SlotMap<Node> slots_;
     std::vector<Node*> top_;
     Ease defaultEase_ = Ease::OutQuad;
     int stepping_ = 0;

@@ -2,12 +2,12 @@
 #pragma once
 
 #include "engine/audio/WavCodec.h"
+#include "support/TempDir.h"
 
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -60,11 +60,6 @@ inline double frequency(const std::vector<float>& stereo, int rate) {
     return crossings < 2 ? 0.0 : double(crossings - 1) * rate / double(last - first);
 }
 
-inline std::filesystem::path makeTempDir(const std::string& stem) {
-    std::random_device rd;
-    auto dir = std::filesystem::temp_directory_path() / (stem + "-" + std::to_string(rd()));
-    std::filesystem::create_directories(dir);
-    return dir;
-}
+using grove::test::makeTempDir;
 
 } // namespace engine::test

@@ -1,5 +1,7 @@
 #include "engine/fs/AtomicFile.h"
 
+#include "support/TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,14 +17,6 @@ namespace fs = std::filesystem;
 
 class AtomicFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("atomic-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     static std::string read(const fs::path& p) {
         std::ifstream in(p, std::ios::binary);
         std::ostringstream s;
@@ -37,7 +31,8 @@ protected:
         return out;
     }
 
-    fs::path dir;
+    grove::test::TempDir tmp_{"atomic"};
+    const fs::path dir = tmp_.path();
 };
 
 TEST_F(AtomicFileTest, WriteReplacesTheWholeFileAndLeavesNoTemporary) {

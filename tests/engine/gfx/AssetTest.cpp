@@ -4,7 +4,9 @@
 #include "engine/gfx/SlicedSprite.h"
 #include "engine/gfx/TextureAtlas.h"
 
+#include "support/TempDir.h"
 #include <fstream>
+
 #include <gtest/gtest.h>
 #include <iterator>
 
@@ -13,18 +15,7 @@ namespace {
 
 using testing::channel;
 
-class TempDir {
-public:
-    TempDir() {
-        char tmpl[] = "/tmp/grove-gfx-XXXXXX";
-        path_ = mkdtemp(tmpl);
-    }
-    ~TempDir() { std::filesystem::remove_all(path_); }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using grove::test::TempDir;
 
 // A 4x2 page: left half straight-alpha half-transparent red, right half opaque green.
 void writePage(const std::filesystem::path& file) {

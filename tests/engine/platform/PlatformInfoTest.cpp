@@ -1,5 +1,7 @@
 #include "engine/platform/PlatformInfo.h"
 
+#include "support/TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -31,12 +33,12 @@ TEST(PlatformInfoTest, DataDirectoryFollowsXdgThenHome) {
 }
 
 TEST(PlatformInfoTest, EnsureCreatesTheDataDirectory) {
-    const auto dir = std::filesystem::temp_directory_path() / ("grove-platform-" + std::to_string(::getpid()));
+    const grove::test::TempDir tmp("grove-platform");
+    const auto dir = tmp / "data"; // not there yet: ensure makes it
     PlatformInfo p(envOf({{"XDG_DATA_HOME", dir.string()}}));
     EXPECT_EQ(p.persistentDataPath(), dir / "grove-cleave");
     EXPECT_TRUE(p.ensurePersistentDataPath());
     EXPECT_TRUE(std::filesystem::is_directory(dir / "grove-cleave"));
-    std::filesystem::remove_all(dir);
 }
 
 TEST(PlatformInfoTest, ParsesProcFiles) {

@@ -1,5 +1,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 
+#include "support/TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,14 +16,8 @@ namespace fs = std::filesystem;
 
 class PlayerPrefsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("prefs-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
+    grove::test::TempDir tmp_{"prefs"};
+    const fs::path dir = tmp_.path();
 };
 
 TEST_F(PlayerPrefsTest, EntriesSurviveASaveAndKeepTheirKinds) {

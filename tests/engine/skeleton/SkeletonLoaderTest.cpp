@@ -1,5 +1,7 @@
 #include "SkeletonFixture.h"
 
+#include "support/TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -115,8 +117,7 @@ TEST(SkeletonLoader, RegionsAreCheckedAgainstTheAtlasWhenGiven) {
 }
 
 TEST(SkeletonLoader, FilesAndTextFailCleanly) {
-    const auto dir = std::filesystem::temp_directory_path() / ("skeleton_loader_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const grove::test::TempDir dir("skeleton-loader");
     EXPECT_THROW(SkeletonLoader::loadFile(dir / "missing.json"), SkeletonFormatError);
     { std::ofstream(dir / "broken.json") << "{\"format\": 1, \"bones\": ["; }
     try {
@@ -127,5 +128,4 @@ TEST(SkeletonLoader, FilesAndTextFailCleanly) {
     }
     { std::ofstream(dir / "ok.json") << fixture::chopperJson().dump(); }
     EXPECT_EQ(SkeletonLoader::loadFile(dir / "ok.json")->bones.size(), 3u);
-    std::filesystem::remove_all(dir);
 }

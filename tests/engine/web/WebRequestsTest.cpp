@@ -1,7 +1,8 @@
 #include "engine/web/WebRequests.h"
 
+#include "support/LocalHttpServer.h"
+
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -17,10 +18,15 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A real HTTP server on 127.0.0.1, on its own thread, for the life of one test.
+// Records what the echo routes received; the handlers run on the server's thread.
 class LocalServer {
 public:
-    LocalServer() {
+    std::string url(const std::string& path) const { return http.url(path); }
+
+    std::mutex mutex;
+    std::string lastBody, lastContentType;
+    httplib::Headers lastHeaders;
+    grove::test::LocalHttpServer http{[this](httplib::Server& server) {
         server.Get("/hello", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("hello body", "text/plain");
         });
@@ -40,21 +46,7 @@ public:
             lastHeaders = req.headers;
             res.set_content("posted", "text/plain");
         });
-        port = server.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
-    }
-    ~LocalServer() {
-        server.stop();
-        thread.join();
-    }
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
-
-    httplib::Server server;
-    int port = 0;
-    std::thread thread;
-    std::mutex mutex;
-    std::string lastBody, lastContentType;
-    httplib::Headers lastHeaders;
+    }};
 };
 
 // Accepts connections in the kernel backlog and never answers.

@@ -1,15 +1,16 @@
 #include "AtlasBaker.h"
 #include "BakeError.h"
-#include "BakerTestUtil.h"
 #include "Gallery.h"
+#include "support/TempDir.h"
+#include "support/TestFiles.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
 using namespace grove::baker;
-using bakertest::TempDir;
-using bakertest::writeFile;
+using grove::test::TempDir;
+using grove::test::writeFile;
 
 namespace {
 
@@ -60,7 +61,7 @@ TEST(AtlasBaker, BakingTwiceGivesTheSameBytes) {
     int files = 0;
     for (const auto& e : std::filesystem::directory_iterator(outA.path() / "atlases")) {
         ++files;
-        EXPECT_EQ(bakertest::readFile(e.path()), bakertest::readFile(outB.path() / "atlases" / e.path().filename()))
+        EXPECT_EQ(grove::test::readFile(e.path()), grove::test::readFile(outB.path() / "atlases" / e.path().filename()))
             << e.path().filename();
     }
     EXPECT_GE(files, 4);

@@ -1,5 +1,7 @@
 #include "ContentChecker.h"
-#include "BakerTestUtil.h"
+#include "support/RunProcess.h"
+#include "support/TempDir.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +11,11 @@ namespace fs = std::filesystem;
 namespace {
 
 fs::path bakedContent() {
-    return bakertest::buildDir() / "content";
+    return grove::test::buildDir() / "content";
 }
 
 std::string grovectl() {
-    return (bakertest::buildDir() / "grovectl").string();
+    return (grove::test::buildDir() / "grovectl").string();
 }
 
 bool mentions(const std::vector<std::string>& problems, const std::string& text) {
@@ -26,29 +28,28 @@ bool mentions(const std::vector<std::string>& problems, const std::string& text)
 } // namespace
 
 TEST(ContentCheck, TheBakedContentIsClean) {
-    std::string out;
-    const int rc = bakertest::runCommand(grovectl() + " content check --content-dir " + bakedContent().string(), out);
-    EXPECT_EQ(rc, 0) << out;
-    EXPECT_NE(out.find("no problems found"), std::string::npos) << out;
+    const auto r = grove::test::runCommand(grovectl() + " content check --content-dir " + bakedContent().string());
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("no problems found"), std::string::npos) << r.out;
 }
 
 TEST(ContentCheck, ListsEveryProblemOfABrokenDirectory) {
-    bakertest::TempDir tmp;
+    grove::test::TempDir tmp;
     const fs::path dir = tmp.path() / "content";
     fs::copy(bakedContent(), dir, fs::copy_options::recursive);
     // One fault of each kind; the check must report all of them, not stop at the first.
     fs::remove(dir / "sfx" / "missed.wav");
     fs::remove(dir / "atlases" / "fx_half.atlas.json");
-    std::string en = bakertest::readFile(dir / "locale" / "en.json");
+    std::string en = grove::test::readFile(dir / "locale" / "en.json");
     en.replace(en.find("\"PLAY\""), 6, "\"PLAY_GAME\"");
-    bakertest::writeFile(dir / "locale" / "en.json", en);
-    std::string tuning = bakertest::readFile(dir / "data" / "tuning" / "bounce_movement.json");
+    grove::test::writeFile(dir / "locale" / "en.json", en);
+    std::string tuning = grove::test::readFile(dir / "data" / "tuning" / "bounce_movement.json");
     tuning.replace(tuning.find("\"hitSpeed\": 2.0"), 15, "\"hitSpeed\": \"2\"");
-    bakertest::writeFile(dir / "data" / "tuning" / "bounce_movement.json", tuning);
-    std::string hud = bakertest::readFile(dir / "data" / "ui" / "hud.json");
+    grove::test::writeFile(dir / "data" / "tuning" / "bounce_movement.json", tuning);
+    std::string hud = grove::test::readFile(dir / "data" / "ui" / "hud.json");
     hud.replace(hud.find("\"badge_x2\""), 10, "\"badge_x9\"");
-    bakertest::writeFile(dir / "data" / "ui" / "hud.json", hud);
-    bakertest::writeFile(dir / "sfx" / "chop_1.wav", "not a wav");
+    grove::test::writeFile(dir / "data" / "ui" / "hud.json", hud);
+    grove::test::writeFile(dir / "sfx" / "chop_1.wav", "not a wav");
 
     const auto problems = ContentChecker(dir).check();
     EXPECT_TRUE(
@@ -60,10 +61,9 @@ TEST(ContentCheck, ListsEveryProblemOfABrokenDirectory) {
     EXPECT_TRUE(mentions(problems, "data/tuning/bounce_movement.json: field 'hitSpeed': expected number, got string"));
     EXPECT_TRUE(mentions(problems, "data/ui/hud.json: field 'x2Image': atlas 'hud' has no region 'badge_x9'"));
 
-    std::string out;
-    const int rc = bakertest::runCommand(grovectl() + " content check --content-dir " + dir.string(), out);
-    EXPECT_EQ(rc, 1);
-    EXPECT_NE(out.find(std::to_string(problems.size()) + " problems found"), std::string::npos) << out;
+    const auto r = grove::test::runCommand(grovectl() + " content check --content-dir " + dir.string());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find(std::to_string(problems.size()) + " problems found"), std::string::npos) << r.out;
 }
 
 TEST(ContentCheck, AMissingDirectoryIsAProblemNotACrash) {
@@ -73,26 +73,24 @@ TEST(ContentCheck, AMissingDirectoryIsAProblemNotACrash) {
 }
 
 TEST(ContentCheck, ClipPathsMustStayInsideTheContentDirectory) {
-    bakertest::TempDir tmp;
+    grove::test::TempDir tmp;
     const fs::path dir = tmp.path() / "content";
     fs::copy(bakedContent(), dir, fs::copy_options::recursive);
-    std::string groups = bakertest::readFile(dir / "audio" / "sound_groups.json");
+    std::string groups = grove::test::readFile(dir / "audio" / "sound_groups.json");
     groups.replace(groups.find("\"sfx/logo.wav\""), 14, "\"../../etc/passwd\"");
-    bakertest::writeFile(dir / "audio" / "sound_groups.json", groups);
+    grove::test::writeFile(dir / "audio" / "sound_groups.json", groups);
     EXPECT_TRUE(mentions(ContentChecker(dir).check(), "groups.logo.clips[0]': clip path must stay inside"));
 }
 
 TEST(BakerCommandLine, RefusesPathsThatLeaveTheContentDirectory) {
-    const std::string baker = (bakertest::buildDir() / "grove-baker").string();
-    const std::string src = (bakertest::sourceDir() / "content").string();
-    bakertest::TempDir out;
+    const std::string baker = (grove::test::buildDir() / "grove-baker").string();
+    const std::string src = (grove::test::sourceDir() / "content").string();
+    grove::test::TempDir out;
     for (const std::string args : {"data --file ../CMakeLists.txt", "data --file /etc/passwd",
                                    "sound --recipe audio/../../x.json", "atlas --name ../art"}) {
-        std::string output;
-        const int rc =
-            bakertest::runCommand(baker + " " + args + " --src " + src + " --out " + out.path().string(), output);
-        EXPECT_EQ(rc, 1) << args;
-        EXPECT_NE(output.find("content directory"), std::string::npos) << args << ": " << output;
+        const auto r = grove::test::runCommand(baker + " " + args + " --src " + src + " --out " + out.path().string());
+        EXPECT_EQ(r.status, 1) << args;
+        EXPECT_NE(r.out.find("content directory"), std::string::npos) << args << ": " << r.out;
     }
     EXPECT_TRUE(fs::is_empty(out.path()));
 }

@@ -1,6 +1,7 @@
 #include "SchemaValidator.h"
-#include "BakerTestUtil.h"
 #include "DataValidator.h"
+#include "support/TempDir.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -65,15 +66,16 @@ TEST(SchemaValidator, CollectsEveryProblemNotJustTheFirst) {
 }
 
 TEST(DataValidator, NamesTheFileAndRefusesFilesNoSchemaClaims) {
-    bakertest::TempDir dir;
-    bakertest::writeFile(dir.path() / "schemas" / "index.json",
-                         R"({"rules": [{"match": "data/tuning/*.json", "schema": "t.schema.json"}]})");
-    bakertest::writeFile(dir.path() / "schemas" / "t.schema.json", SCHEMA.dump());
-    bakertest::writeFile(dir.path() / "data" / "tuning" / "good.json",
-                         R"({"name": "a", "speed": 1, "clips": [{"file": "x"}]})");
-    bakertest::writeFile(dir.path() / "data" / "tuning" / "bad.json", R"({"name": "a", "speed": true, "clips": [{}]})");
-    bakertest::writeFile(dir.path() / "data" / "tuning" / "broken.json", R"({"name": )");
-    bakertest::writeFile(dir.path() / "data" / "other.json", "{}");
+    grove::test::TempDir dir;
+    grove::test::writeFile(dir.path() / "schemas" / "index.json",
+                           R"({"rules": [{"match": "data/tuning/*.json", "schema": "t.schema.json"}]})");
+    grove::test::writeFile(dir.path() / "schemas" / "t.schema.json", SCHEMA.dump());
+    grove::test::writeFile(dir.path() / "data" / "tuning" / "good.json",
+                           R"({"name": "a", "speed": 1, "clips": [{"file": "x"}]})");
+    grove::test::writeFile(dir.path() / "data" / "tuning" / "bad.json",
+                           R"({"name": "a", "speed": true, "clips": [{}]})");
+    grove::test::writeFile(dir.path() / "data" / "tuning" / "broken.json", R"({"name": )");
+    grove::test::writeFile(dir.path() / "data" / "other.json", "{}");
     const DataValidator validator(dir.path());
     EXPECT_TRUE(validator.validateFile("data/tuning/good.json").empty());
     const auto bad = validator.validateFile("data/tuning/bad.json");

@@ -2,7 +2,9 @@
 // nothing; the content check reports skeletons and the names configurations use from them.
 #include "SkeletonBaker.h"
 #include "BakeError.h"
-#include "BakerTestUtil.h"
+#include "support/RunProcess.h"
+#include "support/TempDir.h"
+#include "support/TestFiles.h"
 #include "ContentChecker.h"
 #include "Gallery.h"
 
@@ -14,7 +16,7 @@ namespace fs = std::filesystem;
 namespace {
 
 fs::path bakedContent() {
-    return bakertest::buildDir() / "content";
+    return grove::test::buildDir() / "content";
 }
 
 // A small valid skeleton drawing the real chopper torso at its design size.
@@ -33,7 +35,7 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 }
 
 struct Sources {
-    bakertest::TempDir src, out;
+    grove::test::TempDir src, out;
     Sources() {
         fs::create_directories(out.path() / "atlases");
         fs::copy_file(bakedContent() / "atlases" / "chopper_c1.atlas.json",
@@ -45,7 +47,7 @@ struct Sources {
 
 TEST(SkeletonBaker, AValidSkeletonIsCopiedIntoTheContent) {
     Sources s;
-    bakertest::writeFile(s.src.path() / "skeletons" / "good.json", GOOD);
+    grove::test::writeFile(s.src.path() / "skeletons" / "good.json", GOOD);
     SkeletonBaker::bake(s.src.path(), "skeletons/good.json", s.out.path());
     EXPECT_TRUE(fs::exists(s.out.path() / "skeletons" / "good.json"));
 }
@@ -72,7 +74,7 @@ TEST(SkeletonBaker, BrokenSkeletonsFailNamingTheFileAndTheThing) {
     };
     for (const auto& c : cases) {
         Sources s;
-        bakertest::writeFile(s.src.path() / "skeletons" / "broken.json", c.text);
+        grove::test::writeFile(s.src.path() / "skeletons" / "broken.json", c.text);
         try {
             SkeletonBaker::bake(s.src.path(), "skeletons/broken.json", s.out.path());
             ADD_FAILURE() << c.what << ": baked";
@@ -87,13 +89,12 @@ TEST(SkeletonBaker, BrokenSkeletonsFailNamingTheFileAndTheThing) {
 
 TEST(SkeletonBaker, TheBakeCommandFailsOnABrokenSkeleton) {
     Sources s;
-    bakertest::writeFile(s.src.path() / "skeletons" / "broken.json", replaced(GOOD, "normal_torso", "normal_tail"));
-    std::string output;
-    const int rc = bakertest::runCommand((bakertest::buildDir() / "grove-baker").string() + " skeleton --src " +
+    grove::test::writeFile(s.src.path() / "skeletons" / "broken.json", replaced(GOOD, "normal_torso", "normal_tail"));
+    const auto run = grove::test::runCommand((grove::test::buildDir() / "grove-baker").string() + " skeleton --src " +
                                              s.src.path().string() + " --file skeletons/broken.json --out " +
-                                             s.out.path().string(),
-                                         output);
-    EXPECT_EQ(rc, 1);
+                                             s.out.path().string());
+    const std::string& output = run.out;
+    EXPECT_EQ(run.status, 1);
     EXPECT_NE(output.find("skeletons/broken.json: skeleton 'broken': attachment 'torso' of slot 'torso' names "
                           "unknown region 'normal_tail'"),
               std::string::npos)
@@ -101,16 +102,16 @@ TEST(SkeletonBaker, TheBakeCommandFailsOnABrokenSkeleton) {
 }
 
 TEST(ContentCheck, ReportsBrokenSkeletonsAndNamesTheirConfigurationsLack) {
-    bakertest::TempDir tmp;
+    grove::test::TempDir tmp;
     const fs::path dir = tmp.path() / "content";
     fs::copy(bakedContent(), dir, fs::copy_options::recursive);
     const fs::path config = dir / "data" / "characters" / "character1.json";
-    std::string text = bakertest::readFile(config);
+    std::string text = grove::test::readFile(config);
     text = replaced(text, R"("hitStartEvent": "strike")", R"("hitStartEvent": "strik")");
     text = replaced(text, R"("idleAnimation2Key": "sway_gust")", R"("idleAnimation2Key": "sway_storm")");
-    bakertest::writeFile(config, text);
-    bakertest::writeFile(dir / "skeletons" / "scenery" / "bird.json",
-                         replaced(bakertest::readFile(dir / "skeletons" / "scenery" / "bird.json"), "\"bird_down\"",
+    grove::test::writeFile(config, text);
+    grove::test::writeFile(dir / "skeletons" / "scenery" / "bird.json",
+                         replaced(grove::test::readFile(dir / "skeletons" / "scenery" / "bird.json"), "\"bird_down\"",
                                   "\"bird_sideways\""));
 
     std::vector<std::string> problems = ContentChecker(dir).check();
@@ -133,9 +134,9 @@ TEST(ContentCheck, ReportsBrokenSkeletonsAndNamesTheirConfigurationsLack) {
 TEST(Gallery, DrawsAPoseSheetPerSkeleton) {
     Sources s;
     fs::copy_file(bakedContent() / "atlases" / "chopper_c1_0.png", s.out.path() / "atlases" / "chopper_c1_0.png");
-    bakertest::writeFile(s.src.path() / "skeletons" / "fig" / "good.json", GOOD);
+    grove::test::writeFile(s.src.path() / "skeletons" / "fig" / "good.json", GOOD);
     SkeletonBaker::bake(s.src.path(), "skeletons/fig/good.json", s.out.path());
-    bakertest::TempDir sheets;
+    grove::test::TempDir sheets;
     const auto written = grove::baker::Gallery::renderPoses(s.out.path(), sheets.path(), 4);
     ASSERT_EQ(written.size(), 1u);
     EXPECT_EQ(written[0].filename(), "poses_fig_good.png");
