@@ -2,55 +2,22 @@
 
 #include "scene/TuningReader.h"
 
-#include "engine/audio/SoundGroupTable.h"
-
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 
 namespace grove {
 namespace {
 
-TEST(AudioGroupNamesTest, TheShippedTableNamesOnlyGroupsOfTheShippedSounds) {
-    const std::string content = GROVE_CONTENT_DIR;
-    const AudioGroupNames n = AudioGroupNames::readFile(content + "/data/audio/audio_manager.json");
-    std::set<std::string> groups;
-    for (const auto& g : engine::readSoundGroups(content + "/audio/sound_groups.json"))
-        groups.insert(g.name);
-
-    std::vector<std::string> named = {n.chinaBackgroundTheme,
-                                      n.woodcutterBackgroundTheme,
-                                      n.genericAwesomenessSound,
-                                      n.introSound,
-                                      n.gameOverScreenSound,
-                                      n.endGameWoodSounds,
-                                      n.endGameWoodEndSounds,
-                                      n.endGameWoodEndSoundEndSounds,
-                                      n.endGameScoreCount,
-                                      n.endGameScoreCountingCount,
-                                      n.explosionSound,
-                                      n.gameOverSound,
-                                      n.missedSound,
-                                      n.logoSound,
-                                      n.buttonClick,
-                                      n.rageMode,
-                                      n.godMode,
-                                      n.charUnlockSound,
-                                      n.logsScoreBoardThick};
-    for (const auto& fx : n.awesomenessesSounds)
-        named.push_back(fx.soundFX);
-    named.insert(named.end(), n.choppingSounds.begin(), n.choppingSounds.end());
-    for (const std::string* theme :
-         {&n.knightBackgroundTheme, &n.snowmanBackgroundTheme, &n.jessieBackgroundTheme, &n.nazgulBackgroundTheme})
-        if (!theme->empty())
-            named.push_back(*theme);
-    for (const auto& name : named) {
-        EXPECT_FALSE(name.empty());
-        EXPECT_TRUE(groups.contains(name)) << name;
-    }
-    EXPECT_EQ(n.awesomenessesSounds.size(), 5u);
-    EXPECT_FALSE(n.choppingSounds.empty());
+// Whether its groups exist is the content checks' concern; here: the manager reads what the authors wrote.
+TEST(AudioGroupNamesTest, TheShippedTableIsRead) {
+    const AudioGroupNames n =
+        AudioGroupNames::readFile(std::string(GROVE_CONTENT_DIR) + "/data/audio/audio_manager.json");
+    EXPECT_EQ(n.woodcutterBackgroundTheme, "music_c1");
+    EXPECT_EQ(n.introSound, "intro");
+    ASSERT_EQ(n.awesomenessesSounds.size(), 5u);
+    EXPECT_EQ(n.awesomenessesSounds[4].awesomeness, Awesomeness::Godlike);
+    EXPECT_EQ(n.choppingSounds.size(), 4u);
 }
 
 TEST(AudioGroupNamesTest, ALeftOutPurposeHasNoSound) {
