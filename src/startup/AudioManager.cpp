@@ -44,6 +44,9 @@ void AudioManager::start() {
 void AudioManager::onDestroy() {
     if (instance_ == engine::handleOf(*this))
         instance_ = {};
+    // The music belongs to this scene; nobody would stop it after the manager is gone.
+    if (auto* m = mixer(); m && backgroundSound.valid())
+        m->stopVoice(backgroundSound);
 }
 
 std::function<void(bool)> AudioManager::soundCallback() {

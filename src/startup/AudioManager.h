@@ -22,6 +22,9 @@ namespace grove {
 //
 // While isSoundEnabled is false no play operation makes a sound and the mixer's output is muted, so sounds
 // already playing go on unheard; the stop operations still work and their callbacks still run.
+// While enabled it follows the bus: OnGameStart ends the title music, OnGameplayModeChange retunes the music.
+// Music: silent -> fading in (handle kept) -> playing (marked) -> fading out (unmarked) -> silent; a start
+// while fading in adds no voice, a start while fading out takes over (the old stop callback still runs).
 class AudioManager : public engine::Behaviour {
 public:
     static constexpr const char* TAG = "AudioManager";
@@ -46,6 +49,7 @@ public:
     engine::VoiceHandle backgroundSound;
     std::map<Awesomeness, std::string> awesomenessToSound;
 
+    // The mixer must outlive the manager; nullptr goes back to the current audio system's.
     void setMixer(engine::AudioMixer* mixer) { mixer_ = mixer; }
     engine::AudioMixer* mixer() const;
 

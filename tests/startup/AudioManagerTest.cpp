@@ -348,8 +348,11 @@ TEST_F(AudioManagerTest, AMissingGroupIsLoggedOnceAndSilent) {
 }
 
 TEST_F(AudioManagerTest, WithoutAManagerTheLinksDoNothingAndTheMusicStopCompletes) {
+    manager->StartBackgroundSound();
+    frames(1.1);
     engine->world().destroy(manager->gameObject());
     frame();
+    expectHeard(0); // the scene's music went with its manager
     EXPECT_EQ(AudioManager::Instance(), nullptr);
     auto& links = GameplayLinks::current();
     links.playChopSound();
