@@ -73,9 +73,10 @@ TEST_F(AudioCoreTest, AnAdOnScreenSilencesTheGameUntilItCloses) {
     core().adVisible(false);
     EXPECT_TRUE(manager->isPlayingBackgroundSound);
     EXPECT_TRUE(audible());
-    core().adVisible(true);
+    // The same through the ads component, as the native side reports an interstitial.
+    interstitialVisible(true);
     EXPECT_FALSE(heard());
-    core().adVisible(false);
+    interstitialVisible(false);
     EXPECT_TRUE(heard());
 
     // With the sound setting off, closing an ad does not bring sound back.

@@ -347,6 +347,18 @@ TEST_F(AudioManagerTest, AMissingGroupIsLoggedOnceAndSilent) {
                         }));
 }
 
+TEST_F(AudioManagerTest, TheStopCallbackRunsEvenWhenTheManagerGoesDuringTheFade) {
+    manager->StartBackgroundSound();
+    frames(1.1);
+    int stopped = 0;
+    manager->StopBackgroundSound([&] { ++stopped; });
+    frames(0.3);
+    engine->world().destroy(manager->gameObject());
+    frames(1.0);
+    EXPECT_EQ(stopped, 1);
+    expectHeard(0);
+}
+
 TEST_F(AudioManagerTest, WithoutAManagerTheLinksDoNothingAndTheMusicStopCompletes) {
     manager->StartBackgroundSound();
     frames(1.1);
