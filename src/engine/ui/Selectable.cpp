@@ -199,11 +199,12 @@ void Selectable::onPointerExit(const PointerEventData&) {
 void Selectable::onPointerDown(const PointerEventData&) {
     if (!isInteractable())
         return;
+    // Down first, so that taking the selection below shows Pressed rather than a passing Selected.
+    pointerDown_ = true;
     // A pressed element takes the selection, so that keys continue from where the pointer was.
     if (navigation_.mode != NavigationMode::None)
         if (EventSystem* es = EventSystem::current())
             es->setSelectedGameObject(&gameObject());
-    pointerDown_ = true;
     evaluateAndTransitionToSelectionState();
 }
 

@@ -1,0 +1,152 @@
+#include "UiEngine.h"
+
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/GraphicRaycaster.h"
+
+#include <gtest/gtest.h>
+
+namespace engine::ui {
+namespace {
+
+using namespace testing;
+using States = std::vector<std::string>;
+
+TEST(Button, MouseHoverPressReleaseClicksOnceAndKeepsSelection) {
+    UiEngine ui;
+    auto& b = ui.button("play", {540, 960});
+    const glm::vec2 on = screenOf({540, 960}), off = screenOf({100, 100});
+    ui.frame({mouseMove(on.x, on.y)});
+    ui.frame({mouseButton(true, on.x, on.y)});
+    EXPECT_EQ(ui.events->currentSelectedGameObject(), &b.gameObject());
+    ui.frame({mouseButton(false, on.x, on.y)});
+    ui.frame({mouseMove(off.x, off.y)});
+    EXPECT_EQ(b.states, (States{"Highlighted", "Pressed", "Selected"}));
+    EXPECT_EQ(b.clicks, 1);
+}
+
+TEST(Button, ReleasingOutsideTheButtonDoesNotClick) {
+    UiEngine ui;
+    auto& b = ui.button("play", {540, 960});
+    const glm::vec2 on = screenOf({540, 960}), off = screenOf({540, 1200});
+    ui.frame({mouseMove(on.x, on.y), mouseButton(true, on.x, on.y)});
+    ui.frame({mouseMove(off.x, off.y), mouseButton(false, off.x, off.y)});
+    EXPECT_EQ(b.clicks, 0);
+    EXPECT_EQ(b.currentSelectionState(), SelectionState::Selected);
+}
+
+TEST(Button, TouchTapEntersPressesAndClicks) {
+    UiEngine ui;
+    auto& b = ui.button("play", {540, 960});
+    ui.frame({finger(7, SDL_FINGERDOWN, 0.5f, 0.5f)});
+    EXPECT_EQ(b.currentSelectionState(), SelectionState::Pressed);
+    ui.frame({finger(7, SDL_FINGERUP, 0.5f, 0.5f)});
+    EXPECT_EQ(b.states, (States{"Highlighted", "Pressed", "Selected"}));
+    EXPECT_EQ(b.clicks, 1);
+    EXPECT_FALSE(b.isPointerInside());
+    // A tap and lift within one frame is a click too.
+    ui.frame({finger(8, SDL_FINGERDOWN, 0.5f, 0.5f), finger(8, SDL_FINGERUP, 0.5f, 0.5f)});
+    EXPECT_EQ(b.clicks, 2);
+}
+
+TEST(Button, KeyboardAndControllerSubmitShowPressedThenReturn) {
+    struct Case {
+        const char* name;
+        SDL_Event down, up;
+    };
+    const Case cases[] = {
+        {"return key", key(SDL_SCANCODE_RETURN, true), key(SDL_SCANCODE_RETURN, false)},
+        {"pad A", pad(SDL_CONTROLLER_BUTTON_A, true), pad(SDL_CONTROLLER_BUTTON_A, false)},
+    };
+    for (const Case& c : cases) {
+        UiEngine ui;
+        auto& b = ui.button("play", {540, 960});
+        ui.events->setSelectedGameObject(&b.gameObject());
+        ui.frame({c.down});
+        EXPECT_EQ(b.clicks, 1) << c.name;
+        ui.frame({c.up});
+        ui.frames(10); // past the 0.1 s fade
+        EXPECT_EQ(b.states, (States{"Selected", "Pressed", "Selected"})) << c.name;
+        // The tint faded back to the selected colour.
+        EXPECT_NEAR(b.targetGraphic()->tint().r, b.colors().selectedColor.r, 1e-4f) << c.name;
+    }
+}
+
+TEST(Button, SubmitSentToAChosenButtonRunsItsClick) {
+    UiEngine ui;
+    auto& b = ui.button("resume", {540, 960});
+    EXPECT_TRUE(ui.events->sendSubmit(b.gameObject()));
+    EXPECT_EQ(b.clicks, 1);
+    GameObject& plain = createUIObject(*ui.canvas, "plain");
+    EXPECT_FALSE(ui.events->sendSubmit(plain));
+}
+
+TEST(Button, NotInteractableShowsDisabledAndIgnoresEverything) {
+    UiEngine ui;
+    auto& b = ui.button("play", {540, 960});
+    b.setInteractable(false);
+    const glm::vec2 on = screenOf({540, 960});
+    ui.frame({mouseMove(on.x, on.y), mouseButton(true, on.x, on.y)});
+    ui.frame({mouseButton(false, on.x, on.y)});
+    EXPECT_TRUE(ui.events->sendSubmit(b.gameObject()));
+    ui.frames(10);
+    EXPECT_EQ(b.clicks, 0);
+    EXPECT_EQ(b.states, (States{"Disabled"}));
+    EXPECT_EQ(b.targetGraphic()->tint(), b.colors().disabledColor);
+}
+
+TEST(Button, AThrowingClickActionIsContained) {
+    UiEngine ui;
+    auto& b = ui.button("play", {540, 960});
+    b.onClick.subscribe([] { throw std::runtime_error("boom"); }).release();
+    ui.events->sendSubmit(b.gameObject());
+    EXPECT_EQ(b.clicks, 1);
+}
+
+TEST(CanvasGroup, BlocksRaycastsDownTheTreeUnlessAGroupIgnoresParents) {
+    UiEngine ui;
+    GameObject& panel = box(*ui.canvas, "panel", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    auto& group = panel.addComponent<CanvasGroup>();
+    auto& b = ui.button("play", {540, 960}, {200, 100}, &panel);
+    const glm::vec2 on = screenOf({540, 960});
+    ASSERT_EQ(ui.events->raycastAll(on).size(), 1u);
+    group.setBlocksRaycasts(false);
+    EXPECT_TRUE(ui.events->raycastAll(on).empty());
+    auto& own = b.gameObject().addComponent<CanvasGroup>();
+    own.setIgnoreParentGroups(true);
+    EXPECT_EQ(ui.events->raycastAll(on).size(), 1u);
+    // A disabled raycaster hides the whole canvas from pointers.
+    ui.canvas->getComponent<GraphicRaycaster>()->setEnabled(false);
+    EXPECT_TRUE(ui.events->raycastAll(on).empty());
+}
+
+TEST(CanvasGroup, InteractableTurnsButtonsDisabledAtOnceAndBack) {
+    UiEngine ui;
+    GameObject& panel = box(*ui.canvas, "panel", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    auto& group = panel.addComponent<CanvasGroup>();
+    auto& b = ui.button("play", {540, 960}, {200, 100}, &panel);
+    group.setInteractable(false);
+    EXPECT_EQ(b.currentSelectionState(), SelectionState::Disabled);
+    EXPECT_FALSE(b.isInteractable());
+    group.setInteractable(true);
+    EXPECT_EQ(b.states, (States{"Disabled", "Normal"}));
+}
+
+TEST(CanvasGroup, AlphaMultipliesDownToTheFirstGroupIgnoringParents) {
+    UiEngine ui;
+    GameObject& a = createUIObject(*ui.canvas, "a");
+    GameObject& b = createUIObject(a, "b");
+    GameObject& c = createUIObject(b, "c");
+    a.addComponent<CanvasGroup>().setAlpha(0.5f);
+    b.addComponent<CanvasGroup>().setAlpha(0.5f);
+    EXPECT_FLOAT_EQ(CanvasGroup::effectiveAlpha(c), 0.25f);
+    auto& own = c.addComponent<CanvasGroup>();
+    own.setAlpha(0.8f);
+    own.setIgnoreParentGroups(true);
+    EXPECT_FLOAT_EQ(CanvasGroup::effectiveAlpha(c), 0.8f);
+    b.getComponent<CanvasGroup>()->setEnabled(false);
+    own.setIgnoreParentGroups(false);
+    EXPECT_FLOAT_EQ(CanvasGroup::effectiveAlpha(c), 0.4f);
+}
+
+} // namespace
+} // namespace engine::ui
