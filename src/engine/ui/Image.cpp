@@ -91,7 +91,8 @@ void Image::buildGeometry(std::vector<gfx::Vertex>& v, std::vector<std::uint32_t
     }
     if (type_ == ImageType::Sliced && sprite_ && slice_) {
         gfx::Sprite s = *sprite_;
-        s.size = r.size();
+        // The cuts in the texture are the borders as fractions of the sprite's own (native) size.
+        s.size = nativeSize_.x > 0 && nativeSize_.y > 0 ? nativeSize_ : r.size();
         s.pivot = rectTransform().pivot();
         const gfx::SlicedGeometry g = gfx::slicedGeometry(s, *slice_ / ppuMultiplier_, r.size(), glm::vec4(1.0f));
         const auto first = static_cast<std::uint32_t>(v.size());
