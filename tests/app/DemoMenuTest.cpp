@@ -1,0 +1,141 @@
+#include "../engine/gfx/HeadlessGl.h"
+
+#include "app/DemoMenu.h"
+
+#include "engine/app/Engine.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UIPass.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+namespace grove {
+namespace {
+
+using engine::gfx::testing::channel;
+
+SDL_Event key(SDL_Scancode code, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.scancode = code;
+    return e;
+}
+
+SDL_Event mouse(Uint32 type, glm::vec2 at) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = e.motion.x = static_cast<int>(at.x);
+    e.button.y = e.motion.y = static_cast<int>(at.y);
+    return e;
+}
+
+struct MenuRun {
+    engine::gfx::Window& window = engine::gfx::testing::headlessWindow(270, 480);
+    std::unique_ptr<DemoMenuAssets> assets = DemoMenuAssets::create();
+    engine::Engine engine;
+    engine::ui::UIPass pass{engine.world()};
+    DemoMenuController* menu = nullptr;
+
+    MenuRun() {
+        engine.platform().setScreenSize(270, 480);
+        engine.addHook(pass);
+        menu = &addDemoMenu(engine.world(), *assets);
+        engine.step();
+    }
+    ~MenuRun() { engine.removeHook(pass); }
+
+    void press(SDL_Scancode k) {
+        engine.pushEvent(key(k, true));
+        engine.step();
+        engine.pushEvent(key(k, false));
+        engine.step();
+    }
+    std::string selected() {
+        auto* o = engine::ui::EventSystem::current()->currentSelectedGameObject();
+        return o ? o->name() : "none";
+    }
+    // The screen point (top-left origin) of a button's centre.
+    glm::vec2 screenPointOf(int i) {
+        const auto c = engine::ui::rectOf(menu->buttons[static_cast<std::size_t>(i)]->gameObject()).worldBounds().center();
+        return {c.x, 480.0f - c.y};
+    }
+    engine::gfx::Image render() {
+        engine::gfx::Renderer renderer;
+        engine::gfx::Camera clear;
+        clear.clearColor = {0.05f, 0.08f, 0.1f, 1};
+        clear.cullingMask = engine::ui::UIPass::worldCullingMask();
+        renderer.render(clear, window.screen());
+        engine::ui::UIPass::draw(engine.world(), renderer, window.screen());
+        return engine::gfx::Image::capture(window.screen());
+    }
+};
+
+TEST(DemoMenu, KeysWalkTheListScrollItAndSubmit) {
+    MenuRun run;
+    run.press(SDL_SCANCODE_DOWN); // nothing selected: the first button
+    EXPECT_EQ(run.selected(), "Button1");
+    run.press(SDL_SCANCODE_DOWN);
+    run.press(SDL_SCANCODE_DOWN);
+    EXPECT_EQ(run.selected(), "Button3");
+    run.press(SDL_SCANCODE_RETURN);
+    EXPECT_EQ(run.menu->lastClicked, "Level 3");
+    EXPECT_EQ(run.menu->status->text(), "Level 3 <color=#ffd040>1,000</color>");
+    const float top = run.menu->scroll->verticalNormalizedPosition();
+    for (int i = 0; i < 5; ++i)
+        run.press(SDL_SCANCODE_DOWN);
+    EXPECT_EQ(run.selected(), "Button8");
+    EXPECT_LT(run.menu->scroll->verticalNormalizedPosition(), top); // scrolled to show it
+    const auto view = run.menu->scroll->viewport()->worldBounds();
+    const auto row = engine::ui::rectOf(run.menu->buttons.back()->gameObject()).worldBounds();
+    EXPECT_GE(row.y, view.y - 0.01f);
+    EXPECT_LE(row.max().y, view.max().y + 0.01f);
+}
+
+TEST(DemoMenu, AMouseClickRunsTheButton) {
+    MenuRun run;
+    const glm::vec2 at = run.screenPointOf(1);
+    run.engine.pushEvent(mouse(SDL_MOUSEMOTION, at));
+    run.engine.pushEvent(mouse(SDL_MOUSEBUTTONDOWN, at));
+    run.engine.step();
+    run.engine.pushEvent(mouse(SDL_MOUSEBUTTONUP, at));
+    run.engine.step();
+    EXPECT_EQ(run.menu->lastClicked, "Level 2");
+}
+
+TEST(DemoMenu, RendersThePanelTextAndListHeadless) {
+    MenuRun run;
+    run.press(SDL_SCANCODE_DOWN);
+    run.engine.step();
+    const engine::gfx::Image img = run.render();
+    img.writePng(engine::gfx::testing::pictureDir() / "demo_menu.png");
+    // The panel covers the centre; the corners show the clear colour.
+    const std::uint32_t corner = img.pixel(2, 2);
+    EXPECT_LT(channel(corner, 1), 40);
+    int ink = 0, orange = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 270; ++x) {
+            const std::uint32_t p = img.pixel(x, y);
+            ink += channel(p, 0) > 230 && channel(p, 1) > 230 && channel(p, 2) > 230;
+            orange += channel(p, 0) > 180 && channel(p, 1) > 100 && channel(p, 1) < 200 && channel(p, 2) < 120;
+        }
+    EXPECT_GT(ink, 100);     // the title
+    EXPECT_GT(orange, 2000); // the buttons
+}
+
+TEST(DemoMenu, TurningTheScreenSwitchesTheScaler) {
+    MenuRun run;
+    run.engine.platform().setScreenSize(480, 270);
+    run.engine.step();
+    auto* scaler = run.menu->gameObject().getComponent<engine::ui::CanvasScaler>();
+    EXPECT_EQ(scaler->referenceResolution(), glm::vec2(1920, 1080));
+    EXPECT_EQ(scaler->matchWidthOrHeight(), 1.0f);
+    auto* canvas = run.menu->gameObject().getComponent<engine::ui::Canvas>();
+    EXPECT_NEAR(canvas->rectTransform().size().y, 1080.0f, 0.01f);
+}
+
+} // namespace
+} // namespace grove
