@@ -95,8 +95,8 @@ void DemoMenuController::clicked(int index) {
 
 void DemoMenuController::start() {
     if (EventSystem* es = EventSystem::current())
-        selection_ = es->selectionChanged.subscribe(gameObject().handle(),
-                                                    [this](engine::GameObject*, engine::GameObject* now) { follow(now); });
+        selection_ = es->selectionChanged.subscribe(
+            gameObject().handle(), [this](engine::GameObject*, engine::GameObject* now) { follow(now); });
 }
 
 void DemoMenuController::update() {
@@ -178,8 +178,8 @@ DemoMenuController& addDemoMenu(engine::World& world, DemoMenuAssets& a) {
     colours.selectedColor = {1.0f, 0.85f, 0.3f, 1};
     colours.disabledColor = {0.4f, 0.4f, 0.4f, 0.6f};
     for (int i = 0; i < DemoMenuController::BUTTON_COUNT; ++i) {
-        engine::GameObject& b = place(content, fmt::format("Button{}", i + 1), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
-                                      {600, 130});
+        engine::GameObject& b =
+            place(content, fmt::format("Button{}", i + 1), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {600, 130});
         auto& img = b.addComponent<Image>();
         img.setSprite(engine::gfx::Sprite::fromTexture(*a.panel), {64, 64}, glm::vec4(16));
         img.setType(ImageType::Sliced);
@@ -188,10 +188,13 @@ DemoMenuController& addDemoMenu(engine::World& world, DemoMenuAssets& a) {
         auto& text = label(createUIObject(b, "Label"), a, fmt::format("Level {}", i + 1), 60, {0.15f, 0.1f, 0.05f, 1});
         rectOf(text.gameObject()).stretch();
         const auto owner = engine::handleOf(menu);
-        button.onClick.subscribe(b.handle(), [owner, i] {
-            if (DemoMenuController* m = owner.get())
-                m->clicked(i);
-        }).release();
+        button.onClick
+            .subscribe(b.handle(),
+                       [owner, i] {
+                           if (DemoMenuController* m = owner.get())
+                               m->clicked(i);
+                       })
+            .release();
         menu.buttons.push_back(engine::handleOf(button));
     }
     menu.status = engine::handleOf(label(place(panel, "Status", {0.5f, 0}, {0.5f, 0}, {0, 70}, {800, 80}), a,

@@ -60,7 +60,8 @@ struct MenuRun {
     }
     // The screen point (top-left origin) of a button's centre.
     glm::vec2 screenPointOf(int i) {
-        const auto c = engine::ui::rectOf(menu->buttons[static_cast<std::size_t>(i)]->gameObject()).worldBounds().center();
+        const auto c =
+            engine::ui::rectOf(menu->buttons[static_cast<std::size_t>(i)]->gameObject()).worldBounds().center();
         return {c.x, 480.0f - c.y};
     }
     engine::gfx::Image render() {

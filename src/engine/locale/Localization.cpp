@@ -13,13 +13,15 @@ namespace {
 
 std::string lower(std::string_view s) {
     std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return out;
 }
 
 std::string upper(std::string_view s) {
     std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     return out;
 }
 
@@ -153,8 +155,8 @@ bool Localization::select(const LocaleRequest& request) {
     }
     language_ = current_->language;
     code_ = current_->code;
-    region_ = !request.region.empty() && languageOf(code) == languageOf(current_->code) ? request.region
-                                                                                         : current_->region;
+    region_ =
+        !request.region.empty() && languageOf(code) == languageOf(current_->code) ? request.region : current_->region;
     return true;
 }
 

@@ -81,7 +81,8 @@ std::vector<Canvas*> Canvas::all(const World& world) {
     for (const auto& h : registry())
         if (Canvas* c = h.get(); c && &c->world() == &world && c->isActiveAndEnabled())
             out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) { return a->sortOrder_ < b->sortOrder_; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortOrder_ < b->sortOrder_; });
     return out;
 }
 

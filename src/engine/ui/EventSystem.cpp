@@ -312,9 +312,8 @@ void EventSystem::process(const Input& input, float unscaledDeltaTime) {
         }
     }
     std::erase_if(touches_, [&](const Pointer& p) {
-        return std::none_of(fingers.begin(), fingers.end(), [&](const TouchPoint& f) {
-            return static_cast<long long>(f.id) == p.finger && !f.ended;
-        });
+        return std::none_of(fingers.begin(), fingers.end(),
+                            [&](const TouchPoint& f) { return static_cast<long long>(f.id) == p.finger && !f.ended; });
     });
 
     processNavigation(input, unscaledDeltaTime);

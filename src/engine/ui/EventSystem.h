@@ -1,4 +1,5 @@
-// Routes pointer, touch, keyboard and controller input to the UI: raycasts, hover, press, click, drag, selection, submit, cancel, navigation.
+// Routes pointer, touch, keyboard and controller input to the UI: raycasts, hover, press, click, drag, selection,
+// submit, cancel, navigation.
 #pragma once
 
 #include "engine/core/Behaviour.h"

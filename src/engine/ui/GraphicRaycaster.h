@@ -1,4 +1,5 @@
-// Marks a canvas as hit by pointers; disabling it (a screen does while keys or a controller drive it) hides the canvas from pointers.
+// Marks a canvas as hit by pointers; disabling it (a screen does while keys or a controller drive it) hides the canvas
+// from pointers.
 #pragma once
 
 #include "engine/core/Component.h"

@@ -38,7 +38,8 @@ glm::ivec2 GridLayoutGroup::gridSize(int n) const {
     }
     const Padding p = padding();
     const float width = rectOf(gameObject()).rect().width - p.left - p.right;
-    const int cols = std::clamp(static_cast<int>(std::floor((width + spacing_.x) / (cellSize_.x + spacing_.x) + 0.001f)), 1, n);
+    const int cols =
+        std::clamp(static_cast<int>(std::floor((width + spacing_.x) / (cellSize_.x + spacing_.x) + 0.001f)), 1, n);
     return {cols, ceilDiv(n, cols)};
 }
 

@@ -23,8 +23,8 @@ glm::vec2 uvAt(const Rect& r, const glm::vec4& uv, glm::vec2 p) {
 void quad(std::vector<gfx::Vertex>& v, std::vector<std::uint32_t>& idx, const Rect& full, const Rect& part,
           const glm::vec4& uv, std::uint32_t rgba) {
     const auto first = static_cast<std::uint32_t>(v.size());
-    for (glm::vec2 p : {part.min(), glm::vec2(part.x + part.width, part.y), part.max(),
-                        glm::vec2(part.x, part.y + part.height)}) {
+    for (glm::vec2 p :
+         {part.min(), glm::vec2(part.x + part.width, part.y), part.max(), glm::vec2(part.x, part.y + part.height)}) {
         const glm::vec2 t = uvAt(full, uv, p);
         v.push_back({p.x, p.y, 0, t.x, t.y, rgba});
     }

@@ -1,4 +1,5 @@
-// A sprite (or plain colour) in a UI rectangle: simple, nine-sliced for panels, or filled for bars and the progress tree.
+// A sprite (or plain colour) in a UI rectangle: simple, nine-sliced for panels, or filled for bars and the progress
+// tree.
 #pragma once
 
 #include "engine/gfx/Sprite.h"
@@ -54,8 +55,7 @@ public:
     void setNativeSize();
 
     // The triangles in local space, colours premultiplied (what submit draws).
-    void buildGeometry(std::vector<gfx::Vertex>& vertices, std::vector<std::uint32_t>& indices,
-                       glm::vec4 color) const;
+    void buildGeometry(std::vector<gfx::Vertex>& vertices, std::vector<std::uint32_t>& indices, glm::vec4 color) const;
 
     void submit(gfx::Renderer& renderer, const gfx::DrawOrder& order, float groupAlpha) const override;
     std::optional<glm::vec2> preferredSize() const override;

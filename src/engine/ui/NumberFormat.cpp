@@ -78,7 +78,8 @@ std::string formatText(std::string_view pattern, std::initializer_list<FormatArg
         const std::string_view spec = colon == std::string_view::npos ? std::string_view{} : body.substr(colon + 1);
         std::size_t index = 0;
         const auto [p, ec] = std::from_chars(indexText.data(), indexText.data() + indexText.size(), index);
-        if (indexText.empty() || ec != std::errc() || p != indexText.data() + indexText.size() || index >= list.size()) {
+        if (indexText.empty() || ec != std::errc() || p != indexText.data() + indexText.size() ||
+            index >= list.size()) {
             out += whole;
             continue;
         }

@@ -117,7 +117,10 @@ const RichText::Layout& RichText::layout() const {
     } else {
         const std::vector<RichLine> lines = parseRichText(text_);
         const float blockHeight = (m.ascender - m.descender) + lineHeight * static_cast<float>(lines.size() - 1);
-        const float top = r.y + r.height * align.y + blockHeight * (align.y == 1.0f ? 0.0f : align.y == 0.0f ? 1.0f : 0.5f);
+        const float top = r.y + r.height * align.y +
+                          blockHeight * (align.y == 1.0f   ? 0.0f
+                                         : align.y == 0.0f ? 1.0f
+                                                           : 0.5f);
         float minX = std::numeric_limits<float>::max(), maxX = std::numeric_limits<float>::lowest();
         text::TextStyle s = style();
         for (std::size_t k = 0; k < lines.size(); ++k) {

@@ -1,4 +1,5 @@
-// A UI text: a font chain with fallback, size, colour, alignment, wrapping, outline and shadow, colour tags and inline sprites.
+// A UI text: a font chain with fallback, size, colour, alignment, wrapping, outline and shadow, colour tags and inline
+// sprites.
 #pragma once
 
 #include "engine/gfx/Sprite.h"

@@ -275,7 +275,8 @@ Selectable* Selectable::findSelectable(glm::vec2 direction) const {
 }
 
 namespace {
-Selectable* explicitOr(NavigationMode mode, const ComponentHandle<Selectable>& h, const Selectable& self, glm::vec2 dir) {
+Selectable* explicitOr(NavigationMode mode, const ComponentHandle<Selectable>& h, const Selectable& self,
+                       glm::vec2 dir) {
     if (mode == NavigationMode::None)
         return nullptr;
     if (mode == NavigationMode::Explicit)

@@ -21,12 +21,12 @@ struct PointerEventData {
 class UIEventTarget {
 public:
     enum EventMask : unsigned {
-        ENTER_EXIT = 1u,   // onPointerEnter, onPointerExit
-        DOWN_UP = 2u,      // onPointerDown, onPointerUp
-        CLICK = 4u,        // onPointerClick
-        DRAG = 8u,         // onBeginDrag, onDrag, onEndDrag
-        SELECT = 16u,      // onSelect, onDeselect, onMove
-        SUBMIT = 32u,      // onSubmit, onCancel
+        ENTER_EXIT = 1u, // onPointerEnter, onPointerExit
+        DOWN_UP = 2u,    // onPointerDown, onPointerUp
+        CLICK = 4u,      // onPointerClick
+        DRAG = 8u,       // onBeginDrag, onDrag, onEndDrag
+        SELECT = 16u,    // onSelect, onDeselect, onMove
+        SUBMIT = 32u,    // onSubmit, onCancel
     };
 
     virtual ~UIEventTarget() = default;

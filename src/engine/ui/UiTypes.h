@@ -23,7 +23,17 @@ struct Rect {
 };
 
 // Where children or text sit inside a rectangle.
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 
 // 0, 0.5 or 1 along x (left to right) and y (bottom to top) for an anchor.
 inline glm::vec2 anchorFraction(TextAnchor a) {

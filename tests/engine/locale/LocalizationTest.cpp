@@ -14,8 +14,9 @@ namespace fs = std::filesystem;
 struct Folder {
     fs::path dir;
     explicit Folder(const std::map<std::string, std::string>& files) {
-        dir = fs::temp_directory_path() / ("grove-locale-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                           "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() /
+              ("grove-locale-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
         for (const auto& [name, text] : files)
@@ -82,9 +83,14 @@ TEST(LocaleRequest, ComesFromLangOrTheEnvironment) {
         const char *code, *region;
     };
     const Case cases[] = {
-        {"zh_CN.UTF-8", "zh-cn", "CN"}, {"en_US", "en-us", "US"}, {"ZH-TW", "zh-tw", "TW"},
-        {"de", "de", ""},               {"C", "", ""},            {"POSIX", "", ""},
-        {"sr_RS@latin", "sr-rs", "RS"}, {"", "", ""},
+        {"zh_CN.UTF-8", "zh-cn", "CN"},
+        {"en_US", "en-us", "US"},
+        {"ZH-TW", "zh-tw", "TW"},
+        {"de", "de", ""},
+        {"C", "", ""},
+        {"POSIX", "", ""},
+        {"sr_RS@latin", "sr-rs", "RS"},
+        {"", "", ""},
     };
     for (const Case& c : cases) {
         const LocaleRequest r = parseLocaleName(c.name);
@@ -107,10 +113,16 @@ TEST(IsLocaleChinese, NameRegionOrCode) {
         bool chinese;
     };
     const Case cases[] = {
-        {"ChineseTraditional", "", "", true}, {"", "cn", "", true},   {"", "CN", "", true},
-        {"", "", "ZH-TW", true},              {"", "", "zh-hk", true}, {"", "", "zh-sg", true},
-        {"", "", "zh", false},                {"English", "US", "en", false},
-        {"", "", "", false},                  {"", "TW", "zh", false},
+        {"ChineseTraditional", "", "", true},
+        {"", "cn", "", true},
+        {"", "CN", "", true},
+        {"", "", "ZH-TW", true},
+        {"", "", "zh-hk", true},
+        {"", "", "zh-sg", true},
+        {"", "", "zh", false},
+        {"English", "US", "en", false},
+        {"", "", "", false},
+        {"", "TW", "zh", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(isLocaleChinese(c.name, c.region, c.code), c.chinese) << c.name << "/" << c.region << "/" << c.code;

@@ -23,7 +23,9 @@ struct Scene {
         canvas.rebuildLayout();
     }
     // A container of size at the canvas centre.
-    GameObject& container(glm::vec2 size) { return box(root, "container", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, size); }
+    GameObject& container(glm::vec2 size) {
+        return box(root, "container", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, size);
+    }
     // Child rectangles relative to the container's top-left corner, y down: x, y, width, height.
     static glm::vec4 placed(GameObject& container, GameObject& child) {
         const Rect c = rectOf(container).worldBounds(), r = rectOf(child).worldBounds();
@@ -46,7 +48,10 @@ TEST(LayoutGroup, HorizontalAndVerticalPlaceChildrenWithPaddingSpacingAndAlignme
     // Container 400 x 300, padding l10 r20 t30 b40, spacing 5, children 100x50 and 60x80.
     const Case cases[] = {
         {"row, upper left", false, TextAnchor::UpperLeft, {{10, 30, 100, 50}, {115, 30, 60, 80}}},
-        {"row, middle centre", false, TextAnchor::MiddleCenter, {{10 + 102.5f, 30 + 90, 100, 50}, {217.5f, 30 + 75, 60, 80}}},
+        {"row, middle centre",
+         false,
+         TextAnchor::MiddleCenter,
+         {{10 + 102.5f, 30 + 90, 100, 50}, {217.5f, 30 + 75, 60, 80}}},
         {"column, lower right", true, TextAnchor::LowerRight, {{280, 125, 100, 50}, {320, 180, 60, 80}}},
     };
     for (const Case& c : cases) {

@@ -93,9 +93,8 @@ TEST(Navigation, WithNothingSelectedAMoveSelectsTheFirstSelected) {
 TEST(Navigation, SelectionChangesAreAnnouncedWithBothObjects) {
     Grid grid;
     std::vector<std::pair<std::string, std::string>> seen;
-    auto sub = grid.ui.events->selectionChanged.subscribe([&](GameObject* a, GameObject* b) {
-        seen.emplace_back(a ? a->name() : "none", b ? b->name() : "none");
-    });
+    auto sub = grid.ui.events->selectionChanged.subscribe(
+        [&](GameObject* a, GameObject* b) { seen.emplace_back(a ? a->name() : "none", b ? b->name() : "none"); });
     grid.ui.events->setSelectedGameObject(&grid.buttons[0]->gameObject());
     grid.ui.events->setSelectedGameObject(&grid.buttons[3]->gameObject());
     grid.ui.events->setSelectedGameObject(nullptr);

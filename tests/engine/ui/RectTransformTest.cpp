@@ -35,16 +35,51 @@ struct Placement {
 };
 
 const Placement PLACEMENTS[] = {
-    {"centre, centred pivot", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100},
-     [](glm::vec2 c) { return Rect{c.x / 2 - 100, c.y / 2 - 50, 200, 100}; }},
-    {"top-left corner, top-left pivot", {0, 1}, {0, 1}, {0, 1}, {20, -30}, {200, 100},
-     [](glm::vec2 c) { return Rect{20, c.y - 30 - 100, 200, 100}; }},
-    {"bottom-right, pivot bottom-right", {1, 0}, {1, 0}, {1, 0}, {-10, 10}, {50, 60},
-     [](glm::vec2 c) { return Rect{c.x - 10 - 50, 10, 50, 60}; }},
-    {"stretched with insets", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -60},
-     [](glm::vec2 c) { return Rect{20, 30, c.x - 40, c.y - 60}; }},
-    {"top bar, full width", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 150},
-     [](glm::vec2 c) { return Rect{0, c.y - 150, c.x, 150}; }},
+    {"centre, centred pivot",
+     {0.5f, 0.5f},
+     {0.5f, 0.5f},
+     {0.5f, 0.5f},
+     {0, 0},
+     {200, 100},
+     [](glm::vec2 c) {
+         return Rect{c.x / 2 - 100, c.y / 2 - 50, 200, 100};
+     }},
+    {"top-left corner, top-left pivot",
+     {0, 1},
+     {0, 1},
+     {0, 1},
+     {20, -30},
+     {200, 100},
+     [](glm::vec2 c) {
+         return Rect{20, c.y - 30 - 100, 200, 100};
+     }},
+    {"bottom-right, pivot bottom-right",
+     {1, 0},
+     {1, 0},
+     {1, 0},
+     {-10, 10},
+     {50, 60},
+     [](glm::vec2 c) {
+         return Rect{c.x - 10 - 50, 10, 50, 60};
+     }},
+    {"stretched with insets",
+     {0, 0},
+     {1, 1},
+     {0.5f, 0.5f},
+     {0, 0},
+     {-40, -60},
+     [](glm::vec2 c) {
+         return Rect{20, 30, c.x - 40, c.y - 60};
+     }},
+    {"top bar, full width",
+     {0, 1},
+     {1, 1},
+     {0.5f, 1},
+     {0, 0},
+     {0, 150},
+     [](glm::vec2 c) {
+         return Rect{0, c.y - 150, c.x, 150};
+     }},
 };
 
 // World space is screen pixels: a canvas box maps to pixels through the scale factor.

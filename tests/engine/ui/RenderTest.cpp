@@ -1,5 +1,5 @@
-#include "UiGl.h"
 #include "UiFixture.h"
+#include "UiGl.h"
 
 #include "engine/core/World.h"
 #include "engine/ui/CanvasGroup.h"

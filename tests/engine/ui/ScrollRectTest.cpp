@@ -44,7 +44,8 @@ TEST(ScrollRect, NormalisedPositionRunsFromTheBottomToTheTop) {
         float position;
         float anchoredY;
     };
-    for (const Case c : {Case{0.0f, 600.0f}, Case{0.5f, 300.0f}, Case{1.0f, 0.0f}, Case{2.0f, 0.0f}, Case{-1.0f, 600.0f}}) {
+    for (const Case c :
+         {Case{0.0f, 600.0f}, Case{0.5f, 300.0f}, Case{1.0f, 0.0f}, Case{2.0f, 0.0f}, Case{-1.0f, 600.0f}}) {
         l.scroll->setVerticalNormalizedPosition(c.position);
         EXPECT_NEAR(l.content->anchoredPosition().y, c.anchoredY, 0.01f) << c.position;
     }

@@ -1,5 +1,5 @@
-#include "UiGl.h"
 #include "UiFixture.h"
+#include "UiGl.h"
 
 #include "engine/core/World.h"
 #include "engine/ui/NumberFormat.h"
@@ -49,9 +49,9 @@ TEST_F(NumberFormatTest, GroupsWithCommasAndUsesADotWhateverTheLocale) {
         {formatNumber(-1234LL), "-1,234"},
         {formatNumber(std::numeric_limits<long long>::min()), "-9,223,372,036,854,775,808"},
         {formatNumber(1234.5, 2), "1,234.50"},
-        {formatNumber(2.5, 0), "3"},   // half away from zero
+        {formatNumber(2.5, 0), "3"}, // half away from zero
         {formatNumber(-2.5, 0), "-3"},
-        {formatNumber(-0.4, 0), "0"},  // no "-0"
+        {formatNumber(-0.4, 0), "0"}, // no "-0"
         {formatNumber(1234567LL, 2), "1,234,567.00"},
     };
     for (const Case& c : cases)
@@ -85,7 +85,8 @@ TEST(RichTextMarkup, SplitsColoursSpritesAndLines) {
 }
 
 TEST(RichTextMarkup, UnknownAndBrokenTagsStayAsText) {
-    for (const char* s : {"<b>bold</b>", "a < b > c", "<color=red>x", "<color=#12>x", "<sprite=-1>", "<sprite=x>", "open <"}) {
+    for (const char* s :
+         {"<b>bold</b>", "a < b > c", "<color=red>x", "<color=#12>x", "<sprite=-1>", "<sprite=x>", "open <"}) {
         const auto lines = parseRichText(s);
         ASSERT_EQ(lines.size(), 1u) << s;
         ASSERT_EQ(lines[0].runs.size(), 1u) << s;

@@ -18,7 +18,8 @@ constexpr const char* CJK = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.
 struct Gl {
     gfx::Window& window = gfx::testing::headlessWindow(270, 480);
     text::FontLibrary library;
-    text::FontChain chain{{std::make_shared<text::Font>(library, LATIN), std::make_shared<text::Font>(library, FALLBACK),
+    text::FontChain chain{{std::make_shared<text::Font>(library, LATIN),
+                           std::make_shared<text::Font>(library, FALLBACK),
                            std::make_shared<text::Font>(library, CJK, 2)}};
     text::GlyphAtlas atlas{1024};
 };
@@ -29,7 +30,8 @@ inline Gl& gl() {
 }
 
 // A w x h texture of one colour (straight RGBA bytes), or with a border of another colour.
-inline std::shared_ptr<gfx::Texture> solid(int w, int h, std::uint32_t rgba, int border = 0, std::uint32_t borderRgba = 0) {
+inline std::shared_ptr<gfx::Texture> solid(int w, int h, std::uint32_t rgba, int border = 0,
+                                           std::uint32_t borderRgba = 0) {
     std::vector<std::uint8_t> px(static_cast<std::size_t>(w * h * 4));
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
