@@ -41,25 +41,42 @@ ComponentHandle<Component> handleTo(Component* c) {
     return c ? c->handle() : ComponentHandle<Component>{};
 }
 
-// Graphics of one canvas under a world point, in drawing order.
-void collectHits(GameObject& object, glm::vec2 world, bool blocked, std::vector<GameObject*>& out) {
+// Graphics of one canvas under a world point, in drawing order. parentWorld is the parent's local-to-world
+// matrix, carried down so that each node costs one product and one inverse.
+void collectHits(GameObject& object, const glm::mat4& parentWorld, glm::vec2 world, bool blocked,
+                 std::vector<GameObject*>& out) {
     if (!object.activeSelf())
         return;
-    for (const CanvasGroup* g : object.getComponents<CanvasGroup>())
-        if (g->isActiveAndEnabled())
-            blocked = g->ignoreParentGroups() ? !g->blocksRaycasts() : blocked || !g->blocksRaycasts();
-    const RectTransform* rt = object.getComponent<RectTransform>();
-    const bool inside = rt && rt->rect().contains(rt->worldToLocal({world, 0.0f}));
-    if (!blocked && inside)
-        for (const Graphic* g : object.getComponents<Graphic>())
-            if (g->isActiveAndEnabled() && g->raycastTarget()) {
-                out.push_back(&object);
-                break;
-            }
-    if (const RectMask* m = object.getComponent<RectMask>(); m && m->isActiveAndEnabled() && !inside)
+    // One pass over the components, without the allocations of getComponents: this runs per node per pointer.
+    const RectTransform* rt = nullptr;
+    bool graphic = false, mask = false;
+    for (const auto& c : object.components()) {
+        const Component* comp = c.get();
+        if (comp->isDestroying())
+            continue;
+        if (const auto* g = dynamic_cast<const CanvasGroup*>(comp)) {
+            if (g->isActiveAndEnabled())
+                blocked = g->ignoreParentGroups() ? !g->blocksRaycasts() : blocked || !g->blocksRaycasts();
+        } else if (const auto* r = dynamic_cast<const RectTransform*>(comp)) {
+            rt = rt ? rt : r;
+        } else if (const auto* gr = dynamic_cast<const Graphic*>(comp)) {
+            graphic = graphic || (gr->isActiveAndEnabled() && gr->raycastTarget());
+        } else if (dynamic_cast<const RectMask*>(comp)) {
+            mask = mask || comp->isActiveAndEnabled();
+        }
+    }
+    const glm::mat4 toWorld = parentWorld * object.transform().localMatrix();
+    bool inside = false;
+    if (rt) {
+        const glm::vec4 local = glm::inverse(toWorld) * glm::vec4(world, 0.0f, 1.0f);
+        inside = rt->rect().contains({local.x, local.y});
+    }
+    if (!blocked && inside && graphic)
+        out.push_back(&object);
+    if (mask && !inside)
         return;
     for (Transform* child : object.transform().children())
-        collectHits(child->gameObject(), world, blocked, out);
+        collectHits(child->gameObject(), toWorld, world, blocked, out);
 }
 
 } // namespace
@@ -146,7 +163,7 @@ std::vector<GameObject*> EventSystem::raycastAll(glm::vec2 screenPoint) const {
             continue;
         const glm::vec2 world(screenPoint.x, static_cast<float>(c->screenSize().y) - screenPoint.y);
         std::vector<GameObject*> hits;
-        collectHits(c->gameObject(), world, false, hits);
+        collectHits(c->gameObject(), glm::mat4(1.0f), world, false, hits);
         out.insert(out.end(), hits.rbegin(), hits.rend());
     }
     return out;

@@ -37,10 +37,8 @@ std::vector<RectTransform*> LayoutGroup::layoutChildren() const {
 }
 
 void LayoutGroup::place(RectTransform& child, float x, float y, glm::vec2 size) const {
-    child.setAnchors({0, 1}, {0, 1});
-    child.setSizeDelta(size);
     const glm::vec2 pivot = child.pivot();
-    child.setAnchoredPosition({x + pivot.x * size.x, -(y + (1.0f - pivot.y) * size.y)});
+    child.setPlacement({0, 1}, {0, 1}, {x + pivot.x * size.x, -(y + (1.0f - pivot.y) * size.y)}, size);
 }
 
 glm::vec2 preferredSizeOf(const RectTransform& rt) {

@@ -38,6 +38,18 @@ void RectTransform::setSizeDelta(glm::vec2 v) {
     changed();
 }
 
+void RectTransform::setPlacement(glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 anchoredPosition,
+                                 glm::vec2 sizeDelta) {
+    if (anchorMin == anchorMin_ && anchorMax == anchorMax_ && anchoredPosition == anchoredPosition_ &&
+        sizeDelta == sizeDelta_)
+        return;
+    anchorMin_ = anchorMin;
+    anchorMax_ = anchorMax;
+    anchoredPosition_ = anchoredPosition;
+    sizeDelta_ = sizeDelta;
+    changed();
+}
+
 void RectTransform::setSizeWithCurrentAnchors(int axis, float size) {
     const RectTransform* p = parentRect();
     const float parentSize = p ? p->rect().size()[axis] : 0.0f;

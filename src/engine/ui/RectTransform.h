@@ -32,6 +32,8 @@ public:
     void setPivot(glm::vec2 v);
     void setAnchoredPosition(glm::vec2 v);
     void setSizeDelta(glm::vec2 v);
+    // All four at once (one write of the subtree's positions): what layout groups use.
+    void setPlacement(glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 anchoredPosition, glm::vec2 sizeDelta);
     // Sets the size along one axis (0 = x, 1 = y) whatever the anchors.
     void setSizeWithCurrentAnchors(int axis, float size);
     void setSize(glm::vec2 size);
