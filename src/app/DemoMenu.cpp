@@ -140,21 +140,22 @@ DemoMenuController& addDemoMenu(engine::World& world, DemoMenuAssets& a) {
     auto& events = world.createObject("EventSystem").addComponent<EventSystem>();
     auto& menu = root.addComponent<DemoMenuController>();
 
-    engine::GameObject& panel = place(root, "Panel", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {900, 1400});
+    // Bottom right, clear of the scene's title, clip and woodcutter.
+    engine::GameObject& panel = place(root, "Panel", {1, 0}, {1, 0}, {-20, 140}, {520, 860});
     auto& pi = panel.addComponent<Image>();
     pi.setSprite(engine::gfx::Sprite::fromTexture(*a.panel), {64, 64}, glm::vec4(16));
     pi.setType(ImageType::Sliced);
     pi.setColor({0.16f, 0.22f, 0.18f, 0.92f});
 
-    label(place(panel, "Title", {0.5f, 1}, {0.5f, 1}, {0, -60}, {800, 110}), a, "Grove Cleave", 90, {1, 1, 1, 1});
-    auto& score = label(place(panel, "Score", {0.5f, 1}, {0.5f, 1}, {0, -190}, {800, 90}), a,
-                        format("{0:N0} <sprite=0>", 1234567), 70, {1.0f, 0.92f, 0.6f, 1});
+    label(place(panel, "Title", {0.5f, 1}, {0.5f, 1}, {0, -30}, {480, 80}), a, "Menu", 64, {1, 1, 1, 1});
+    auto& score = label(place(panel, "Score", {0.5f, 1}, {0.5f, 1}, {0, -115}, {480, 70}), a,
+                        format("{0:N0} <sprite=0>", 1234567), 52, {1.0f, 0.92f, 0.6f, 1});
     score.setSpriteSet(a.sprites);
-    label(place(panel, "Chinese", {0.5f, 1}, {0.5f, 1}, {0, -300}, {800, 80}), a, "最高纪录：砍断所有木头", 56,
+    label(place(panel, "Chinese", {0.5f, 1}, {0.5f, 1}, {0, -190}, {480, 60}), a, "最高纪录：砍木头", 42,
           {0.6f, 0.95f, 0.9f, 1});
 
     // The scroll list: a clipping viewport, content sized by its layout.
-    engine::GameObject& view = place(panel, "List", {0.5f, 1}, {0.5f, 1}, {0, -400}, {700, 760});
+    engine::GameObject& view = place(panel, "List", {0.5f, 1}, {0.5f, 1}, {0, -265}, {460, 470});
     view.addComponent<Image>().setColor({0, 0, 0, 0.25f});
     engine::GameObject& content = createUIObject(view, "Content");
     RectTransform& crt = rectOf(content);
@@ -162,8 +163,8 @@ DemoMenuController& addDemoMenu(engine::World& world, DemoMenuAssets& a) {
     crt.setPivot({0.5f, 1});
     crt.setSizeDelta({0, 0});
     auto& layout = content.addComponent<VerticalLayoutGroup>();
-    layout.setPadding({30, 30, 20, 20});
-    layout.setSpacing(20);
+    layout.setPadding({24, 24, 16, 16});
+    layout.setSpacing(14);
     layout.setChildControlSize(true, false);
     layout.setChildForceExpand(true, false);
     content.addComponent<ContentSizeFitter>().setFit(FitMode::Unconstrained, FitMode::PreferredSize);
@@ -179,13 +180,13 @@ DemoMenuController& addDemoMenu(engine::World& world, DemoMenuAssets& a) {
     colours.disabledColor = {0.4f, 0.4f, 0.4f, 0.6f};
     for (int i = 0; i < DemoMenuController::BUTTON_COUNT; ++i) {
         engine::GameObject& b =
-            place(content, fmt::format("Button{}", i + 1), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {600, 130});
+            place(content, fmt::format("Button{}", i + 1), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 104});
         auto& img = b.addComponent<Image>();
         img.setSprite(engine::gfx::Sprite::fromTexture(*a.panel), {64, 64}, glm::vec4(16));
         img.setType(ImageType::Sliced);
         auto& button = b.addComponent<Button>();
         button.setColors(colours);
-        auto& text = label(createUIObject(b, "Label"), a, fmt::format("Level {}", i + 1), 60, {0.15f, 0.1f, 0.05f, 1});
+        auto& text = label(createUIObject(b, "Label"), a, fmt::format("Level {}", i + 1), 46, {0.15f, 0.1f, 0.05f, 1});
         rectOf(text.gameObject()).stretch();
         const auto owner = engine::handleOf(menu);
         button.onClick
@@ -197,8 +198,8 @@ DemoMenuController& addDemoMenu(engine::World& world, DemoMenuAssets& a) {
             .release();
         menu.buttons.push_back(engine::handleOf(button));
     }
-    menu.status = engine::handleOf(label(place(panel, "Status", {0.5f, 0}, {0.5f, 0}, {0, 70}, {800, 80}), a,
-                                         "Click, tap, or use the keys", 50, {1, 1, 1, 0.85f}));
+    menu.status = engine::handleOf(label(place(panel, "Status", {0.5f, 0}, {0.5f, 0}, {0, 60}, {480, 60}), a,
+                                         "Click, tap or use keys", 36, {1, 1, 1, 0.85f}));
     events.setFirstSelected(&menu.buttons.front()->gameObject());
     LayoutRebuilder::forceRebuildLayoutImmediate(root.getComponent<Canvas>()->rectTransform());
     return menu;

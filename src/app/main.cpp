@@ -5,6 +5,7 @@
 #include "engine/log/Log.h"
 
 #include <cstdio>
+#include <exception>
 
 int main(int argc, char** argv) {
     grove::Options options;
@@ -19,11 +20,12 @@ int main(int argc, char** argv) {
         return 0;
     }
     engine::Log::setLevel(options.logLevel);
-    if (!options.headless)
-        engine::Log::warn("app", "this build has no renderer yet; running headless");
-    if (!options.screenshots.empty())
-        engine::Log::warn("app", "screenshots need the renderer; {} request(s) ignored", options.screenshots.size());
-    const grove::DemoResult result = grove::runDemo(options);
-    std::printf("%s\n", grove::formatResult(result).c_str());
-    return 0;
+    try {
+        const grove::DemoResult result = grove::runDemo(options);
+        std::printf("%s\n", grove::formatResult(result).c_str());
+        return result.screenshotsFailed > 0 ? 1 : 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "grove-cleave: %s\n", e.what());
+        return 1;
+    }
 }
