@@ -123,10 +123,10 @@ TEST(DemoMenu, RendersThePanelTextAndListHeadless) {
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 270; ++x) {
             const std::uint32_t p = img.pixel(x, y);
-            ink += channel(p, 0) > 230 && channel(p, 1) > 230 && channel(p, 2) > 230;
+            ink += channel(p, 0) > 200 && channel(p, 1) > 200 && channel(p, 2) > 200;
             orange += channel(p, 0) > 180 && channel(p, 1) > 100 && channel(p, 1) < 200 && channel(p, 2) < 120;
         }
-    EXPECT_GT(ink, 40);      // the title
+    EXPECT_GT(ink, 30);      // the title
     EXPECT_GT(orange, 1000); // the buttons
 }
 

@@ -2,10 +2,12 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/log/Log.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RichTextMarkup.h"
 
 #include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <limits>
 
@@ -69,13 +71,14 @@ void RichText::setSpriteSet(std::shared_ptr<const TextSpriteSet> set) {
     invalidate();
 }
 
-text::TextStyle RichText::style() const {
+text::TextStyle RichText::style(int pixelSize) const {
+    const float k = static_cast<float>(pixelSize) / static_cast<float>(fontSize_);
     text::TextStyle s;
-    s.size = fontSize_;
+    s.size = pixelSize;
     s.lineSpacing = lineSpacing_;
-    s.outline = outline_;
+    s.outline = outline_ > 0 ? std::max(1, static_cast<int>(std::lround(static_cast<float>(outline_) * k))) : 0;
     s.outlineColor = outlineColor_;
-    s.shadowOffset = shadowOffset_;
+    s.shadowOffset = shadowOffset_ * k;
     s.shadowColor = shadowColor_;
     return s;
 }
@@ -83,7 +86,12 @@ text::TextStyle RichText::style() const {
 const RichText::Layout& RichText::layout() const {
     const text::FontChain* fonts = fonts_ ? fonts_ : g_fonts;
     text::GlyphAtlas* atlas = atlas_ ? atlas_ : g_atlas;
-    const Rect r = rectTransform().rect();
+    const Rect canvasRect = rectTransform().rect();
+    // Glyphs are rasterised at the size they reach the screen (canvas units times the canvas scale), then the
+    // layout is scaled back to canvas units: crisp on any screen.
+    const Canvas* canvas = rectTransform().canvas();
+    const int pixelSize =
+        std::max(1, static_cast<int>(std::lround(fontSize_ * (canvas ? canvas->scaleFactor() : 1.0f))));
     if (!fonts || !atlas) {
         if (!valid_ && !text_.empty())
             Log::warn("ui", "text '{}' has no fonts", debugName());
@@ -91,16 +99,19 @@ const RichText::Layout& RichText::layout() const {
         valid_ = true;
         return layout_;
     }
-    if (valid_ && laidOutRect_ == r && laidOutGeneration_ == atlas->generation())
+    if (valid_ && laidOutRect_ == canvasRect && laidOutPixelSize_ == pixelSize &&
+        laidOutGeneration_ == atlas->generation())
         return layout_;
     layout_ = {};
+    const float k = static_cast<float>(pixelSize) / static_cast<float>(fontSize_);
+    const Rect r{canvasRect.x * k, canvasRect.y * k, canvasRect.width * k, canvasRect.height * k};
     const glm::vec2 align = anchorFraction(alignment_);
-    const text::LineMetrics m = fonts->font(0).metrics(fontSize_);
+    const text::LineMetrics m = fonts->font(0).metrics(pixelSize);
     const float lineHeight = (m.ascender - m.descender + m.lineGap) * lineSpacing_;
 
     if (!hasRichTags(text_)) {
         // The text layout wraps and aligns every line itself; place its origin at the anchor of the rectangle.
-        text::TextStyle s = style();
+        text::TextStyle s = style(pixelSize);
         s.align = align.x == 0.0f ? text::HAlign::Left : align.x == 1.0f ? text::HAlign::Right : text::HAlign::Center;
         s.verticalAlign = align.y == 1.0f   ? text::VAlign::Top
                           : align.y == 0.0f ? text::VAlign::Bottom
@@ -122,7 +133,7 @@ const RichText::Layout& RichText::layout() const {
                                          : align.y == 0.0f ? 1.0f
                                                            : 0.5f);
         float minX = std::numeric_limits<float>::max(), maxX = std::numeric_limits<float>::lowest();
-        text::TextStyle s = style();
+        text::TextStyle s = style(pixelSize);
         for (std::size_t k = 0; k < lines.size(); ++k) {
             const float lineTop = top - lineHeight * static_cast<float>(k);
             const float baseline = lineTop - m.ascender;
@@ -160,8 +171,23 @@ const RichText::Layout& RichText::layout() const {
         layout_.bounds = {minX, top - blockHeight, maxX - minX, blockHeight};
         layout_.lines = static_cast<int>(lines.size());
     }
+    // Back from pixels to canvas units.
+    const float inv = 1.0f / k;
+    for (Piece& p : layout_.pieces) {
+        p.offset *= inv;
+        for (gfx::Vertex& v : p.mesh.vertices) {
+            v.x *= inv;
+            v.y *= inv;
+        }
+    }
+    for (SpritePiece& sp : layout_.sprites)
+        sp.rect = {sp.rect.x * inv, sp.rect.y * inv, sp.rect.width * inv, sp.rect.height * inv};
+    layout_.bounds = {layout_.bounds.x * inv, layout_.bounds.y * inv, layout_.bounds.width * inv,
+                      layout_.bounds.height * inv};
+    layout_.caret *= inv;
     valid_ = true;
-    laidOutRect_ = r;
+    laidOutRect_ = canvasRect;
+    laidOutPixelSize_ = pixelSize;
     // Rasterising may have started the atlas over; the text layout already laid itself out again then.
     laidOutGeneration_ = atlas->generation();
     return layout_;

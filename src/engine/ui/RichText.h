@@ -18,8 +18,9 @@ struct TextSpriteSet {
 };
 
 // Lays itself out when something it shows changed (text, style, rectangle size, the glyph atlas starting
-// over) and draws the cached quads; a colour or alpha change needs no new layout. Text is laid out in canvas
-// units (fontSize canvas units per em).
+// over, the canvas scale) and draws the cached quads; a colour or alpha change needs no new layout. Sizes are in
+// canvas units (fontSize canvas units per em, outline and shadow too); glyphs are rasterised at the size they
+// have on the screen.
 //
 // Tags: <color=#rrggbb[aa]>...</color> colours a stretch (the label's alpha still applies) and <sprite=N>
 // draws sprite N of the sprite set as tall as a line, at the pen. Wrapping to the rectangle's width applies to
@@ -74,7 +75,7 @@ private:
     };
     const Layout& layout() const;
     void invalidate();
-    text::TextStyle style() const;
+    text::TextStyle style(int pixelSize) const;
 
     std::string text_;
     const text::FontChain* fonts_ = nullptr;
@@ -92,6 +93,7 @@ private:
     mutable Layout layout_;
     mutable bool valid_ = false;
     mutable Rect laidOutRect_{-1, -1, -1, -1};
+    mutable int laidOutPixelSize_ = 0;
     mutable std::uint64_t laidOutGeneration_ = 0;
 };
 

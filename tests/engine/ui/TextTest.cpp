@@ -150,6 +150,18 @@ TEST(RichText, WrapsPlainTextToTheRectangleIncludingChinese) {
     EXPECT_NEAR(t.preferredSize()->y, t.textBounds().height, 0.01f);
 }
 
+TEST(RichText, KeepsItsCanvasSizeWhenRasterisedForASmallerScreen) {
+    TextScene big, small;
+    small.root.getComponent<Canvas>()->setScreenSize(glm::ivec2{270, 480}); // glyphs at a quarter of the size
+    small.root.getComponent<Canvas>()->rebuildLayout();
+    const std::size_t before = gl().atlas.glyphCount();
+    RichText& a = big.label("Best run 1,234", TextAnchor::MiddleCenter);
+    RichText& b = small.label("Best run 1,234", TextAnchor::MiddleCenter);
+    EXPECT_NEAR(b.textBounds().width, a.textBounds().width, a.textBounds().width * 0.05f);
+    EXPECT_NEAR(b.textBounds().height, a.textBounds().height, a.textBounds().height * 0.05f);
+    EXPECT_GT(gl().atlas.glyphCount(), before); // two sizes of glyphs
+}
+
 TEST(RichText, TwoLinesOfTaggedTextStackByLineHeight) {
     TextScene s;
     RichText& one = s.label("<color=#ff0000>Best</color> run", TextAnchor::UpperCenter);
