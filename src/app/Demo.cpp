@@ -340,6 +340,7 @@ DemoResult runDemo(const Options& options) {
     loadChopSound(runtime.audio().mixer(), sounds);
     std::unique_ptr<DemoAssets> assets = DemoAssets::create();
     std::unique_ptr<DemoMenuAssets> menu = DemoMenuAssets::create();
+    menu->chooseLanguage(options.lang, runtime.engine().platform().streamingAssetsPath());
     DemoCounters counters;
     registerDemoScene(runtime, *assets, options.seed, counters, menu.get());
     engine::Engine& engine = runtime.engine();

@@ -2,6 +2,7 @@
 
 #include "engine/core/World.h"
 #include "engine/gfx/Image.h"
+#include "engine/log/Log.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/ContentSizeFitter.h"
@@ -14,6 +15,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <fmt/format.h>
 
 namespace grove {
@@ -72,6 +75,20 @@ RichText& label(engine::GameObject& o, DemoMenuAssets& a, const std::string& tex
 
 } // namespace
 
+// The menu's own texts, so that it speaks both languages before any content is baked.
+engine::locale::LocaleTable builtInTable(bool chinese) {
+    engine::locale::LocaleTable t;
+    t.language = chinese ? "ChineseSimplified" : "English";
+    t.code = chinese ? "zh-cn" : "en";
+    t.region = chinese ? "CN" : "US";
+    t.entries =
+        chinese
+            ? decltype(t.entries){{"MENU_TITLE", "菜单"}, {"MENU_HINT", "点击、轻触或使用按键"}, {"LEVEL", "第{0}关"}}
+            : decltype(t.entries){
+                  {"MENU_TITLE", "Menu"}, {"MENU_HINT", "Click, tap or use keys"}, {"LEVEL", "Level {0}"}};
+    return t;
+}
+
 std::unique_ptr<DemoMenuAssets> DemoMenuAssets::create() {
     auto a = std::make_unique<DemoMenuAssets>();
     using engine::text::Font;
@@ -83,12 +100,24 @@ std::unique_ptr<DemoMenuAssets> DemoMenuAssets::create() {
     a->coin = roundedPanel(16, 8, {1.0f, 0.8f, 0.2f, 1}, {0.8f, 0.5f, 0.1f, 1});
     a->sprites = std::make_shared<TextSpriteSet>();
     a->sprites->sprites.push_back(engine::gfx::Sprite::fromTexture(*a->coin));
+    a->locale.addTable(builtInTable(false));
+    a->locale.addTable(builtInTable(true));
+    a->locale.select({"en", ""});
     return a;
+}
+
+void DemoMenuAssets::chooseLanguage(const std::string& lang, const std::filesystem::path& contentDir) {
+    if (std::error_code ec; !contentDir.empty() && std::filesystem::is_directory(contentDir / "locale", ec))
+        locale.loadDirectory(contentDir / "locale");
+    const auto request =
+        lang.empty() ? engine::locale::requestFromEnvironment(std::getenv) : engine::locale::parseLocaleName(lang);
+    locale.select(request);
+    engine::Log::info("demo", "menu language {} ({})", locale.languageName(), locale.languageCode());
 }
 
 void DemoMenuController::clicked(int index) {
     ++clicks;
-    lastClicked = fmt::format("Level {}", index + 1);
+    lastClicked = engine::ui::format(levelFormat, index + 1);
     if (RichText* s = status.get())
         s->setText(engine::ui::format("{0} <color=#ffd040>{1:N0}</color>", lastClicked, clicks * 1000));
 }
@@ -139,6 +168,7 @@ DemoMenuController& addDemoMenu(engine::World& world, DemoMenuAssets& a) {
     root.getComponent<Canvas>()->setSortOrder(10);
     auto& events = world.createObject("EventSystem").addComponent<EventSystem>();
     auto& menu = root.addComponent<DemoMenuController>();
+    menu.levelFormat = a.locale.localize("LEVEL");
 
     // Bottom right, clear of the scene's title, clip and woodcutter.
     engine::GameObject& panel = place(root, "Panel", {1, 0}, {1, 0}, {-20, 140}, {520, 860});
@@ -147,7 +177,8 @@ DemoMenuController& addDemoMenu(engine::World& world, DemoMenuAssets& a) {
     pi.setType(ImageType::Sliced);
     pi.setColor({0.16f, 0.22f, 0.18f, 0.92f});
 
-    label(place(panel, "Title", {0.5f, 1}, {0.5f, 1}, {0, -30}, {480, 80}), a, "Menu", 64, {1, 1, 1, 1});
+    label(place(panel, "Title", {0.5f, 1}, {0.5f, 1}, {0, -30}, {480, 80}), a, a.locale.localize("MENU_TITLE"), 64,
+          {1, 1, 1, 1});
     auto& score = label(place(panel, "Score", {0.5f, 1}, {0.5f, 1}, {0, -115}, {480, 70}), a,
                         format("{0:N0} <sprite=0>", 1234567), 52, {1.0f, 0.92f, 0.6f, 1});
     score.setSpriteSet(a.sprites);
@@ -186,7 +217,7 @@ DemoMenuController& addDemoMenu(engine::World& world, DemoMenuAssets& a) {
         img.setType(ImageType::Sliced);
         auto& button = b.addComponent<Button>();
         button.setColors(colours);
-        auto& text = label(createUIObject(b, "Label"), a, fmt::format("Level {}", i + 1), 46, {0.15f, 0.1f, 0.05f, 1});
+        auto& text = label(createUIObject(b, "Label"), a, format(menu.levelFormat, i + 1), 46, {0.15f, 0.1f, 0.05f, 1});
         rectOf(text.gameObject()).stretch();
         const auto owner = engine::handleOf(menu);
         button.onClick
@@ -199,7 +230,7 @@ DemoMenuController& addDemoMenu(engine::World& world, DemoMenuAssets& a) {
         menu.buttons.push_back(engine::handleOf(button));
     }
     menu.status = engine::handleOf(label(place(panel, "Status", {0.5f, 0}, {0.5f, 0}, {0, 60}, {480, 60}), a,
-                                         "Click, tap or use keys", 36, {1, 1, 1, 0.85f}));
+                                         a.locale.localize("MENU_HINT"), 36, {1, 1, 1, 0.85f}));
     events.setFirstSelected(&menu.buttons.front()->gameObject());
     LayoutRebuilder::forceRebuildLayoutImmediate(root.getComponent<Canvas>()->rectTransform());
     return menu;

@@ -3,6 +3,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/gfx/Texture.h"
+#include "engine/locale/Localization.h"
 #include "engine/text/FontChain.h"
 #include "engine/text/GlyphAtlas.h"
 #include "engine/ui/Button.h"
@@ -22,8 +23,13 @@ struct DemoMenuAssets {
     static constexpr const char* FALLBACK_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     static constexpr const char* CJK_FONT = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
 
-    // Throws (Font::ERR_LOAD) when a font is missing.
+    // Throws (Font::ERR_LOAD) when a font is missing. Texts start in English.
     static std::unique_ptr<DemoMenuAssets> create();
+    // The menu's language: lang (from --lang) or else the environment (LC_ALL, LC_MESSAGES, LANG); tables from
+    // contentDir/locale when there are any, over the built-in English and Chinese ones.
+    void chooseLanguage(const std::string& lang, const std::filesystem::path& contentDir);
+
+    engine::locale::Localization locale;
 
     engine::text::FontLibrary library;
     std::unique_ptr<engine::text::FontChain> fonts;
@@ -45,6 +51,7 @@ public:
     engine::ComponentHandle<engine::ui::ScrollRect> scroll;
     int clicks = 0;
     std::string lastClicked;
+    std::string levelFormat = "Level {0}"; // localised, "{0}" the level number
 
     void clicked(int index);
 

@@ -141,6 +141,21 @@ TEST(DemoMenu, TurningTheScreenSwitchesTheScaler) {
     EXPECT_NEAR(canvas->rectTransform().size().y, 1080.0f, 0.01f);
 }
 
+TEST(DemoMenu, SpeaksTheChosenLanguage) {
+    engine::gfx::testing::headlessWindow(270, 480);
+    auto assets = DemoMenuAssets::create();
+    assets->chooseLanguage("zh_CN.UTF-8", {});
+    EXPECT_TRUE(assets->locale.isLocaleChinese());
+    engine::Engine engine;
+    DemoMenuController& menu = addDemoMenu(engine.world(), *assets);
+    EXPECT_EQ(engine.world().find("Title")->getComponent<engine::ui::RichText>()->text(), "菜单");
+    menu.clicked(2);
+    EXPECT_EQ(menu.lastClicked, "第3关");
+    assets->chooseLanguage("fr", {}); // no French: English
+    EXPECT_EQ(assets->locale.localize("MENU_TITLE"), "Menu");
+    engine.shutdown();
+}
+
 // Last in the file: the runtime makes its own window and context.
 TEST(DemoMenu, TheDemoSceneCarriesTheMenuForKeysPadAndMouse) {
     Options o;
