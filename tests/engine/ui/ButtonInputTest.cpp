@@ -150,3 +150,35 @@ TEST(CanvasGroup, AlphaMultipliesDownToTheFirstGroupIgnoringParents) {
 
 } // namespace
 } // namespace engine::ui
+
+namespace engine::ui {
+namespace {
+
+using namespace testing;
+
+TEST(Raycast, TopMostFirstAcrossCanvasesAndSiblings) {
+    UiEngine ui;
+    GameObject& over = createCanvas(ui.world(), "Over");
+    over.getComponent<Canvas>()->setSortOrder(5);
+    UIPass::layout(ui.world());
+    auto& low = ui.button("low", {540, 960});
+    auto& high = ui.button("high", {540, 960}); // later sibling: drawn over low
+    auto& top = ui.button("top", {540, 960}, {200, 100}, &over);
+    const auto hits = ui.events->raycastAll(screenOf({540, 960}));
+    ASSERT_EQ(hits.size(), 3u);
+    EXPECT_EQ(hits[0], &top.gameObject());
+    EXPECT_EQ(hits[1], &high.gameObject());
+    EXPECT_EQ(hits[2], &low.gameObject());
+    // A click goes to the top-most only.
+    const glm::vec2 at = screenOf({540, 960});
+    ui.frame({mouseMove(at.x, at.y), mouseButton(true, at.x, at.y)});
+    ui.frame({mouseButton(false, at.x, at.y)});
+    EXPECT_EQ(top.clicks, 1);
+    EXPECT_EQ(high.clicks + low.clicks, 0);
+    // Without raycast target the graphic lets the pointer through.
+    top.gameObject().getComponent<Image>()->setRaycastTarget(false);
+    EXPECT_EQ(ui.events->raycastAll(at).front(), &high.gameObject());
+}
+
+} // namespace
+} // namespace engine::ui
