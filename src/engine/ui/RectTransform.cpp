@@ -157,6 +157,7 @@ bool RectTransform::syncFromTransform() {
     const Transform& t = transform();
     if (t.version() == appliedVersion_ && t.parent() == appliedParent_)
         return false;
+    bool moved = t.parent() != appliedParent_;
     if (!drivenSize_) {
         const RectTransform* p = parentRect();
         glm::vec2 local(t.localPosition());
@@ -164,11 +165,14 @@ bool RectTransform::syncFromTransform() {
             const Rect pr = p->rect();
             local -= pr.min() + pr.size() * (anchorMin_ + (anchorMax_ - anchorMin_) * pivot_);
         }
+        // A scale or rotation tween bumps the version every frame without moving anything: no layout for that.
+        if (glm::any(glm::greaterThan(glm::abs(local - anchoredPosition_), glm::vec2(1e-4f))))
+            moved = true;
         anchoredPosition_ = local;
     }
     appliedVersion_ = t.version();
     appliedParent_ = t.parent();
-    return true;
+    return moved;
 }
 
 void RectTransform::changed() {

@@ -151,3 +151,38 @@ TEST(ContentSizeFitter, SizesAListToItsChildrenAndFollowsChanges) {
 
 } // namespace
 } // namespace engine::ui
+
+namespace engine::ui {
+namespace {
+
+// Counts the layout passes that reach it.
+struct CountingGroup : LayoutGroup {
+    int passes = 0;
+    glm::vec2 calculatePreferredSize() const override { return {0, 0}; }
+    void arrange() override { ++passes; }
+};
+
+TEST(Canvas, ScalingOrTurningAnElementDoesNotRunTheLayoutButMovingItDoes) {
+    World world;
+    GameObject& root = createCanvas(world, "Canvas");
+    Canvas& canvas = *root.getComponent<Canvas>();
+    canvas.setScreenSize(glm::ivec2{1080, 1920});
+    auto& counter = createUIObject(root, "counter").addComponent<CountingGroup>();
+    GameObject& o = testing::box(root, "o", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {10, 20}, {100, 100});
+    canvas.rebuildLayout();
+    const int after = counter.passes;
+    canvas.rebuildLayout();
+    EXPECT_EQ(counter.passes, after); // nothing changed
+    o.transform().setLocalScale(glm::vec3(1.2f));
+    o.transform().setLocalRotation(glm::angleAxis(0.3f, glm::vec3(0, 0, 1)));
+    canvas.rebuildLayout();
+    EXPECT_EQ(counter.passes, after);
+    EXPECT_EQ(rectOf(o).anchoredPosition(), glm::vec2(10, 20));
+    o.transform().setLocalPosition({50, 60, 0});
+    canvas.rebuildLayout();
+    EXPECT_EQ(counter.passes, after + 1);
+    EXPECT_NEAR(rectOf(o).anchoredPosition().x, 50.0f, 1e-4f);
+}
+
+} // namespace
+} // namespace engine::ui
