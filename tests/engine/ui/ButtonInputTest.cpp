@@ -182,3 +182,65 @@ TEST(Raycast, TopMostFirstAcrossCanvasesAndSiblings) {
 
 } // namespace
 } // namespace engine::ui
+
+namespace engine::ui {
+namespace {
+
+using namespace testing;
+
+// The shape of the game's animated button: scale per state, no selection left behind by a pointer, and a look
+// at the interactable flag on both sides of the standard canvas-group step.
+class ScalingButton : public Button {
+public:
+    int becameInteractable = 0;
+
+protected:
+    void doStateTransition(SelectionState s, bool instant) override {
+        Button::doStateTransition(s, instant);
+        const float f = s == SelectionState::Pressed                                        ? 0.9f
+                        : s == SelectionState::Highlighted || s == SelectionState::Selected ? 1.1f
+                                                                                            : 1.0f;
+        transform().setLocalScale(glm::vec3(f));
+    }
+    void onPointerUp(const PointerEventData& e) override {
+        Button::onPointerUp(e);
+        if (e.device == InputType::Touch || e.device == InputType::Mouse)
+            EventSystem::current()->setSelectedGameObject(nullptr);
+    }
+    void onCanvasGroupChanged() override {
+        const bool was = isInteractable();
+        Button::onCanvasGroupChanged();
+        if (!was && isInteractable())
+            ++becameInteractable;
+    }
+};
+
+TEST(Button, ADerivedButtonExtendsTheStandardSteps) {
+    UiEngine ui;
+    GameObject& panel = box(*ui.canvas, "panel", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    auto& group = panel.addComponent<CanvasGroup>();
+    GameObject& o = box(panel, "b", {0, 0}, {0, 0}, {0.5f, 0.5f}, {540, 960}, {200, 100});
+    o.addComponent<Image>();
+    auto& b = o.addComponent<ScalingButton>();
+    ui.frame({finger(1, SDL_FINGERDOWN, 0.5f, 0.5f)});
+    EXPECT_FLOAT_EQ(o.transform().localScale().x, 0.9f);
+    ui.frame({finger(1, SDL_FINGERUP, 0.5f, 0.5f)});
+    // Not left selected by the tap: back to normal size.
+    EXPECT_EQ(ui.events->currentSelectedGameObject(), nullptr);
+    EXPECT_EQ(b.currentSelectionState(), SelectionState::Normal);
+    EXPECT_FLOAT_EQ(o.transform().localScale().x, 1.0f);
+
+    // Hovered, then made non-interactable: Disabled at its normal size; interactable again: highlighted.
+    const glm::vec2 on = screenOf({540, 960});
+    ui.frame({mouseMove(on.x, on.y)});
+    EXPECT_FLOAT_EQ(o.transform().localScale().x, 1.1f);
+    group.setInteractable(false);
+    EXPECT_FLOAT_EQ(o.transform().localScale().x, 1.0f);
+    EXPECT_EQ(b.becameInteractable, 0);
+    group.setInteractable(true);
+    EXPECT_EQ(b.becameInteractable, 1);
+    EXPECT_EQ(b.currentSelectionState(), SelectionState::Highlighted);
+}
+
+} // namespace
+} // namespace engine::ui
