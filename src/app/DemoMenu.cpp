@@ -37,7 +37,8 @@ std::shared_ptr<engine::gfx::Texture> roundedPanel(int w, int border, glm::vec4 
             const float cover = std::clamp(r - d, 0.0f, 1.0f);
             const bool edge = d > r - 3.0f || x < 3 || y < 3 || x >= w - 3 || y >= w - 3;
             const glm::vec4 c = edge ? rim : fill;
-            const std::size_t i = static_cast<std::size_t>((y * w + x) * 4);
+            const std::size_t i =
+                (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4;
             px[i] = static_cast<std::uint8_t>(c.r * 255.0f);
             px[i + 1] = static_cast<std::uint8_t>(c.g * 255.0f);
             px[i + 2] = static_cast<std::uint8_t>(c.b * 255.0f);

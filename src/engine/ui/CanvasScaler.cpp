@@ -24,8 +24,8 @@ void CanvasScaler::changed() {
 }
 
 float CanvasScaler::scaleFactorFor(glm::ivec2 screen) const {
-    const float w = std::log2(std::max(1, screen.x) / referenceResolution_.x);
-    const float h = std::log2(std::max(1, screen.y) / referenceResolution_.y);
+    const float w = std::log2(static_cast<float>(std::max(1, screen.x)) / referenceResolution_.x);
+    const float h = std::log2(static_cast<float>(std::max(1, screen.y)) / referenceResolution_.y);
     return std::exp2(w + (h - w) * match_);
 }
 

@@ -44,10 +44,10 @@ glm::ivec2 GridLayoutGroup::gridSize(int n) const {
 }
 
 glm::vec2 GridLayoutGroup::calculatePreferredSize() const {
-    const glm::ivec2 g = gridSize(static_cast<int>(layoutChildren().size()));
+    const glm::vec2 g(gridSize(static_cast<int>(layoutChildren().size())));
     const Padding p = padding();
-    return {p.left + p.right + cellSize_.x * g.x + spacing_.x * (g.x - 1),
-            p.top + p.bottom + cellSize_.y * g.y + spacing_.y * (g.y - 1)};
+    return {p.left + p.right + cellSize_.x * g.x + spacing_.x * (g.x - 1.0f),
+            p.top + p.bottom + cellSize_.y * g.y + spacing_.y * (g.y - 1.0f)};
 }
 
 void GridLayoutGroup::arrange() {
@@ -55,18 +55,20 @@ void GridLayoutGroup::arrange() {
     if (children.empty())
         return;
     const int n = static_cast<int>(children.size());
-    glm::ivec2 g = gridSize(n);
-    // Filling columns first with a column count: as many rows as needed for that many columns.
+    const glm::ivec2 g = gridSize(n);
+    const glm::vec2 gf(g);
     const Padding p = padding();
     const glm::vec2 inner = rectOf(gameObject()).rect().size() - glm::vec2(p.left + p.right, p.top + p.bottom);
-    const glm::vec2 block(cellSize_.x * g.x + spacing_.x * (g.x - 1), cellSize_.y * g.y + spacing_.y * (g.y - 1));
+    const glm::vec2 block(cellSize_.x * gf.x + spacing_.x * (gf.x - 1.0f),
+                          cellSize_.y * gf.y + spacing_.y * (gf.y - 1.0f));
     const glm::vec2 a = anchorFraction(childAlignment());
     const glm::vec2 start((inner.x - block.x) * a.x, (inner.y - block.y) * (1.0f - a.y));
     for (int i = 0; i < n; ++i) {
         const int col = startAxis_ == GridAxis::Horizontal ? i % g.x : i / g.y;
         const int row = startAxis_ == GridAxis::Horizontal ? i / g.x : i % g.y;
-        place(*children[static_cast<std::size_t>(i)], p.left + start.x + col * (cellSize_.x + spacing_.x),
-              p.top + start.y + row * (cellSize_.y + spacing_.y), cellSize_);
+        place(*children[static_cast<std::size_t>(i)],
+              p.left + start.x + static_cast<float>(col) * (cellSize_.x + spacing_.x),
+              p.top + start.y + static_cast<float>(row) * (cellSize_.y + spacing_.y), cellSize_);
     }
 }
 

@@ -90,8 +90,8 @@ const RichText::Layout& RichText::layout() const {
     // Glyphs are rasterised at the size they reach the screen (canvas units times the canvas scale), then the
     // layout is scaled back to canvas units: crisp on any screen.
     const Canvas* canvas = rectTransform().canvas();
-    const int pixelSize =
-        std::max(1, static_cast<int>(std::lround(fontSize_ * (canvas ? canvas->scaleFactor() : 1.0f))));
+    const int pixelSize = std::max(
+        1, static_cast<int>(std::lround(static_cast<float>(fontSize_) * (canvas ? canvas->scaleFactor() : 1.0f))));
     if (!fonts || !atlas) {
         if (!valid_ && !text_.empty())
             Log::warn("ui", "text '{}' has no fonts", debugName());
