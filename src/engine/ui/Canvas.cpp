@@ -79,11 +79,16 @@ void Canvas::onDisable() {
 std::vector<Canvas*> Canvas::all(const World& world) {
     std::vector<Canvas*> out;
     for (const auto& h : registry())
-        if (Canvas* c = h.get(); c && &c->world() == &world && c->isActiveAndEnabled())
+        if (Canvas* c = h.get(); c && &c->world() == &world && c->isActiveAndEnabled() && c->isRootCanvas())
             out.push_back(c);
     std::stable_sort(out.begin(), out.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortOrder_ < b->sortOrder_; });
     return out;
+}
+
+bool Canvas::isRootCanvas() const {
+    const Transform* p = transform().parent();
+    return !p || !p->gameObject().getComponentInParent<Canvas>();
 }
 
 glm::ivec2 Canvas::screenSize() const {

@@ -32,6 +32,8 @@ public:
     float scaleFactor() const;
 
     RectTransform& rectTransform() const;
+    // A canvas under another canvas is an ordinary part of that one's tree (its sortOrder and scaler unused).
+    bool isRootCanvas() const;
 
     // Layout groups and fitters run on the next rebuildLayout (once a frame before drawing).
     void markLayoutDirty() {
@@ -47,7 +49,7 @@ public:
     // Submits this canvas's graphics in hierarchy order (later siblings over earlier ones).
     void submit(gfx::Renderer& renderer) const;
 
-    // Enabled canvases of a world, by ascending sortOrder (creation order between equals).
+    // Enabled root canvases of a world, by ascending sortOrder (creation order between equals).
     static std::vector<Canvas*> all(const World& world);
 
 protected:

@@ -63,6 +63,8 @@ void collectHits(GameObject& object, const glm::mat4& parentWorld, glm::vec2 wor
             graphic = graphic || (gr->isActiveAndEnabled() && gr->raycastTarget());
         } else if (dynamic_cast<const RectMask*>(comp)) {
             mask = mask || comp->isActiveAndEnabled();
+        } else if (dynamic_cast<const GraphicRaycaster*>(comp) && !comp->enabled()) {
+            return; // a screen that pointers must not reach (its raycaster switched off)
         }
     }
     const glm::mat4 toWorld = parentWorld * object.transform().localMatrix();

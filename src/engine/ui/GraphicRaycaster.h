@@ -6,7 +6,8 @@
 
 namespace engine::ui {
 
-// Lives on the Canvas object; the EventSystem raycasts only canvases whose raycaster is enabled.
+// On a Canvas object or on any object below it (a screen): while it is disabled, pointers hit nothing of its
+// object's subtree. A canvas without one is not hit at all.
 class GraphicRaycaster : public Component {};
 
 } // namespace engine::ui

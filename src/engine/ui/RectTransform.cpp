@@ -80,7 +80,12 @@ RectTransform* RectTransform::parentRect() const {
 }
 
 Canvas* RectTransform::canvas() const {
-    return gameObject().getComponentInParent<Canvas>();
+    // The top-most one: a canvas nested in another is laid out and drawn as part of it.
+    Canvas* found = nullptr;
+    for (const Transform* t = &transform(); t; t = t->parent())
+        if (Canvas* c = t->gameObject().getComponent<Canvas>())
+            found = c;
+    return found;
 }
 
 Rect RectTransform::rect() const {

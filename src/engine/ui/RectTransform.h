@@ -54,7 +54,7 @@ public:
 
     // The parent's RectTransform, or null at a root.
     RectTransform* parentRect() const;
-    // The nearest Canvas on this object or a parent.
+    // The root Canvas of this object's tree (on it or a parent).
     Canvas* canvas() const;
 
     // Set by a Canvas on its own rectangle: the size comes from the screen, not from the anchors.

@@ -2,6 +2,7 @@
 
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/UIPass.h"
 
 #include <gtest/gtest.h>
 
@@ -240,6 +241,32 @@ TEST(Button, ADerivedButtonExtendsTheStandardSteps) {
     group.setInteractable(true);
     EXPECT_EQ(b.becameInteractable, 1);
     EXPECT_EQ(b.currentSelectionState(), SelectionState::Highlighted);
+}
+
+} // namespace
+} // namespace engine::ui
+
+namespace engine::ui {
+namespace {
+
+using namespace testing;
+
+TEST(Raycast, AScreensOwnRaycasterHidesItAndANestedCanvasIsPartOfItsParent) {
+    UiEngine ui;
+    GameObject& screen = box(*ui.canvas, "screen", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    auto& raycaster = screen.addComponent<GraphicRaycaster>();
+    auto& b = ui.button("b", {540, 960}, {200, 100}, &screen);
+    screen.addComponent<Canvas>().setSortOrder(50); // nested: no canvas of its own
+    UIPass::layout(ui.world());
+    EXPECT_EQ(Canvas::all(ui.world()).size(), 1u);
+    const glm::vec2 at = screenOf({540, 960});
+    EXPECT_EQ(ui.events->raycastAll(at), std::vector<GameObject*>{&b.gameObject()});
+    raycaster.setEnabled(false);
+    EXPECT_TRUE(ui.events->raycastAll(at).empty());
+    // Changes inside the nested canvas dirty the root's layout.
+    UIPass::layout(ui.world());
+    rectOf(b.gameObject()).setSizeDelta({10, 10});
+    EXPECT_TRUE(ui.canvas->getComponent<Canvas>()->layoutDirty());
 }
 
 } // namespace
