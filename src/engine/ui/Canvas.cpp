@@ -11,6 +11,7 @@
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/RichText.h"
 
 #include <algorithm>
 
@@ -36,6 +37,30 @@ std::optional<glm::vec4> intersect(const std::optional<glm::vec4>& a, const glm:
     if (!a)
         return b;
     return glm::vec4(std::max(a->x, b.x), std::max(a->y, b.y), std::min(a->z, b.z), std::min(a->w, b.w));
+}
+
+// Lays out every text of the tree (cached layouts cost nothing).
+void layoutTexts(const GameObject& object) {
+    if (!object.activeSelf())
+        return;
+    for (const RichText* t : object.getComponents<RichText>())
+        if (t->isActiveAndEnabled())
+            t->prepare();
+    for (const Transform* child : object.transform().children())
+        layoutTexts(child->gameObject());
+}
+
+// False when a glyph atlas started over after some text was laid out.
+bool textsCurrent(const GameObject& object) {
+    if (!object.activeSelf())
+        return true;
+    for (const RichText* t : object.getComponents<RichText>())
+        if (t->isActiveAndEnabled() && !t->layoutCurrent())
+            return false;
+    for (const Transform* child : object.transform().children())
+        if (!textsCurrent(child->gameObject()))
+            return false;
+    return true;
 }
 
 void submitTree(const GameObject& object, gfx::Renderer& renderer, const gfx::DrawOrder& base, float alpha,
@@ -141,6 +166,10 @@ void Canvas::submit(gfx::Renderer& renderer) const {
     order.sortingLayer = renderer.sortingLayers().add(UI_SORTING_LAYER);
     order.orderInLayer = sortOrder_;
     order.layer = UI_LAYER;
+    // Every text first: a glyph atlas that fills up starts over, and texts laid out before that must follow it.
+    layoutTexts(gameObject());
+    if (!textsCurrent(gameObject()))
+        layoutTexts(gameObject());
     submitTree(gameObject(), renderer, order, 1.0f, std::nullopt);
 }
 

@@ -193,6 +193,11 @@ const RichText::Layout& RichText::layout() const {
     return layout_;
 }
 
+bool RichText::layoutCurrent() const {
+    const text::GlyphAtlas* atlas = atlas_ ? atlas_ : g_atlas;
+    return valid_ && (!atlas || laidOutGeneration_ == atlas->generation());
+}
+
 Rect RichText::textBounds() const {
     return layout().bounds;
 }

@@ -52,6 +52,11 @@ public:
     glm::vec2 caret() const;
     int lineCount() const;
 
+    // Lays out now if needed.
+    void prepare() const { layout(); }
+    // The cached layout is valid and its glyph atlas has not started over since.
+    bool layoutCurrent() const;
+
     void submit(gfx::Renderer& renderer, const gfx::DrawOrder& order, float groupAlpha) const override;
     // The laid-out size (wrapped at the rectangle's width when wrapping).
     std::optional<glm::vec2> preferredSize() const override;

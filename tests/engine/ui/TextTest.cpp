@@ -162,6 +162,25 @@ TEST(RichText, KeepsItsCanvasSizeWhenRasterisedForASmallerScreen) {
     EXPECT_GT(gl().atlas.glyphCount(), before); // two sizes of glyphs
 }
 
+TEST(RichText, TextsLaidOutBeforeTheAtlasStartsOverAreLaidOutAgainBeforeDrawing) {
+    TextScene s;
+    text::GlyphAtlas small(128); // about a dozen glyphs of this size
+    text::TextStyle style;
+    style.size = 40;
+    text::layoutText(s.g.chain, small, "QRSTUV", style); // fills half of it
+    RichText& a = s.label("ABC", TextAnchor::MiddleCenter);
+    RichText& b = s.label("WXYZ", TextAnchor::MiddleCenter);
+    a.setFontSize(40);
+    b.setFontSize(40);
+    a.setFonts(&s.g.chain, &small);
+    b.setFonts(&s.g.chain, &small);
+    gfx::Renderer renderer;
+    s.root.getComponent<Canvas>()->submit(renderer);
+    EXPECT_GE(small.generation(), 1u); // it did start over while the canvas was drawn
+    EXPECT_TRUE(a.layoutCurrent());
+    EXPECT_TRUE(b.layoutCurrent());
+}
+
 TEST(RichText, TwoLinesOfTaggedTextStackByLineHeight) {
     TextScene s;
     RichText& one = s.label("<color=#ff0000>Best</color> run", TextAnchor::UpperCenter);
