@@ -105,3 +105,31 @@ TEST(ScrollRect, RowsOutsideTheViewportAreNotHit) {
 
 } // namespace
 } // namespace engine::ui
+
+namespace engine::ui {
+namespace {
+
+using namespace testing;
+
+TEST(ScrollRect, AHorizontalListRunsFromItsLeftToItsRightEdge) {
+    UiEngine ui;
+    GameObject& view = box(*ui.canvas, "view", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 200});
+    GameObject& c = box(view, "content", {0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {1000, 0});
+    auto& scroll = view.addComponent<ScrollRect>();
+    scroll.horizontal = true;
+    scroll.vertical = false;
+    scroll.setContent(&rectOf(c));
+    ui.frame();
+    EXPECT_NEAR(scroll.horizontalNormalizedPosition(), 0.0f, 1e-5f);
+    scroll.setHorizontalNormalizedPosition(1.0f);
+    EXPECT_NEAR(rectOf(c).anchoredPosition().x, -600.0f, 0.01f);
+    scroll.setHorizontalNormalizedPosition(0.25f);
+    EXPECT_NEAR(rectOf(c).anchoredPosition().x, -150.0f, 0.01f);
+    // Content smaller than the view rests at the left.
+    rectOf(c).setSizeDelta({300, 0});
+    scroll.setHorizontalNormalizedPosition(0.7f);
+    EXPECT_NEAR(rectOf(c).anchoredPosition().x, 0.0f, 0.01f);
+}
+
+} // namespace
+} // namespace engine::ui
