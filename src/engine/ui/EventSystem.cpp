@@ -43,7 +43,7 @@ ComponentHandle<Component> handleTo(Component* c) {
 
 // Graphics of one canvas under a world point, in drawing order. parentWorld is the parent's local-to-world
 // matrix, carried down so that each node costs one product and one inverse.
-void collectHits(GameObject& object, const glm::mat4& parentWorld, glm::vec2 world, bool blocked,
+void collectHits(GameObject& object, const glm::mat4& parentWorld, glm::vec2 parentSize, glm::vec2 world, bool blocked,
                  std::vector<GameObject*>& out) {
     if (!object.activeSelf())
         return;
@@ -69,16 +69,19 @@ void collectHits(GameObject& object, const glm::mat4& parentWorld, glm::vec2 wor
     }
     const glm::mat4 toWorld = parentWorld * object.transform().localMatrix();
     bool inside = false;
+    glm::vec2 size(0.0f);
     if (rt) {
+        const Rect r = rt->rectFor(parentSize);
+        size = r.size();
         const glm::vec4 local = glm::inverse(toWorld) * glm::vec4(world, 0.0f, 1.0f);
-        inside = rt->rect().contains({local.x, local.y});
+        inside = r.contains({local.x, local.y});
     }
     if (!blocked && inside && graphic)
         out.push_back(&object);
     if (mask && !inside)
         return;
     for (Transform* child : object.transform().children())
-        collectHits(child->gameObject(), toWorld, world, blocked, out);
+        collectHits(child->gameObject(), toWorld, size, world, blocked, out);
 }
 
 } // namespace
@@ -165,7 +168,7 @@ std::vector<GameObject*> EventSystem::raycastAll(glm::vec2 screenPoint) const {
             continue;
         const glm::vec2 world(screenPoint.x, static_cast<float>(c->screenSize().y) - screenPoint.y);
         std::vector<GameObject*> hits;
-        collectHits(c->gameObject(), glm::mat4(1.0f), world, false, hits);
+        collectHits(c->gameObject(), glm::mat4(1.0f), glm::vec2(0.0f), world, false, hits);
         out.insert(out.end(), hits.rbegin(), hits.rend());
     }
     return out;

@@ -89,14 +89,14 @@ Canvas* RectTransform::canvas() const {
 }
 
 Rect RectTransform::rect() const {
-    glm::vec2 size;
-    if (drivenSize_) {
-        size = *drivenSize_;
-    } else {
-        const RectTransform* p = parentRect();
-        const glm::vec2 parentSize = p ? p->rect().size() : glm::vec2(0.0f);
-        size = parentSize * (anchorMax_ - anchorMin_) + sizeDelta_;
-    }
+    if (drivenSize_)
+        return rectFor(glm::vec2(0.0f));
+    const RectTransform* p = parentRect();
+    return rectFor(p ? p->rect().size() : glm::vec2(0.0f));
+}
+
+Rect RectTransform::rectFor(glm::vec2 parentSize) const {
+    const glm::vec2 size = drivenSize_ ? *drivenSize_ : parentSize * (anchorMax_ - anchorMin_) + sizeDelta_;
     return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
 }
 

@@ -42,6 +42,8 @@ public:
 
     // The rectangle in local space (around the pivot).
     Rect rect() const;
+    // The same for a parent rectangle of that size (walks that already know it skip the parent chain).
+    Rect rectFor(glm::vec2 parentSize) const;
     glm::vec2 size() const { return rect().size(); }
     // Corners in world space: bottom-left, top-left, top-right, bottom-right.
     std::array<glm::vec3, 4> worldCorners() const;
