@@ -1,6 +1,7 @@
 #include "app/Demo.h"
 
 #include "app/DemoAssets.h"
+#include "app/DemoMenu.h"
 #include "app/Runtime.h"
 #include "engine/components/CameraComponent.h"
 #include "engine/components/Collider.h"
@@ -13,6 +14,8 @@
 #include "engine/components/VideoTexture.h"
 #include "engine/core/Behaviour.h"
 #include "engine/log/Log.h"
+#include "engine/ui/UIPass.h"
+#include "engine/ui/UIScreenCamera.h"
 
 #include <cstring>
 #include <filesystem>
@@ -203,7 +206,8 @@ void loadChopSound(engine::AudioMixer& mixer, const TempDir& dir) {
 
 } // namespace
 
-void registerDemoScene(Runtime& runtime, DemoAssets& assets, std::uint64_t seed, DemoCounters& counters) {
+void registerDemoScene(Runtime& runtime, DemoAssets& assets, std::uint64_t seed, DemoCounters& counters,
+                       DemoMenuAssets* menu) {
     engine::RenderSystem& rs = runtime.render();
     // "Default" is the lowest layer, so the backdrop takes it and the scene draws above.
     const int background = rs.sortingLayer("Default");
@@ -217,6 +221,12 @@ void registerDemoScene(Runtime& runtime, DemoAssets& assets, std::uint64_t seed,
 
         auto& cam = world.createObject("Main Camera").addComponent<engine::CameraComponent>();
         cam.clearColor = {0.1f, 0.08f, 0.12f, 1};
+        // UI space is screen pixels: the world camera must not see it.
+        cam.cullingMask = engine::ui::UIPass::worldCullingMask();
+        if (menu) {
+            addDemoMenu(world, *menu);
+            engine::ui::addUIScreenCamera(world);
+        }
 
         engine::GameObject& sky = world.createObject("Sky");
         auto& skySprite = sky.addComponent<engine::SpriteRenderer>(engine::gfx::Sprite::fromTexture(*a->sky));
@@ -329,8 +339,10 @@ DemoResult runDemo(const Options& options) {
     TempDir sounds;
     loadChopSound(runtime.audio().mixer(), sounds);
     std::unique_ptr<DemoAssets> assets = DemoAssets::create();
+    std::unique_ptr<DemoMenuAssets> menu = DemoMenuAssets::create();
+    menu->chooseLanguage(options.lang, runtime.engine().platform().streamingAssetsPath());
     DemoCounters counters;
-    registerDemoScene(runtime, *assets, options.seed, counters);
+    registerDemoScene(runtime, *assets, options.seed, counters, menu.get());
     engine::Engine& engine = runtime.engine();
     engine.scenes().loadSceneAsync("Demo");
     DemoResult r;

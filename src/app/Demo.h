@@ -10,6 +10,7 @@ namespace grove {
 
 class Runtime;
 struct DemoAssets;
+struct DemoMenuAssets;
 
 struct DemoResult {
     std::uint64_t frames = 0;
@@ -32,7 +33,10 @@ struct DemoCounters {
 // scene. What it shows, in world units on a 10.8 x 19.2 view: a dusk sky and hills, the title in Latin and
 // Chinese, a spinning wooden cube, a clip in a frame, a pulsing badge, and a woodcutter whose "hit" event splits
 // a falling log into two spinning halves with a burst of chips and a chop sound.
-void registerDemoScene(Runtime& runtime, DemoAssets& assets, std::uint64_t seed, DemoCounters& counters);
+// With menu given, the scene also gets the UI menu (bottom right) over the world, drawn by a UI camera, and
+// driven by mouse, touch, keys and controller; menu must outlive the scene too.
+void registerDemoScene(Runtime& runtime, DemoAssets& assets, std::uint64_t seed, DemoCounters& counters,
+                       DemoMenuAssets* menu = nullptr);
 
 // Builds a runtime from the options (headless or windowed), loads "Demo" and runs options.frames frames (300
 // when not given; windowed without --frames, until the window closes).

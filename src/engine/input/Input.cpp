@@ -73,6 +73,9 @@ void Input::beginFrame() {
     mouseMoved_ = false;
     mouseButtonDown_ = false;
     anyButtonDown_ = false;
+    std::erase_if(touches_, [](const TouchPoint& t) { return t.ended; });
+    for (auto& t : touches_)
+        t.began = false;
 }
 
 void Input::set(BindingSource source, int code, int direction, bool down) {
@@ -91,6 +94,8 @@ void Input::releaseAll() {
             s.released = true;
         }
     fingers_.clear();
+    for (auto& t : touches_)
+        t.ended = true;
 }
 
 void Input::handleEvent(const SDL_Event& e) {
@@ -133,11 +138,23 @@ void Input::handleEvent(const SDL_Event& e) {
         }
         break;
     case SDL_FINGERDOWN:
+        touches_.push_back({e.tfinger.fingerId, {e.tfinger.x, e.tfinger.y}, true, false});
         fingers_.insert(e.tfinger.fingerId);
         set(BindingSource::Touch, 0, 0, true);
         lastActiveDevice_ = InputType::Touch;
         break;
+    case SDL_FINGERMOTION:
+        for (auto& t : touches_)
+            if (t.id == e.tfinger.fingerId && !t.ended)
+                t.position = {e.tfinger.x, e.tfinger.y};
+        lastActiveDevice_ = InputType::Touch;
+        break;
     case SDL_FINGERUP:
+        for (auto& t : touches_)
+            if (t.id == e.tfinger.fingerId && !t.ended) {
+                t.position = {e.tfinger.x, e.tfinger.y};
+                t.ended = true;
+            }
         fingers_.erase(e.tfinger.fingerId);
         if (fingers_.empty())
             set(BindingSource::Touch, 0, 0, false);
@@ -209,6 +226,16 @@ bool Input::released(std::string_view action) const {
 bool Input::mouseButtonHeld(int button) const {
     const auto it = states_.find({src(BindingSource::MouseButton), button, 0});
     return it != states_.end() && it->second.held;
+}
+
+bool Input::mouseButtonPressed(int button) const {
+    const auto it = states_.find({src(BindingSource::MouseButton), button, 0});
+    return it != states_.end() && it->second.pressed;
+}
+
+bool Input::mouseButtonReleased(int button) const {
+    const auto it = states_.find({src(BindingSource::MouseButton), button, 0});
+    return it != states_.end() && it->second.released;
 }
 
 void Input::setCursorVisible(bool visible) {

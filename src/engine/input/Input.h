@@ -24,6 +24,14 @@ inline constexpr std::string_view ACTION_UI_DOWN = "UINavigateDown";
 inline constexpr std::string_view ACTION_UI_LEFT = "UINavigateLeft";
 inline constexpr std::string_view ACTION_UI_RIGHT = "UINavigateRight";
 
+// One finger on the screen as the UI needs it: where it is and whether it touched or lifted this frame.
+struct TouchPoint {
+    SDL_FingerID id = 0;
+    glm::vec2 position{0.0f}; // normalised 0..1 across the window, y down (as SDL reports it)
+    bool began = false;
+    bool ended = false; // lifted this frame; dropped at the next beginFrame
+};
+
 enum class BindingSource {
     Key,              // code: SDL_Scancode (layout independent)
     MouseButton,      // code: SDL_BUTTON_LEFT ...
@@ -68,6 +76,11 @@ public:
     bool mouseMovedThisFrame() const { return mouseMoved_; }
     bool mouseButtonDownThisFrame() const { return mouseButtonDown_; }
     bool mouseButtonHeld(int button) const;
+    // The button went down / up this frame (both when it was clicked within one frame).
+    bool mouseButtonPressed(int button) const;
+    bool mouseButtonReleased(int button) const;
+    // Fingers down now plus those lifted this frame, in the order they touched.
+    const std::vector<TouchPoint>& touches() const { return touches_; }
     // A key, mouse button or controller button went down this frame.
     bool anyButtonDownThisFrame() const { return anyButtonDown_; }
     // The kind of device whose button went down last (keyboard, mouse, controller); Touch until then.
@@ -92,6 +105,7 @@ private:
     std::vector<InputBinding> bindings_;
     std::map<Key, State> states_;
     std::set<SDL_FingerID> fingers_;
+    std::vector<TouchPoint> touches_;
     std::vector<void*> controllers_; // SDL_GameController*, opened here and closed on destruction
     glm::vec2 mousePosition_{0.0f};
     bool mouseMoved_ = false;

@@ -162,3 +162,55 @@ TEST(InputTest, BindingsAreATable) {
 
 } // namespace
 } // namespace engine
+
+namespace engine {
+namespace {
+
+SDL_Event fingerAt(SDL_FingerID id, Uint32 type, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+}
+
+TEST(InputTest, TouchesKeepTheirPlaceAndShowTheFrameTheyLifted) {
+    Input in;
+    in.beginFrame();
+    in.handleEvent(fingerAt(1, SDL_FINGERDOWN, 0.2f, 0.3f));
+    in.handleEvent(fingerAt(2, SDL_FINGERDOWN, 0.8f, 0.9f));
+    ASSERT_EQ(in.touches().size(), 2u);
+    EXPECT_TRUE(in.touches()[0].began);
+    in.beginFrame();
+    in.handleEvent(fingerAt(1, SDL_FINGERMOTION, 0.25f, 0.35f));
+    in.handleEvent(fingerAt(2, SDL_FINGERUP, 0.7f, 0.9f));
+    ASSERT_EQ(in.touches().size(), 2u);
+    EXPECT_FALSE(in.touches()[0].began);
+    EXPECT_EQ(in.touches()[0].position, glm::vec2(0.25f, 0.35f));
+    EXPECT_TRUE(in.touches()[1].ended);
+    EXPECT_EQ(in.touches()[1].position, glm::vec2(0.7f, 0.9f));
+    in.beginFrame();
+    ASSERT_EQ(in.touches().size(), 1u);
+    EXPECT_EQ(in.touches()[0].id, 1);
+    // A tap within one frame is seen as begun and ended.
+    in.handleEvent(fingerAt(3, SDL_FINGERDOWN, 0.5f, 0.5f));
+    in.handleEvent(fingerAt(3, SDL_FINGERUP, 0.5f, 0.5f));
+    EXPECT_TRUE(in.touches()[1].began && in.touches()[1].ended);
+}
+
+TEST(InputTest, MouseButtonEdgesIncludeAClickWithinOneFrame) {
+    Input in;
+    in.beginFrame();
+    in.handleEvent(mouseButton(true));
+    in.handleEvent(mouseButton(false));
+    EXPECT_TRUE(in.mouseButtonPressed(SDL_BUTTON_LEFT));
+    EXPECT_TRUE(in.mouseButtonReleased(SDL_BUTTON_LEFT));
+    EXPECT_FALSE(in.mouseButtonHeld(SDL_BUTTON_LEFT));
+    in.beginFrame();
+    EXPECT_FALSE(in.mouseButtonPressed(SDL_BUTTON_LEFT));
+    EXPECT_FALSE(in.mouseButtonReleased(SDL_BUTTON_RIGHT));
+}
+
+} // namespace
+} // namespace engine
