@@ -206,7 +206,10 @@ TEST_F(SimulatorTest, DiscoveryFindsTheTestGame) {
     std::vector<std::string> log;
     sim->getNetwork().startDiscovery(
         "_t", [&](bool s) { log.push_back(s ? "started" : "failed"); },
-        [&](auto info) { log.push_back(fmt::format("{} {} {}", info->name, info->address, info->port)); });
+        [&](std::optional<DiscoveryServiceInfo> info) {
+            if (info)
+                log.push_back(info->name + " " + info->address + " " + std::to_string(info->port));
+        });
     EXPECT_EQ(log, (std::vector<std::string>{"started", "TEST GAME||=|1 192.168.0.255 1337"}));
 }
 
