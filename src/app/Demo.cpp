@@ -14,6 +14,10 @@
 #include "engine/components/VideoTexture.h"
 #include "engine/core/Behaviour.h"
 #include "engine/log/Log.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UIPass.h"
 #include "engine/ui/UIScreenCamera.h"
 
@@ -270,17 +274,34 @@ void registerDemoScene(Runtime& runtime, DemoAssets& assets, std::uint64_t seed,
         cube.addComponent<engine::MeshRenderer>(a->cube.get(), &a->cubeMaterial).sortingLayer = scene;
         cube.addComponent<Spinner>(glm::vec3(1, 1, 0.3f), 70.0f);
 
-        spriteObject(world, "Frame", atlas, "frame", {2.7f, 3.6f, 0}, scene, 0)
-            .transform()
-            .setLocalScale({1.6f, 1.95f, 1});
+        // With the UI present the clip plays on a raw image in a framed panel; otherwise on a world quad.
         engine::GameObject& video = world.createObject("Clip");
-        video.transform().setPosition({2.7f, 3.6f, 0});
         auto& vt = video.addComponent<engine::VideoTexture>();
-        vt.material = &a->videoMaterial;
-        auto& vr = video.addComponent<engine::MeshRenderer>(a->videoQuad.get(), vt.material);
-        vr.orderInLayer = 1;
-        vr.sortingLayer = scene;
-        if (!vt.load(clip))
+        if (menu) {
+            engine::GameObject& canvas = engine::ui::createCanvas(world, "Clip Screen");
+            canvas.getComponent<engine::ui::Canvas>()->setSortOrder(5);
+            // Where the world frame stood: (2.7, 3.6) world units from the centre, 100 design px each.
+            engine::GameObject& frame = engine::ui::createUIObject(canvas, "Frame");
+            auto& frameRect = *frame.getComponent<engine::ui::RectTransform>();
+            frameRect.setAnchoredPosition({270, 360});
+            frameRect.setSizeDelta({192, 328});
+            frame.addComponent<engine::ui::Image>().setSprite(atlas, "frame");
+            engine::GameObject& picture = engine::ui::createUIObject(frame, "Picture");
+            picture.getComponent<engine::ui::RectTransform>()->setSizeDelta({160, 288});
+            if (vt.load(clip))
+                picture.addComponent<engine::ui::RawImage>().setTexture(vt.texture());
+        } else {
+            spriteObject(world, "Frame", atlas, "frame", {2.7f, 3.6f, 0}, scene, 0)
+                .transform()
+                .setLocalScale({1.6f, 1.95f, 1});
+            video.transform().setPosition({2.7f, 3.6f, 0});
+            vt.material = &a->videoMaterial;
+            auto& vr = video.addComponent<engine::MeshRenderer>(a->videoQuad.get(), vt.material);
+            vr.orderInLayer = 1;
+            vr.sortingLayer = scene;
+            vt.load(clip);
+        }
+        if (!vt.player().loaded())
             engine::Log::warn("demo", "{}", vt.player().error());
 
         engine::GameObject& badge = spriteObject(world, "Badge", atlas, "star", {-0.6f, 0.9f, 0}, front);

@@ -120,10 +120,18 @@ void Localization::loadDirectory(const std::filesystem::path& dir) {
 }
 
 void Localization::addTable(LocaleTable table) {
-    const std::string code = table.code;
-    std::erase_if(tables_, [&](const LocaleTable& t) { return t.code == code; });
-    tables_.push_back(std::move(table));
     current_ = nullptr;
+    for (auto& t : tables_) {
+        if (t.code != table.code)
+            continue;
+        // Same language: the new table's names and entries win, the old table's other keys stay.
+        t.language = std::move(table.language);
+        t.region = std::move(table.region);
+        for (auto& [key, text] : table.entries)
+            t.entries.insert_or_assign(key, std::move(text));
+        return;
+    }
+    tables_.push_back(std::move(table));
 }
 
 bool Localization::select(const LocaleRequest& request) {

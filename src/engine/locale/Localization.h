@@ -47,6 +47,7 @@ public:
     // Reads every *.json of dir (content's "locale" folder); a table that fails to parse is logged and skipped.
     // Tables are found by their "code" field, so nothing outside the folder is ever opened.
     void loadDirectory(const std::filesystem::path& dir);
+    // A table whose code is already there is merged into it: its names and entries win, other keys stay.
     void addTable(LocaleTable table);
     std::size_t tableCount() const { return tables_.size(); }
 

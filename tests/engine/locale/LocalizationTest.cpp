@@ -66,6 +66,17 @@ TEST(Localization, MissingOrEmptyTextsShowTheKey) {
     EXPECT_FALSE(loc.find("EMPTY").has_value());
 }
 
+TEST(Localization, ATableOfTheSameCodeAddsToTheOneLoaded) {
+    Localization loc;
+    loc.addTable(LocaleTable::parse(R"({"code": "en", "entries": {"MENU": "Menu", "PLAY": "Go"}})", "built-in"));
+    loc.addTable(LocaleTable::parse(EN, "en.json"));
+    ASSERT_TRUE(loc.select({"en", ""}));
+    EXPECT_EQ(loc.tableCount(), 1u);
+    EXPECT_EQ(loc.localize("PLAY"), "Play") << "the later table wins";
+    EXPECT_EQ(loc.localize("MENU"), "Menu") << "keys only the first table had stay";
+    EXPECT_EQ(loc.languageName(), "English");
+}
+
 TEST(Localization, BadTablesAreClearErrors) {
     for (const char* bad : {"{", "[]", R"({"entries": {}})", R"({"code": "en"})"}) {
         try {
