@@ -4,6 +4,8 @@
 #include "scene/CoreLinks.h"
 #include "scene/GameplayLinks.h"
 #include "scene/VellScene.h"
+#include "startup/AudioLinks.h"
+#include "startup/AudioManager.h"
 
 #include "engine/log/Log.h"
 #include "engine/scene/SceneManager.h"
@@ -38,6 +40,10 @@ GameRunSummary runGame(const Options& options) {
     GCore::setSettings(settings);
     GCore& core = GCore::get();
     linkGameplayToCore(core);
+    linkGameplayToAudio();
+    GameplayLinks::current().registerCoreCallbacks = [&core] {
+        core.setSoundCallback([](bool on) { AudioManager::soundCallback()(on); });
+    };
 
     try {
         runtime.audio().mixer().loadGroupsFile(content / "audio" / "sound_groups.json", content);

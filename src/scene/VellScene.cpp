@@ -16,6 +16,8 @@
 #include "scene/SkeletonView.h"
 #include "scene/TntController.h"
 #include "scene/TuningReader.h"
+#include "startup/AudioGroupNames.h"
+#include "startup/AudioManager.h"
 
 #include "engine/app/Engine.h"
 #include "engine/audio/AudioMixer.h"
@@ -132,6 +134,7 @@ public:
     engine::ComponentHandle<LogBreakDownMovement> breakdown;
     engine::ComponentHandle<TntController> tnt;
     engine::ComponentHandle<engine::BoxCollider> collider;
+    engine::ComponentHandle<engine::Rigidbody> body;
     engine::ComponentHandle<engine::ParticleSystem> splinters;
     std::vector<engine::ComponentHandle<engine::SpriteRenderer>> whole;
     HalfParts halves[2];
@@ -167,6 +170,14 @@ protected:
         auto* b = breakdown.get();
         if (b && !split_ && b->currentLogCombination != LogCombination::None)
             split(*b);
+        // After a loss the logs left in flight stop, then fall out of the picture once their break-down begins.
+        if (!dropped_ && !split_ && l->movementStopedForGameOver && l->movementStoppedFromHit)
+            if (auto* r = body.get()) {
+                dropped_ = true;
+                r->setKinematic(false);
+                r->setVelocity({0.0f, 1.5f, 0.0f});
+                r->setAngularVelocity({0.0f, 0.0f, transform().position().x > 0.0f ? -1.5f : 1.5f});
+            }
     }
 
     void onDisable() override {
@@ -182,6 +193,12 @@ protected:
 private:
     void reset() {
         split_ = false;
+        if (dropped_)
+            if (auto* r = body.get()) {
+                r->setKinematic(true);
+                transform().setRotation(glm::quat(1, 0, 0, 0));
+            }
+        dropped_ = false;
         for (auto& s : whole)
             if (auto* r = s.get())
                 r->setEnabled(true);
@@ -239,6 +256,7 @@ private:
 
     bool wasFlying_ = false;
     bool split_ = false;
+    bool dropped_ = false;
 };
 
 // Shows the run's score at the top until the screens exist.
@@ -476,9 +494,9 @@ std::vector<engine::Prefab> logTemplates(VellAssets& assets, int layer, PlayerSt
         body.kinematic = true;
         body.layer = LOG_LAYER;
         body.collisionMask = 0;
-        o.addComponent<engine::Rigidbody>(body);
-        return engine::handleOf(o.addComponent<engine::BoxCollider>(
-            glm::vec3(SEGMENTS * SEGMENT_WIDTH / 2.0f, LOG_HALF_HEIGHT, DEPTH_REACH)));
+        auto& rb = o.addComponent<engine::Rigidbody>(body);
+        return std::pair(engine::handleOf(rb), engine::handleOf(o.addComponent<engine::BoxCollider>(glm::vec3(
+                                                   SEGMENTS * SEGMENT_WIDTH / 2.0f, LOG_HALF_HEIGHT, DEPTH_REACH))));
     };
     for (int n = 1; n <= 5; ++n) {
         const std::string model = "log" + std::to_string(n);
@@ -498,7 +516,8 @@ std::vector<engine::Prefab> logTemplates(VellAssets& assets, int layer, PlayerSt
                  auto& view = o.addComponent<LogView>();
                  view.log = engine::handleOf(cl);
                  view.breakdown = engine::handleOf(b);
-                 view.collider = c;
+                 view.body = c.first;
+                 view.collider = c.second;
                  view.splinters = splinters;
                  for (int i = 0; i < SEGMENTS; ++i) {
                      const nlohmann::json ref = {{"atlas", "logs_c1"}, {"region", model + "_seg" + std::to_string(i)}};
@@ -559,7 +578,8 @@ std::vector<engine::Prefab> logTemplates(VellAssets& assets, int layer, PlayerSt
                  auto& view = o.addComponent<LogView>();
                  view.log = engine::handleOf(cl);
                  view.tnt = engine::handleOf(t);
-                 view.collider = c;
+                 view.body = c.first;
+                 view.collider = c.second;
                  auto* s = addSprite(o, assets, {{"atlas", "fx"}, {"region", barrel}}, layer, 5);
                  view.whole.push_back(engine::handleOf(*s));
              }});
@@ -567,7 +587,7 @@ std::vector<engine::Prefab> logTemplates(VellAssets& assets, int layer, PlayerSt
     return out;
 }
 
-void linkPhysicsAndSound(SceneRefs refs) {
+void linkPhysics() {
     auto& links = GameplayLinks::current();
     links.overlapSphere = [](glm::vec3 centre, float radius, std::uint32_t mask) {
         std::vector<engine::physics::ColliderId> out;
@@ -582,31 +602,6 @@ void linkPhysicsAndSound(SceneRefs refs) {
         if (auto* ps = engine::PhysicsSystem::current())
             ps->physics().setColliderEnabled(shape, enabled);
     };
-    engine::AudioMixer* mixer = refs.mixer;
-    if (!mixer)
-        return;
-    const nlohmann::json purposes = refs.assets->audioPurposes();
-    const auto group = [purposes](const char* key) { return purposes.value(key, std::string()); };
-    const std::string music = group("woodcutterBackgroundTheme");
-    links.startBackgroundMusic = [mixer, music] { mixer->play(music); };
-    links.stopBackgroundMusic = [mixer, music](std::function<void()> done) {
-        mixer->stopGroup(music);
-        if (done)
-            done();
-    };
-    std::vector<std::string> chops = purposes.value("choppingSounds", std::vector<std::string>{});
-    auto next = std::make_shared<std::size_t>(0);
-    links.playChopSound = [mixer, chops, next] {
-        if (!chops.empty())
-            mixer->play(chops[(*next)++ % chops.size()]);
-    };
-    links.playMissedSound = [mixer, g = group("missedSound")] { mixer->play(g); };
-    links.playGameOverSound = [mixer, over = group("gameOverSound"), boom = group("explosionSound")](bool tnt) {
-        mixer->play(tnt ? boom : over);
-    };
-    links.playModeChangeSound = [mixer, rage = group("rageMode"), god = group("godMode")](int mode) {
-        mixer->play(mode == 2 ? god : rage);
-    };
 }
 
 void buildScene(engine::World& world, SceneRefs refs) {
@@ -616,6 +611,17 @@ void buildScene(engine::World& world, SceneRefs refs) {
     const int front = refs.render->sortingLayer("Front");
     PlayerStats* stats = &assets.playerStats;
     stats->isGameOver = true;
+
+    // Sounds by purpose.
+    auto& audio = world.createObject("AudioManager").addComponent<AudioManager>();
+    if (refs.mixer)
+        audio.setMixer(refs.mixer);
+    try {
+        audio.names =
+            AudioGroupNames::readFile((assets.contentDir() / "data" / "audio" / "audio_manager.json").string());
+    } catch (const std::exception& e) {
+        engine::Log::warn(TAG, "sounds: {}", e.what());
+    }
 
     // Camera.
     auto& camObject = world.createObject("Main Camera");
@@ -734,7 +740,6 @@ VellAssets::VellAssets(const std::filesystem::path& contentDir) : contentDir_(co
         atlases_[name] = engine::gfx::TextureAtlas::load(path);
     }
     character_ = readJson(contentDir / "data" / "characters" / "character1.json");
-    audio_ = readJson(contentDir / "data" / "audio" / "audio_manager.json");
     const auto tuning = contentDir / "data" / "tuning";
     playerStats =
         PlayerStats::fromJson(TuningReader::readFile((tuning / "player_stats.json").string()), "player_stats.json");
@@ -767,7 +772,7 @@ void registerVellScene(engine::Engine& engine, engine::RenderSystem& render, eng
                        VellAssets& assets, AutoplaySettings autoplay,
                        std::function<void(const VellRunResult&)> onRunEnded) {
     SceneRefs refs{&assets, &render, mixer, autoplay, std::move(onRunEnded)};
-    linkPhysicsAndSound(refs);
+    linkPhysics();
     GameplayLinks::current().openGameOverScreen = [done = refs.onRunEnded](std::any result) {
         VellRunResult r;
         if (const auto* g = std::any_cast<GameEndedResult>(&result)) {

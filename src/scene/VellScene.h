@@ -50,7 +50,6 @@ public:
 
     const std::filesystem::path& contentDir() const { return contentDir_; }
     const nlohmann::json& character() const { return character_; }
-    const nlohmann::json& audioPurposes() const { return audio_; }
 
     PlayerStats playerStats;
     LogMovementStats logMovement;
@@ -61,7 +60,6 @@ private:
     std::map<std::string, std::unique_ptr<engine::gfx::TextureAtlas>> atlases_;
     std::map<std::string, std::shared_ptr<const engine::skeleton::SkeletonData>> skeletons_;
     nlohmann::json character_;
-    nlohmann::json audio_;
 };
 
 // Registers "Vell" with the engine's scene manager. assets, the render system and the mixer (may be null) must
