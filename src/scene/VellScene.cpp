@@ -2,6 +2,8 @@
 
 #include "scene/AxeController.h"
 #include "scene/CameraView.h"
+#include "scene/CharacterManager.h"
+#include "scene/CharactersController.h"
 #include "scene/CombinedLog.h"
 #include "scene/EmptySpaceClick.h"
 #include "scene/EventsController.h"
@@ -431,8 +433,8 @@ engine::GameObject& spriteObject(engine::World& world, const std::string& name, 
 }
 
 // A looping scenery piece: its skeleton when it has one, its still sprite otherwise.
-void sceneryPiece(engine::World& world, VellAssets& assets, const nlohmann::json& piece, int layer,
-                  const std::string& name) {
+engine::GameObject* sceneryPiece(engine::World& world, VellAssets& assets, const nlohmann::json& piece, int layer,
+                                 const std::string& name) {
     const glm::vec3 at = vec2At(piece.value("position", nlohmann::json::array()));
     const int order = piece.value("sortingOrder", 0);
     const std::string skeleton = piece.value("skeleton", "");
@@ -450,14 +452,75 @@ void sceneryPiece(engine::World& world, VellAssets& assets, const nlohmann::json
             const auto id = anim.state().current(0);
             if (const auto* entry = anim.state().entry(id))
                 anim.state().setTrackTime(id, piece.value("startTimePercentage", 0.0f) * entry->duration());
-            return;
+            return &o;
         } catch (const std::exception& e) {
             engine::Log::warn(TAG, "{}: {}", name, e.what());
         }
     }
-    if (piece.contains("sprite"))
-        spriteObject(world, name, assets, piece["sprite"], at, layer, order);
+    if (piece.contains("sprite") && !piece["sprite"].value("region", "").empty())
+        return &spriteObject(world, name, assets, piece["sprite"], at, layer, order);
+    return nullptr;
 }
+
+// A chopper figure of a character's configuration: its skeleton drawn from its parts' atlas, driven by a Player.
+engine::Prefab figurePrefab(VellAssets& assets, PlayerStats* stats, const nlohmann::json& figure, int layer,
+                            std::string name) {
+    return {std::move(name), [&assets, stats, figure, layer](engine::GameObject& o) {
+                const auto& parts = figure.value("parts", nlohmann::json::array());
+                const std::string atlas = parts.empty() ? "chopper_c1" : parts[0].value("atlas", "chopper_c1");
+                auto& anim = o.addComponent<engine::SkeletonAnimation>(
+                    assets.skeleton(figure.value("skeleton", "skeletons/character1_normal.json")),
+                    &assets.atlas(atlas));
+                anim.sortingLayer = layer;
+                anim.orderInLayer = 10;
+                auto& view = o.addComponent<SkeletonAnimationView>(engine::handleOf(anim));
+                auto& player = o.addComponent<Player>();
+                player.playerStats = stats;
+                player.skeletonAnimation = engine::handleOf(static_cast<SkeletonView&>(view));
+                player.idleAnimationKey = figure.value("idleAnimationKey", "idle");
+                player.idleAnimation2Key = figure.value("idleAnimation2Key", "idle2");
+                player.hitAnimationKey = figure.value("hitAnimationKey", "swing");
+                player.hitStartEvent = figure.value("hitStartEvent", "strike");
+                player.hitDieEvent = figure.value("hitDieEvent", "freeze");
+                player.lateHitEvent = figure.value("lateHitEvent", "late");
+            }};
+}
+
+// Keys name files in the content folder: plain lower-case words only.
+bool validAssetKey(const std::string& key) {
+    if (key.empty() || key.size() > 64)
+        return false;
+    for (char c : key)
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
+            return false;
+    return true;
+}
+
+// Shows the rage fires in rage mode and the god fires in god mode.
+class ModeFires : public engine::Behaviour {
+public:
+    std::vector<engine::ObjectHandle> rage;
+    std::vector<engine::ObjectHandle> god;
+
+protected:
+    void start() override {
+        followings_.follow(*this, EventsController::OnGameplayModeChange, [this](GameMode m) { show(m); });
+        followings_.follow(*this, EventsController::OnPreGameOver,
+                           [this](const std::string&) { show(GameMode::Normal); });
+    }
+    void onDestroy() override { followings_.clear(); }
+
+private:
+    void show(GameMode mode) {
+        for (auto h : rage)
+            if (auto* o = h.get())
+                o->setActive(mode == GameMode::Rage);
+        for (auto h : god)
+            if (auto* o = h.get())
+                o->setActive(mode == GameMode::God);
+    }
+    EventFollowings followings_;
+};
 
 struct SceneRefs {
     VellAssets* assets;
@@ -649,28 +712,48 @@ void buildScene(engine::World& world, SceneRefs refs) {
     // The axe and the chopper: the figure's origin is its strike point.
     const float axeX = config.value("characterAxeOffset", 0.0f);
     const float pathY = CombinedLog{}.yOffset;
-    AxeController::characterAxeOffset = [axeX](Character) { return std::optional<float>(axeX); };
     auto& axe = world.createObject("Axe").addComponent<AxeController>();
     axe.transform().setPosition({axeX, pathY, 0});
 
-    const nlohmann::json& figure = config["characterSpineObj"];
-    auto& chopper = world.createObject("Chopper");
-    chopper.transform().setPosition({axeX, pathY, 0});
-    auto& anim = chopper.addComponent<engine::SkeletonAnimation>(
-        assets.skeleton(figure.value("skeleton", "skeletons/character1_normal.json")), &assets.atlas("chopper_c1"));
-    anim.sortingLayer = layer;
-    anim.orderInLayer = 10;
-    auto& skeletonView = chopper.addComponent<SkeletonAnimationView>(engine::handleOf(anim));
-    auto& player = chopper.addComponent<Player>();
-    player.playerStats = stats;
-    player.skeletonAnimation = engine::handleOf(static_cast<SkeletonView&>(skeletonView));
-    player.idleAnimationKey = figure.value("idleAnimationKey", "idle");
-    player.idleAnimation2Key = figure.value("idleAnimation2Key", "idle2");
-    player.hitAnimationKey = figure.value("hitAnimationKey", "swing");
-    player.hitStartEvent = figure.value("hitStartEvent", "strike");
-    player.hitDieEvent = figure.value("hitDieEvent", "freeze");
-    player.lateHitEvent = figure.value("lateHitEvent", "late");
-    player.InitPlayerSkeleton();
+    // The figures come from the character manager's load of the stored character.
+    auto& figures = world.createObject("Characters");
+    figures.transform().setPosition({axeX, pathY, 0});
+    figures.addComponent<CharactersController>();
+    auto& manager = world.createObject("CharacterManager").addComponent<CharacterManager>();
+    try {
+        const auto list = readJson(assets.contentDir() / "data" / "characters" / "asset_characters.json");
+        for (const auto& e : list.value("defaultCharacterData", nlohmann::json::array()))
+            manager.defaultCharacterData.push_back(AssetCharacterConfig::fromJson(e, "asset_characters.json"));
+        for (const auto& e : list.value("cheneseCharacterData", nlohmann::json::array()))
+            manager.cheneseCharacterData.push_back(AssetCharacterConfig::fromJson(e, "asset_characters.json"));
+    } catch (const std::exception& e) {
+        engine::Log::error(TAG, "characters: {}", e.what());
+    }
+
+    // The fires of the rage and god modes along the bottom of the view.
+    auto& fires = world.createObject("Fires");
+    auto& fireView = fires.addComponent<ModeFires>();
+    const nlohmann::json& effects = config.value("effectAnimations", nlohmann::json::object());
+    const auto fire = [&](const char* key, glm::vec3 at, std::vector<engine::ObjectHandle>& into) {
+        if (!effects.contains(key))
+            return;
+        nlohmann::json piece = effects[key];
+        piece["sprite"] = {{"atlas", "fx"}, {"region", ""}};
+        piece["position"] = {at.x, at.y};
+        piece["sortingOrder"] = 60;
+        if (auto* o = sceneryPiece(world, assets, piece, layer, std::string("Fire_") + key)) {
+            o->transform().setParent(&fires.transform());
+            o->setActive(false);
+            into.push_back(o->handle());
+        }
+    };
+    // The strips rise from below the bottom edge, so only their tongues show.
+    const float bottom = -CameraView::DEFAULT_ORTHOGRAPHIC_SIZE - 2.5f;
+    for (float x : {-2.7f, 2.7f}) {
+        fire("fireStrip", {x, bottom, 0}, fireView.rage);
+        fire("godFireStrip", {x, bottom, 0}, fireView.god);
+    }
+    fire("godFireRising", {0, bottom, 0}, fireView.god);
 
     // Splinters.
     auto& chips = world.createObject("Splinters");
@@ -785,6 +868,36 @@ void registerVellScene(engine::Engine& engine, engine::RenderSystem& render, eng
         if (done)
             done(r);
     };
+    GameplayLinks::current().loadCharacterConfiguration =
+        [&assets, &render](const std::string& key,
+                           std::function<void(std::unique_ptr<CharacterConfigurationData>)> done) {
+            if (!done)
+                return;
+            if (!validAssetKey(key)) {
+                engine::Log::error(TAG, "bad character key");
+                done(nullptr);
+                return;
+            }
+            try {
+                const auto config = readJson(assets.contentDir() / "data" / "characters" / (key + ".json"));
+                auto data = std::make_unique<CharacterConfigurationData>();
+                data->characterAxeOffset = config.value("characterAxeOffset", 0.0f);
+                const int layer = render.sortingLayer("Scene");
+                data->characterSpineObj =
+                    figurePrefab(assets, &assets.playerStats, config["characterSpineObj"], layer, "Chopper");
+                data->characterRageSpineObj =
+                    figurePrefab(assets, &assets.playerStats, config["characterRageSpineObj"], layer, "Chopper rage");
+                // Templates are placed in world space: the figure's origin, its strike point, on the log path at the
+                // axe.
+                const glm::vec3 strikePoint{data->characterAxeOffset, CombinedLog{}.yOffset, 0.0f};
+                data->characterSpineObj.position = strikePoint;
+                data->characterRageSpineObj.position = strikePoint;
+                done(std::move(data));
+            } catch (const std::exception& e) {
+                engine::Log::error(TAG, "character {}: {}", key, e.what());
+                done(nullptr);
+            }
+        };
     engine.scenes().registerScene("Vell", [refs](engine::World& world) {
         LogView::all.clear();
         buildScene(world, refs);
