@@ -161,6 +161,9 @@ protected:
             return;
         const bool flying = !l->movementStoppedFromHit;
         if (flying && !wasFlying_) {
+            if (tnt)
+                engine::Log::debug(TAG, "barrel launched from x {:.1f} at frame {}", transform().position().x,
+                                   world().clock().frameCount());
             decided = centred = pressed = false;
             reset();
         }
