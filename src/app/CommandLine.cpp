@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <fmt/format.h>
 #include <functional>
 #include <map>
@@ -63,6 +64,10 @@ std::string usage() {
            "  --fullscreen           start full screen (F11 or Alt+Enter toggles)\n"
            "  --lang CODE            language, for example en or zh-cn\n"
            "  --log-level L          debug, info, warning, error or off\n"
+           "  --demo                 show the engine's demonstration scene instead of the game\n"
+           "  --autoplay             play by pressing chop automatically\n"
+           "  --autoplay-skill P     chance 0..1 that an automatic press is centred (default 0.9)\n"
+           "  --exit-after-runs K    quit after K runs have ended\n"
            "  --help                 show this text\n";
 }
 
@@ -73,6 +78,15 @@ Options parseCommandLine(const std::vector<std::string>& args) {
         {"--frames", [&](const std::string& v) { o.frames = wholeNumber("--frames", v, 1); }},
         {"--fixed-dt", [&](const std::string& v) { o.fixedDt = seconds("--fixed-dt", v); }},
         {"--seed", [&](const std::string& v) { o.seed = wholeNumber("--seed", v, 0); }},
+        {"--exit-after-runs", [&](const std::string& v) { o.exitAfterRuns = wholeNumber("--exit-after-runs", v, 1); }},
+        {"--autoplay-skill",
+         [&](const std::string& v) {
+             char* end = nullptr;
+             const double p = std::strtod(v.c_str(), &end);
+             if (end != v.c_str() + v.size() || !(p >= 0.0 && p <= 1.0))
+                 throw CommandLineError(fmt::format("--autoplay-skill: expected a number from 0 to 1, got '{}'", v));
+             o.autoplaySkill = p;
+         }},
         {"--data-dir", [&](const std::string& v) { o.dataDir = v; }},
         {"--content-dir", [&](const std::string& v) { o.contentDir = v; }},
         {"--screenshot",
@@ -110,8 +124,11 @@ Options parseCommandLine(const std::vector<std::string>& args) {
                      fmt::format("--log-level: expected debug, info, warning, error or off, got '{}'", v));
          }},
     };
-    const std::map<std::string, bool*> switches = {
-        {"--headless", &o.headless}, {"--fullscreen", &o.fullscreen}, {"--help", &o.help}};
+    const std::map<std::string, bool*> switches = {{"--headless", &o.headless},
+                                                   {"--fullscreen", &o.fullscreen},
+                                                   {"--help", &o.help},
+                                                   {"--demo", &o.demo},
+                                                   {"--autoplay", &o.autoplay}};
 
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string flag = args[i];

@@ -31,6 +31,13 @@ struct Options {
     std::string lang;
     engine::LogLevel logLevel = engine::LogLevel::Info;
     bool help = false;
+    // The engine's demonstration scene instead of the game.
+    bool demo = false;
+    // The game presses chop by itself; skill is the chance of a centred press (otherwise it misses on purpose).
+    bool autoplay = false;
+    double autoplaySkill = 0.9;
+    // Quit once this many runs have ended (0: never).
+    std::uint64_t exitAfterRuns = 0;
 };
 
 class CommandLineError : public std::runtime_error {

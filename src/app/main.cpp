@@ -1,6 +1,8 @@
-// The desktop executable: parses the command line and runs the game (for now, the engine's demonstration scene).
+// The desktop executable: parses the command line and runs the game (the game, or the engine's demonstration scene with
+// --demo).
 #include "app/CommandLine.h"
 #include "app/Demo.h"
+#include "app/Game.h"
 
 #include "engine/log/Log.h"
 
@@ -21,6 +23,12 @@ int main(int argc, char** argv) {
     }
     engine::Log::setLevel(options.logLevel);
     try {
+        if (!options.demo) {
+            const grove::GameRunSummary summary = grove::runGame(options);
+            std::printf("frames=%llu runs=%llu\n", static_cast<unsigned long long>(summary.frames),
+                        static_cast<unsigned long long>(summary.runs));
+            return summary.screenshotsFailed > 0 ? 1 : 0;
+        }
         const grove::DemoResult result = grove::runDemo(options);
         std::printf("%s\n", grove::formatResult(result).c_str());
         return result.screenshotsFailed > 0 ? 1 : 0;

@@ -1,6 +1,7 @@
 // The configured values of the game core: store password, store and game-services identifiers, consent values.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace grove {
@@ -29,6 +30,8 @@ struct CoreSettings {
     // Ad consent: the privacy-policy page (path "/privacypolicy.html") and the ad network publisher id.
     std::string privacyPolicyUrl = "https://www.quillmark.com/privacypolicy.html";
     std::string publisherId = "pub-7361520948204612";
+    // Seeds the log generator so that runs repeat (tools, automated play); unset: a fresh random seed.
+    std::optional<int> generatorSeed;
 };
 
 } // namespace grove

@@ -66,7 +66,11 @@ void GCore::resetInstance() {
 
 GCore::GCore(CoreSettings settings)
     : BaseCore(false), settings_(std::move(settings)), progressStorage_(openProgressStorage()),
-      progress_(progressStorage_), run_(progress_), characters_(progress_) {
+      progress_(progressStorage_),
+      run_(progress_, settings_.generatorSeed
+                          ? std::optional<MersenneTwister>(MersenneTwister(*settings_.generatorSeed))
+                          : std::nullopt),
+      characters_(progress_) {
     setShouldInitGameServices(GAME_SERVICES_PHOTO_SIZE, GAME_SERVICES_LOGIN_TIMEOUT_SECS);
     progressStorage_.setOnDataUpdatedConflictCallback(
         life_.guard([this](bool userChanged) { onTransactionsLogUpdated(userChanged); }),

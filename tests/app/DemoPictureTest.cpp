@@ -103,7 +103,7 @@ TEST(DemoExecutableTest, HeadlessFramesAndScreenshotsEndToEnd) {
     const std::filesystem::path shot = pictureDir() / "demo_cli_frame12.png";
     std::filesystem::remove(shot);
     const std::string cmd = "ALSOFT_DRIVERS=null " + std::string(dir) +
-                            "/grove-cleave --headless --frames 15 --window 270x480" +
+                            "/grove-cleave --demo --headless --frames 15 --window 270x480" +
                             " --screenshot 12:" + shot.string() + " --log-level error > /dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     const Image img = Image::load(shot);
@@ -111,13 +111,13 @@ TEST(DemoExecutableTest, HeadlessFramesAndScreenshotsEndToEnd) {
     EXPECT_EQ(img.height, 480);
     // A screenshot that cannot be written makes the run fail, with the frames still run.
     const int bad =
-        std::system((std::string(dir) + "/grove-cleave --headless --frames 3 --screenshot 2:/nonexistent/x.png"
+        std::system((std::string(dir) + "/grove-cleave --demo --headless --frames 3 --screenshot 2:/nonexistent/x.png"
                                         " --log-level off > /dev/null 2>&1")
                         .c_str());
     EXPECT_TRUE(WIFEXITED(bad));
     EXPECT_EQ(WEXITSTATUS(bad), 1);
     // So does one whose frame never comes.
-    const int late = std::system((std::string(dir) + "/grove-cleave --headless --frames 3 --screenshot 5:" +
+    const int late = std::system((std::string(dir) + "/grove-cleave --demo --headless --frames 3 --screenshot 5:" +
                                   (pictureDir() / "never.png").string() + " --log-level off > /dev/null 2>&1")
                                      .c_str());
     EXPECT_TRUE(WIFEXITED(late));

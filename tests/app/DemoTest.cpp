@@ -35,7 +35,7 @@ TEST(DemoTest, TheRoutineCountsGameSeconds) {
 
 TEST(DemoTest, TheExecutableRunsAndRejectsBadFlags) {
     const std::string exe = "'" + (test::buildDir() / "grove-cleave").string() + "'";
-    const auto good = test::runCommand(exe + " --headless --frames 10 --log-level off");
+    const auto good = test::runCommand(exe + " --demo --headless --frames 10 --log-level off");
     EXPECT_EQ(good.status, 0) << good.out;
     EXPECT_EQ(test::runCommand(exe + " --frames nope").status, 2);
 }

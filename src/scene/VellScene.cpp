@@ -1,0 +1,910 @@
+#include "scene/VellScene.h"
+
+#include "scene/AxeController.h"
+#include "scene/CameraView.h"
+#include "scene/CharacterManager.h"
+#include "scene/CharactersController.h"
+#include "scene/CombinedLog.h"
+#include "scene/EmptySpaceClick.h"
+#include "scene/EventsController.h"
+#include "scene/GameController.h"
+#include "scene/GameplayLinks.h"
+#include "scene/LogBreakDownMovement.h"
+#include "scene/LogGameOverSpot.h"
+#include "scene/LogSpawner.h"
+#include "scene/OrthoCameraScaler.h"
+#include "scene/Player.h"
+#include "scene/PoolManager.h"
+#include "scene/SkeletonView.h"
+#include "scene/TntController.h"
+#include "scene/TuningReader.h"
+#include "startup/AudioGroupNames.h"
+#include "startup/AudioManager.h"
+
+#include "engine/app/Engine.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/components/CameraComponent.h"
+#include "engine/components/Collider.h"
+#include "engine/components/ParticleSystem.h"
+#include "engine/components/PhysicsSystem.h"
+#include "engine/components/RenderSystem.h"
+#include "engine/components/Rigidbody.h"
+#include "engine/components/SkeletonAnimation.h"
+#include "engine/components/SpriteRenderer.h"
+#include "engine/components/TextRenderer.h"
+#include "engine/components/TriggerZone.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/log/Log.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/skeleton/SkeletonLoader.h"
+#include "game/GCore.h"
+#include "game/GameEndedResult.h"
+
+#include <SDL2/SDL.h>
+
+#include <cmath>
+#include <fstream>
+#include <random>
+#include <stdexcept>
+
+namespace grove {
+namespace {
+
+constexpr const char* TAG = "vell";
+constexpr float PIXELS_PER_UNIT = 100.0f;
+constexpr int LOG_LAYER = 1;
+constexpr int HALF_LAYER = 2;
+constexpr int SEGMENTS = 4;
+constexpr float SEGMENT_WIDTH = 1.0f;
+constexpr float LOG_HALF_HEIGHT = 0.7f;
+// Logs fly at different depths; the probe and the pass zones must find them at any of them.
+constexpr float DEPTH_REACH = 50.0f;
+// Behind the chopper on each side: a log that gets this far past the axe unchopped was let through.
+constexpr float PASS_ZONE_DISTANCE = 2.4f;
+// Swing time from the press to the strike event, in animation seconds at pace 1.
+constexpr float STRIKE_TIME = 0.15f;
+constexpr float RATING_SHOW_TIME = 1.0f;
+
+nlohmann::json readJson(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    if (!in)
+        throw std::runtime_error("cannot read " + path.string());
+    try {
+        return nlohmann::json::parse(in);
+    } catch (const nlohmann::json::exception& e) {
+        throw std::runtime_error(path.string() + ": " + e.what());
+    }
+}
+
+glm::vec3 vec2At(const nlohmann::json& j, float z = 0.0f) {
+    if (!j.is_array() || j.size() < 2)
+        return {0, 0, z};
+    return {j[0].get<float>(), j[1].get<float>(), z};
+}
+
+// The engine's skeleton component seen through the interface the chopper and the barrels animate with. The
+// component advances its own state, so this view never does.
+class SkeletonAnimationView : public SkeletonView {
+public:
+    explicit SkeletonAnimationView(engine::ComponentHandle<engine::SkeletonAnimation> animation)
+        : animation_(animation) {}
+    engine::skeleton::Skeleton* skeleton() override {
+        auto* a = animation_.get();
+        return a ? &a->skeleton() : nullptr;
+    }
+    engine::skeleton::AnimationState* animationState() override {
+        auto* a = animation_.get();
+        return a ? &a->state() : nullptr;
+    }
+
+private:
+    engine::ComponentHandle<engine::SkeletonAnimation> animation_;
+};
+
+// The render camera as the scene's camera view: the scaler sets its orthographic size.
+class SceneCamera : public CameraView {
+public:
+    explicit SceneCamera(engine::ComponentHandle<engine::CameraComponent> camera) : camera_(camera) {}
+    float orthographicSize() const override {
+        auto* c = camera_.get();
+        return c ? c->orthographicSize : DEFAULT_ORTHOGRAPHIC_SIZE;
+    }
+    void setOrthographicSize(float size) override {
+        if (auto* c = camera_.get())
+            c->orthographicSize = size;
+    }
+
+private:
+    engine::ComponentHandle<engine::CameraComponent> camera_;
+};
+
+// One half of a chopped log: a body carrying the segments it took.
+struct HalfParts {
+    engine::ComponentHandle<engine::Rigidbody> body;
+    std::vector<engine::ComponentHandle<engine::SpriteRenderer>> segments;
+};
+
+// Draws a flying log and, once it is chopped, lets its two halves fly off as bodies with the break-down
+// movement's impulses and spin and bursts splinters. Tells the autoplayer about each flight.
+class LogView : public engine::Behaviour {
+public:
+    static inline std::vector<engine::ComponentHandle<LogView>> all;
+
+    engine::ComponentHandle<CombinedLog> log;
+    engine::ComponentHandle<LogBreakDownMovement> breakdown;
+    engine::ComponentHandle<TntController> tnt;
+    engine::ComponentHandle<engine::BoxCollider> collider;
+    engine::ComponentHandle<engine::Rigidbody> body;
+    engine::ComponentHandle<engine::ParticleSystem> splinters;
+    std::vector<engine::ComponentHandle<engine::SpriteRenderer>> whole;
+    HalfParts halves[2];
+    // Autoplay's marks for the current flight.
+    bool decided = false;
+    bool centred = false;
+    bool pressed = false;
+
+protected:
+    void awake() override { all.push_back(engine::handleOf(*this)); }
+    void start() override {
+        if (auto* c = collider.get()) {
+            if (auto* b = breakdown.get())
+                b->logCollider = c->id();
+            if (auto* t = tnt.get())
+                t->barrelCollider = c->id();
+        }
+    }
+    void update() override {
+        auto* l = log.get();
+        if (!l)
+            return;
+        const bool flying = !l->movementStoppedFromHit;
+        if (flying && !wasFlying_) {
+            if (tnt)
+                engine::Log::debug(TAG, "barrel launched from x {:.1f} at frame {}", transform().position().x,
+                                   world().clock().frameCount());
+            decided = centred = pressed = false;
+            reset();
+        }
+        wasFlying_ = flying;
+        if (auto* t = tnt.get())
+            for (auto& s : whole)
+                if (auto* r = s.get())
+                    r->setEnabled(t->meshVisible);
+        auto* b = breakdown.get();
+        if (b && !split_ && b->currentLogCombination != LogCombination::None)
+            split(*b);
+        // After a loss the logs left in flight stop, then fall out of the picture once their break-down begins.
+        if (!dropped_ && !split_ && l->movementStopedForGameOver && l->movementStoppedFromHit)
+            if (auto* r = body.get()) {
+                dropped_ = true;
+                r->setKinematic(false);
+                r->setVelocity({0.0f, 1.5f, 0.0f});
+                r->setAngularVelocity({0.0f, 0.0f, transform().position().x > 0.0f ? -1.5f : 1.5f});
+            }
+    }
+
+    void onDisable() override {
+        // A barrel that ends its group and is let through is never chopped: the group is over all the same.
+        auto* l = log.get();
+        auto* t = tnt.get();
+        auto* spawner = LogSpawner::Instance();
+        if (l && t && spawner && l->IsLatestObject && t->meshVisible && wasFlying_)
+            spawner->WaitForLastLog = false;
+        wasFlying_ = false;
+    }
+
+private:
+    void reset() {
+        split_ = false;
+        if (dropped_)
+            if (auto* r = body.get()) {
+                r->setKinematic(true);
+                transform().setRotation(glm::quat(1, 0, 0, 0));
+            }
+        dropped_ = false;
+        for (auto& s : whole)
+            if (auto* r = s.get())
+                r->setEnabled(true);
+        for (auto& h : halves)
+            if (auto* body = h.body.get())
+                body->gameObject().setActive(false);
+    }
+
+    static void launch(engine::Rigidbody& body, const std::optional<LogMovement>& m, float side) {
+        body.setVelocity(glm::vec3(0));
+        body.setAngularVelocity(glm::vec3(0));
+        if (!m)
+            return;
+        const float a = glm::radians(m->moveAngle);
+        const float force = m->moveForce * 0.02f;
+        body.applyImpulse({side * std::cos(a) * force, std::sin(a) * force, 0.0f});
+        body.applyTorqueImpulse({0.0f, 0.0f, -side * (std::abs(m->rotationForce.z) + 1.0f) * 0.02f});
+    }
+
+    void split(LogBreakDownMovement& b) {
+        split_ = true;
+        const int cut = b.currentLogCombination == LogCombination::Left    ? 1
+                        : b.currentLogCombination == LogCombination::Right ? 3
+                                                                           : 2;
+        for (auto& s : whole)
+            if (auto* r = s.get())
+                r->setEnabled(false);
+        const glm::vec3 at = transform().position();
+        for (int h = 0; h < 2; ++h) {
+            auto* body = halves[h].body.get();
+            if (!body)
+                continue;
+            const int from = h == 0 ? 0 : cut;
+            const int to = h == 0 ? cut : SEGMENTS;
+            const float centre = -SEGMENTS * SEGMENT_WIDTH / 2.0f + (from + to) * SEGMENT_WIDTH / 2.0f;
+            body->gameObject().setActive(true);
+            body->transform().setPosition(at + glm::vec3(centre, 0.0f, 0.0f));
+            body->transform().setRotation(glm::quat(1, 0, 0, 0));
+            for (int i = 0; i < SEGMENTS; ++i) {
+                auto* r = halves[h].segments[static_cast<std::size_t>(i)].get();
+                if (!r)
+                    continue;
+                const bool mine = i >= from && i < to;
+                r->setEnabled(mine);
+                r->transform().setLocalPosition(
+                    {-SEGMENTS * SEGMENT_WIDTH / 2.0f + (i + 0.5f) * SEGMENT_WIDTH - centre, 0.0f, 0.0f});
+            }
+            launch(*body, h == 0 ? b.leftMovement : b.rightMovement, h == 0 ? -1.0f : 1.0f);
+        }
+        if (auto* p = splinters.get()) {
+            p->transform().setPosition(at);
+            p->emit(b.SplinterCount());
+        }
+    }
+
+    bool wasFlying_ = false;
+    bool split_ = false;
+    bool dropped_ = false;
+};
+
+// Shows the run's score at the top until the screens exist.
+class ScoreLabel : public engine::Behaviour {
+protected:
+    void start() override {
+        followings_.follow(*this, EventsController::OnPointsChange, [this] { refresh(); });
+        refresh();
+    }
+    void onDestroy() override { followings_.clear(); }
+
+private:
+    void refresh() {
+        if (auto* t = gameObject().getComponent<engine::TextRenderer>())
+            t->setText(std::to_string(
+                GCore::hasInstance() && GCore::get().isGamePlaying() ? GCore::get().getCurrentScore() : 0));
+    }
+    EventFollowings followings_;
+};
+
+// Starts a run on a chop press while none is on, as the play button would, and waits for the next press once
+// the end of the run has been handed over. The start waits for the press's frame to end, so the press that
+// starts a run is never also a swing.
+class RunStarter : public engine::Behaviour {
+public:
+    static inline engine::ComponentHandle<RunStarter> instance;
+    bool waiting = true;
+
+    void runEnded() { waiting = true; }
+
+protected:
+    void awake() override { instance = engine::handleOf(*this); }
+    void start() override {
+        followings_.follow(*this, EventsController::OnEmptySpaceClick, [this] {
+            if (waiting)
+                startRequested_ = true;
+        });
+        followings_.follow(*this, EventsController::OnLogGroupEnd,
+                           [this](LogDirection, int) { startRoutine(releaseAfterRating(), "rating"); });
+        followings_.follow(*this, EventsController::OnPreGameOver,
+                           [](const std::string& message) { engine::Log::info(TAG, "run lost: {}", message); });
+    }
+    void update() override {
+        if (!startRequested_)
+            return;
+        startRequested_ = false;
+        if (auto* gc = GameController::Instance(); gc && waiting && !gc->isGameSessionActive) {
+            waiting = false;
+            engine::Log::info(TAG, "run started");
+            gc->OnGameStart();
+        }
+    }
+    void onDestroy() override { followings_.clear(); }
+
+private:
+    // Until the rating display exists, its showing time stands in for it before the next group may come.
+    engine::Routine releaseAfterRating() {
+        co_await engine::waitSeconds(RATING_SHOW_TIME);
+        if (auto* spawner = LogSpawner::Instance())
+            spawner->WaitForLastLog = false;
+    }
+
+    EventFollowings followings_;
+    bool startRequested_ = false;
+};
+
+// Plays by pressing the engine's chop key: a centred press lands the strike inside the centre window; a
+// deliberate miss swings at empty air. Barrels are let through.
+class Autoplayer : public engine::Behaviour {
+public:
+    Autoplayer(AutoplaySettings settings, PlayerStats* stats, engine::ComponentHandle<AxeController> axe)
+        : settings_(settings), stats_(stats), axe_(axe), random_(static_cast<std::uint32_t>(settings.seed)) {}
+
+protected:
+    void update() override {
+        if (keyDown_) {
+            pushKey(false);
+            return;
+        }
+        auto* starter = RunStarter::instance.get();
+        if (starter && starter->waiting) {
+            if ((idle_ += world().clock().deltaTime()) > 1.0f) {
+                idle_ = 0.0f;
+                pushKey(true);
+            }
+            return;
+        }
+        idle_ = 0.0f;
+        auto* axe = axe_.get();
+        if (!axe || !stats_ || stats_->isGameOver)
+            return;
+        const float axeX = axe->transform().position().x;
+        const float pace = std::max(stats_->playerTimeScale, 0.1f);
+        const float frame = world().clock().deltaTime();
+        // The key is read next frame and the swing advances from the frame after.
+        const float delay = STRIKE_TIME / pace + 2.0f * frame;
+        for (auto& h : LogView::all) {
+            auto* v = h.get();
+            auto* l = v ? v->log.get() : nullptr;
+            if (!l || !l->gameObject().activeInHierarchy() || l->movementStoppedFromHit || l->isTNTBox || v->pressed)
+                continue;
+            const float x = l->transform().position().x;
+            const float speed = (l->target.x - l->startPosition.x) / l->duration;
+            const float predicted = x + speed * delay;
+            const bool approaching = (axeX - x) * speed > 0.0f;
+            if (!v->decided) {
+                v->decided = true;
+                v->centred = std::uniform_real_distribution<double>(0.0, 1.0)(random_) < settings_.skill;
+            }
+            if (v->centred) {
+                if (std::abs(predicted - axeX) <= AxeController::CENTER_HIT_RANGE * 0.8f) {
+                    engine::Log::debug(TAG, "autoplay: centred press, log at {:.2f}, strike expected at {:.2f}", x,
+                                       predicted);
+                    v->pressed = true;
+                    pushKey(true);
+                    return;
+                }
+            } else if (approaching && std::abs(predicted - axeX) > 3.0f && std::abs(predicted - axeX) < 5.0f) {
+                engine::Log::debug(TAG, "autoplay: missing on purpose, log at {:.2f}", x);
+                v->pressed = true;
+                pushKey(true);
+                return;
+            }
+        }
+    }
+
+private:
+    void pushKey(bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.keysym.scancode = SDL_SCANCODE_SPACE;
+        e.key.keysym.sym = SDLK_SPACE;
+        if (auto* engine = engine::Engine::current())
+            engine->pushEvent(e);
+        keyDown_ = down;
+    }
+
+    AutoplaySettings settings_;
+    PlayerStats* stats_;
+    engine::ComponentHandle<AxeController> axe_;
+    std::mt19937 random_;
+    bool keyDown_ = false;
+    float idle_ = 0.0f;
+};
+
+engine::SpriteRenderer* addSprite(engine::GameObject& o, const VellAssets& assets, const nlohmann::json& ref, int layer,
+                                  int order) {
+    auto& s = o.addComponent<engine::SpriteRenderer>();
+    s.sortingLayer = layer;
+    s.orderInLayer = order;
+    const std::string atlas = ref.value("atlas", "");
+    const std::string region = ref.value("region", "");
+    try {
+        if (!s.setSprite(assets.atlas(atlas), region))
+            engine::Log::warn(TAG, "no region {} in atlas {}", region, atlas);
+    } catch (const std::exception& e) {
+        engine::Log::warn(TAG, "{}", e.what());
+    }
+    return &s;
+}
+
+engine::GameObject& spriteObject(engine::World& world, const std::string& name, const VellAssets& assets,
+                                 const nlohmann::json& ref, glm::vec3 at, int layer, int order,
+                                 engine::Transform* parent = nullptr) {
+    auto& o = world.createObject(name, parent);
+    if (parent)
+        o.transform().setLocalPosition(at);
+    else
+        o.transform().setPosition(at);
+    addSprite(o, assets, ref, layer, order);
+    return o;
+}
+
+// A looping scenery piece: its skeleton when it has one, its still sprite otherwise.
+engine::GameObject* sceneryPiece(engine::World& world, VellAssets& assets, const nlohmann::json& piece, int layer,
+                                 const std::string& name) {
+    const glm::vec3 at = vec2At(piece.value("position", nlohmann::json::array()));
+    const int order = piece.value("sortingOrder", 0);
+    const std::string skeleton = piece.value("skeleton", "");
+    const std::string atlas = piece.contains("sprite") ? piece["sprite"].value("atlas", "") : "";
+    if (!skeleton.empty() && !atlas.empty()) {
+        try {
+            auto data = assets.skeleton(skeleton);
+            auto& o = world.createObject(name);
+            o.transform().setPosition(at);
+            auto& anim = o.addComponent<engine::SkeletonAnimation>(data, &assets.atlas(atlas));
+            anim.sortingLayer = layer;
+            anim.orderInLayer = order;
+            const std::string idle = piece.value("idleAnimationKey", "idle");
+            anim.play(idle, true);
+            const auto id = anim.state().current(0);
+            if (const auto* entry = anim.state().entry(id))
+                anim.state().setTrackTime(id, piece.value("startTimePercentage", 0.0f) * entry->duration());
+            return &o;
+        } catch (const std::exception& e) {
+            engine::Log::warn(TAG, "{}: {}", name, e.what());
+        }
+    }
+    if (piece.contains("sprite") && !piece["sprite"].value("region", "").empty())
+        return &spriteObject(world, name, assets, piece["sprite"], at, layer, order);
+    return nullptr;
+}
+
+// A chopper figure of a character's configuration: its skeleton drawn from its parts' atlas, driven by a Player.
+engine::Prefab figurePrefab(VellAssets& assets, PlayerStats* stats, const nlohmann::json& figure, int layer,
+                            std::string name) {
+    return {std::move(name), [&assets, stats, figure, layer](engine::GameObject& o) {
+                const auto& parts = figure.value("parts", nlohmann::json::array());
+                const std::string atlas = parts.empty() ? "chopper_c1" : parts[0].value("atlas", "chopper_c1");
+                auto& anim = o.addComponent<engine::SkeletonAnimation>(
+                    assets.skeleton(figure.value("skeleton", "skeletons/character1_normal.json")),
+                    &assets.atlas(atlas));
+                anim.sortingLayer = layer;
+                anim.orderInLayer = 10;
+                auto& view = o.addComponent<SkeletonAnimationView>(engine::handleOf(anim));
+                auto& player = o.addComponent<Player>();
+                player.playerStats = stats;
+                player.skeletonAnimation = engine::handleOf(static_cast<SkeletonView&>(view));
+                player.idleAnimationKey = figure.value("idleAnimationKey", "idle");
+                player.idleAnimation2Key = figure.value("idleAnimation2Key", "idle2");
+                player.hitAnimationKey = figure.value("hitAnimationKey", "swing");
+                player.hitStartEvent = figure.value("hitStartEvent", "strike");
+                player.hitDieEvent = figure.value("hitDieEvent", "freeze");
+                player.lateHitEvent = figure.value("lateHitEvent", "late");
+            }};
+}
+
+// Keys name files in the content folder: plain lower-case words only.
+bool validAssetKey(const std::string& key) {
+    if (key.empty() || key.size() > 64)
+        return false;
+    for (char c : key)
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
+            return false;
+    return true;
+}
+
+// Shows the rage fires in rage mode and the god fires in god mode.
+class ModeFires : public engine::Behaviour {
+public:
+    std::vector<engine::ObjectHandle> rage;
+    std::vector<engine::ObjectHandle> god;
+
+protected:
+    void start() override {
+        followings_.follow(*this, EventsController::OnGameplayModeChange, [this](GameMode m) { show(m); });
+        followings_.follow(*this, EventsController::OnPreGameOver,
+                           [this](const std::string&) { show(GameMode::Normal); });
+    }
+    void onDestroy() override { followings_.clear(); }
+
+private:
+    void show(GameMode mode) {
+        for (auto h : rage)
+            if (auto* o = h.get())
+                o->setActive(mode == GameMode::Rage);
+        for (auto h : god)
+            if (auto* o = h.get())
+                o->setActive(mode == GameMode::God);
+    }
+    EventFollowings followings_;
+};
+
+struct SceneRefs {
+    VellAssets* assets;
+    engine::RenderSystem* render;
+    engine::AudioMixer* mixer;
+    AutoplaySettings autoplay;
+    std::function<void(const VellRunResult&)> onRunEnded;
+};
+
+engine::particles::EmitterDef splinterBurst() {
+    engine::particles::EmitterDef d;
+    d.duration = 1.0f;
+    d.lifetime = {0.5f, 1.0f};
+    d.startSpeed = {3.0f, 7.0f};
+    d.direction = {0, 1, 0};
+    d.coneAngle = 75;
+    d.spawnRadius = 0.3f;
+    d.gravity = {0, -16, 0};
+    d.startSize = {0.15f, 0.32f};
+    d.sizeOverLife.keys = {{0, 1}, {1, 0.5f}};
+    d.colorOverLife.keys = {{0, {1, 1, 1, 1}}, {0.7f, {1, 1, 1, 1}}, {1, {1, 1, 1, 0}}};
+    d.startRotation = {0, 360};
+    d.angularVelocity = {-540, 540};
+    d.maxParticles = 300;
+    return d;
+}
+
+// The log and barrel templates in the spawner's order: Log_1..Log_5, TNT_1, TNT_2.
+std::vector<engine::Prefab> logTemplates(VellAssets& assets, int layer, PlayerStats* stats,
+                                         engine::ComponentHandle<engine::ParticleSystem> splinters) {
+    std::vector<engine::Prefab> out;
+    const auto collider = [](engine::GameObject& o) {
+        engine::physics::BodyDef body;
+        body.kinematic = true;
+        body.layer = LOG_LAYER;
+        body.collisionMask = 0;
+        auto& rb = o.addComponent<engine::Rigidbody>(body);
+        return std::pair(engine::handleOf(rb), engine::handleOf(o.addComponent<engine::BoxCollider>(glm::vec3(
+                                                   SEGMENTS * SEGMENT_WIDTH / 2.0f, LOG_HALF_HEIGHT, DEPTH_REACH))));
+    };
+    for (int n = 1; n <= 5; ++n) {
+        const std::string model = "log" + std::to_string(n);
+        out.push_back(
+            {"Log_" + std::to_string(n), [&assets, layer, stats, splinters, model, collider](engine::GameObject& o) {
+                 auto& world = o.world();
+                 auto& cl = o.addComponent<CombinedLog>();
+                 cl.logID = model;
+                 cl.logMovementStats = &assets.logMovement;
+                 cl.bounceStats = &assets.bounce;
+                 auto& b = o.addComponent<LogBreakDownMovement>();
+                 b.playerStats = stats;
+                 b.bounceStats = &assets.bounce;
+                 b.combinedLog = engine::handleOf(cl);
+                 cl.logBreakDownMovement = engine::handleOf(b);
+                 auto c = collider(o);
+                 auto& view = o.addComponent<LogView>();
+                 view.log = engine::handleOf(cl);
+                 view.breakdown = engine::handleOf(b);
+                 view.body = c.first;
+                 view.collider = c.second;
+                 view.splinters = splinters;
+                 for (int i = 0; i < SEGMENTS; ++i) {
+                     const nlohmann::json ref = {{"atlas", "logs_c1"}, {"region", model + "_seg" + std::to_string(i)}};
+                     const float x = -SEGMENTS * SEGMENT_WIDTH / 2.0f + (i + 0.5f) * SEGMENT_WIDTH;
+                     auto& seg = spriteObject(world, "Segment", assets, ref, {x, 0, 0}, layer, 5, &o.transform());
+                     view.whole.push_back(engine::handleOf(*seg.getComponent<engine::SpriteRenderer>()));
+                 }
+                 for (int h = 0; h < 2; ++h) {
+                     auto& half = world.createObject(h == 0 ? "Half_L" : "Half_R", &o.transform());
+                     engine::physics::BodyDef body;
+                     body.layer = HALF_LAYER;
+                     body.collisionMask = 0;
+                     body.mass = 1.0f;
+                     view.halves[h].body = engine::handleOf(half.addComponent<engine::Rigidbody>(body));
+                     half.addComponent<engine::BoxCollider>(glm::vec3(0.5f, LOG_HALF_HEIGHT, 0.5f));
+                     for (int i = 0; i < SEGMENTS; ++i) {
+                         const nlohmann::json ref = {{"atlas", "logs_c1"},
+                                                     {"region", model + "_seg" + std::to_string(i)}};
+                         auto& seg = spriteObject(world, "Piece", assets, ref, {0, 0, 0}, layer, 6, &half.transform());
+                         view.halves[h].segments.push_back(
+                             engine::handleOf(*seg.getComponent<engine::SpriteRenderer>()));
+                     }
+                     half.setActive(false);
+                 }
+             }});
+    }
+    const nlohmann::json& fxAnim = assets.character()["effectAnimations"]["explosion"];
+    for (int n = 1; n <= 2; ++n) {
+        const std::string barrel = "tnt" + std::to_string(n);
+        out.push_back(
+            {"TNT_" + std::to_string(n), [&assets, layer, stats, barrel, collider, &fxAnim](engine::GameObject& o) {
+                 auto& world = o.world();
+                 auto& cl = o.addComponent<CombinedLog>();
+                 cl.logID = barrel;
+                 cl.isTNTBox = true;
+                 cl.logMovementStats = &assets.logMovement;
+                 cl.bounceStats = &assets.bounce;
+                 auto& boom = world.createObject("Explosion", &o.transform());
+                 boom.transform().setLocalPosition({0, 0, 0});
+                 engine::ComponentHandle<SkeletonView> boomView;
+                 try {
+                     auto& anim = boom.addComponent<engine::SkeletonAnimation>(
+                         assets.skeleton(fxAnim.value("skeleton", "skeletons/fx/tnt_boom.json")), &assets.atlas("fx"));
+                     anim.sortingLayer = layer;
+                     anim.orderInLayer = 20;
+                     boomView = engine::handleOf(
+                         static_cast<SkeletonView&>(boom.addComponent<SkeletonAnimationView>(engine::handleOf(anim))));
+                 } catch (const std::exception& e) {
+                     engine::Log::warn(TAG, "explosion: {}", e.what());
+                 }
+                 auto& t = o.addComponent<TntController>();
+                 t.playerStats = stats;
+                 t.bounceStats = &assets.bounce;
+                 t.combinedLog = engine::handleOf(cl);
+                 t.skeletonAnimation = boomView;
+                 t.boomAnimationKey = fxAnim.value("boomAnimationKey", "boom");
+                 auto c = collider(o);
+                 auto& view = o.addComponent<LogView>();
+                 view.log = engine::handleOf(cl);
+                 view.tnt = engine::handleOf(t);
+                 view.body = c.first;
+                 view.collider = c.second;
+                 auto* s = addSprite(o, assets, {{"atlas", "fx"}, {"region", barrel}}, layer, 5);
+                 view.whole.push_back(engine::handleOf(*s));
+             }});
+    }
+    return out;
+}
+
+void linkPhysics() {
+    auto& links = GameplayLinks::current();
+    links.overlapSphere = [](glm::vec3 centre, float radius, std::uint32_t mask) {
+        std::vector<engine::physics::ColliderId> out;
+        if (auto* ps = engine::PhysicsSystem::current())
+            for (const auto& hit : ps->physics().overlapSphere(centre, radius, mask))
+                out.push_back(hit.collider);
+        engine::Log::debug(TAG, "axe probe at ({:.2f}, {:.2f}, {:.2f}): {} shape(s)", centre.x, centre.y, centre.z,
+                           out.size());
+        return out;
+    };
+    links.setColliderEnabled = [](engine::physics::ColliderId shape, bool enabled) {
+        if (auto* ps = engine::PhysicsSystem::current())
+            ps->physics().setColliderEnabled(shape, enabled);
+    };
+}
+
+void buildScene(engine::World& world, SceneRefs refs) {
+    VellAssets& assets = *refs.assets;
+    const nlohmann::json& config = assets.character();
+    const int layer = refs.render->sortingLayer("Scene");
+    const int front = refs.render->sortingLayer("Front");
+    PlayerStats* stats = &assets.playerStats;
+    stats->isGameOver = true;
+
+    // Sounds by purpose.
+    auto& audio = world.createObject("AudioManager").addComponent<AudioManager>();
+    if (refs.mixer)
+        audio.setMixer(refs.mixer);
+    try {
+        audio.names =
+            AudioGroupNames::readFile((assets.contentDir() / "data" / "audio" / "audio_manager.json").string());
+    } catch (const std::exception& e) {
+        engine::Log::warn(TAG, "sounds: {}", e.what());
+    }
+
+    // Camera.
+    auto& camObject = world.createObject("Main Camera");
+    camObject.transform().setPosition({0, 0, 10});
+    auto& cam = camObject.addComponent<engine::CameraComponent>();
+    cam.clearColor = {0.12f, 0.1f, 0.14f, 1};
+    auto& view = camObject.addComponent<SceneCamera>(engine::handleOf(cam));
+    camObject.addComponent<OrthoCameraScaler>().mCamera = engine::handleOf(static_cast<CameraView&>(view));
+
+    // Scenery.
+    const nlohmann::json& bg = config["backgroundTheme"];
+    int i = 0;
+    for (const auto& l : bg.value("layers", nlohmann::json::array()))
+        spriteObject(world, "Background_" + std::to_string(i++), assets, l["sprite"],
+                     vec2At(l.value("position", nlohmann::json::array())), layer, l.value("sortingOrder", 0));
+    i = 0;
+    for (const auto& a : bg.value("animations", nlohmann::json::array()))
+        sceneryPiece(world, assets, a, layer, "Scenery_" + std::to_string(i++));
+    const nlohmann::json& fg = config["foregroundTheme"];
+    spriteObject(world, "Foreground", assets, fg["sprite"], vec2At(fg.value("position", nlohmann::json::array())),
+                 layer, fg.value("sortingOrder", 50));
+    if (fg.contains("groundDecoration"))
+        sceneryPiece(world, assets, fg["groundDecoration"], layer, "Ground");
+
+    // The axe and the chopper: the figure's origin is its strike point.
+    const float axeX = config.value("characterAxeOffset", 0.0f);
+    const float pathY = CombinedLog{}.yOffset;
+    auto& axe = world.createObject("Axe").addComponent<AxeController>();
+    axe.transform().setPosition({axeX, pathY, 0});
+
+    // The figures come from the character manager's load of the stored character.
+    auto& figures = world.createObject("Characters");
+    figures.transform().setPosition({axeX, pathY, 0});
+    figures.addComponent<CharactersController>();
+    auto& manager = world.createObject("CharacterManager").addComponent<CharacterManager>();
+    try {
+        const auto list = readJson(assets.contentDir() / "data" / "characters" / "asset_characters.json");
+        for (const auto& e : list.value("defaultCharacterData", nlohmann::json::array()))
+            manager.defaultCharacterData.push_back(AssetCharacterConfig::fromJson(e, "asset_characters.json"));
+        for (const auto& e : list.value("cheneseCharacterData", nlohmann::json::array()))
+            manager.cheneseCharacterData.push_back(AssetCharacterConfig::fromJson(e, "asset_characters.json"));
+    } catch (const std::exception& e) {
+        engine::Log::error(TAG, "characters: {}", e.what());
+    }
+
+    // The fires of the rage and god modes along the bottom of the view.
+    auto& fires = world.createObject("Fires");
+    auto& fireView = fires.addComponent<ModeFires>();
+    const nlohmann::json& effects = config.value("effectAnimations", nlohmann::json::object());
+    const auto fire = [&](const char* key, glm::vec3 at, std::vector<engine::ObjectHandle>& into) {
+        if (!effects.contains(key))
+            return;
+        nlohmann::json piece = effects[key];
+        piece["sprite"] = {{"atlas", "fx"}, {"region", ""}};
+        piece["position"] = {at.x, at.y};
+        piece["sortingOrder"] = 60;
+        if (auto* o = sceneryPiece(world, assets, piece, layer, std::string("Fire_") + key)) {
+            o->transform().setParent(&fires.transform());
+            o->setActive(false);
+            into.push_back(o->handle());
+        }
+    };
+    // The strips rise from below the bottom edge, so only their tongues show.
+    const float bottom = -CameraView::DEFAULT_ORTHOGRAPHIC_SIZE - 2.5f;
+    for (float x : {-2.7f, 2.7f}) {
+        fire("fireStrip", {x, bottom, 0}, fireView.rage);
+        fire("godFireStrip", {x, bottom, 0}, fireView.god);
+    }
+    fire("godFireRising", {0, bottom, 0}, fireView.god);
+
+    // Splinters.
+    auto& chips = world.createObject("Splinters");
+    auto& ps = chips.addComponent<engine::ParticleSystem>(splinterBurst(), refs.autoplay.seed);
+    if (auto s = assets.atlas("logs_c1").sprite("splinter1"))
+        ps.sprite = *s;
+    ps.sortingLayer = layer;
+    ps.orderInLayer = 30;
+
+    // Run control.
+    world.createObject("GameController").addComponent<GameController>();
+    auto& spawner = world.createObject("LogSpawner").addComponent<LogSpawner>();
+    spawner.playerStats = stats;
+    spawner.axeObj = engine::handleOf(axe);
+    spawner.targetLayerMask = engine::physics::layerBit(LOG_LAYER);
+    spawner.logs = logTemplates(assets, layer, stats, engine::handleOf(ps));
+    world.createObject("Empty space").addComponent<EmptySpaceClick>();
+    world.createObject("Run starter").addComponent<RunStarter>();
+
+    // The zones behind the chopper on each side.
+    for (int side = 0; side < 2; ++side) {
+        auto& zone = world.createObject(side == 0 ? "Pass zone right" : "Pass zone left");
+        zone.transform().setPosition({axeX + (side == 0 ? PASS_ZONE_DISTANCE : -PASS_ZONE_DISTANCE), pathY, 0});
+        auto& spot = zone.addComponent<LogGameOverSpot>();
+        spot.isDirectionRight = side == 0;
+        spot.isDirectionLeft = side == 1;
+        engine::TriggerZone::Shape shape;
+        shape.halfExtents = {0.2f, 2.0f, DEPTH_REACH};
+        shape.layerMask = engine::physics::layerBit(LOG_LAYER);
+        auto& trigger = zone.addComponent<engine::TriggerZone>(shape);
+        const auto spotHandle = engine::handleOf(spot);
+        trigger.onTriggerEnter
+            .subscribe(zone.handle(),
+                       [spotHandle](engine::ObjectHandle other) {
+                           auto* o = other.get();
+                           auto* s = spotHandle.get();
+                           if (!o || !s)
+                               return;
+                           if (auto* log = o->getComponent<CombinedLog>())
+                               s->OnLogEntered(*log);
+                       })
+            .release();
+    }
+
+    // The score until the screens exist.
+    engine::text::TextStyle style;
+    style.size = 120;
+    style.align = engine::text::HAlign::Center;
+    style.verticalAlign = engine::text::VAlign::Middle;
+    style.color = {1, 1, 1, 1};
+    style.outline = 6;
+    style.outlineColor = {0.2f, 0.12f, 0.08f, 1};
+    auto& score = world.createObject("Score");
+    score.transform().setPosition({0, 7.6f, 0});
+    score.addComponent<engine::TextRenderer>("0", style).sortingLayer = front;
+    score.addComponent<ScoreLabel>();
+
+    if (refs.autoplay.enabled)
+        world.createObject("Autoplay").addComponent<Autoplayer>(refs.autoplay, stats, engine::handleOf(axe));
+}
+
+} // namespace
+
+VellAssets::VellAssets(const std::filesystem::path& contentDir) : contentDir_(contentDir) {
+    for (const char* name : {"chopper_c1", "logs_c1", "scenery_c1", "fx", "hud"}) {
+        const auto path = contentDir / "atlases" / (std::string(name) + ".atlas.json");
+        atlases_[name] = engine::gfx::TextureAtlas::load(path);
+    }
+    character_ = readJson(contentDir / "data" / "characters" / "character1.json");
+    const auto tuning = contentDir / "data" / "tuning";
+    playerStats =
+        PlayerStats::fromJson(TuningReader::readFile((tuning / "player_stats.json").string()), "player_stats.json");
+    logMovement = LogMovementStats::fromJson(TuningReader::readFile((tuning / "log_movement.json").string()),
+                                             "log_movement.json");
+    bounce = BounceMovementStats::fromJson(TuningReader::readFile((tuning / "bounce_movement.json").string()),
+                                           "bounce_movement.json");
+}
+
+const engine::gfx::TextureAtlas& VellAssets::atlas(const std::string& name) const {
+    const auto it = atlases_.find(name);
+    if (it == atlases_.end())
+        throw std::runtime_error("no atlas " + name);
+    return *it->second;
+}
+
+std::shared_ptr<const engine::skeleton::SkeletonData> VellAssets::skeleton(const std::string& relativePath) {
+    if (relativePath.find("..") != std::string::npos)
+        throw std::runtime_error("skeleton path leaves the content folder: " + relativePath);
+    auto& slot = skeletons_[relativePath];
+    if (!slot) {
+        engine::skeleton::SkeletonLoadOptions options;
+        options.scale = 1.0f / PIXELS_PER_UNIT;
+        slot = engine::skeleton::SkeletonLoader::loadFile(contentDir_ / relativePath, options);
+    }
+    return slot;
+}
+
+void registerVellScene(engine::Engine& engine, engine::RenderSystem& render, engine::AudioMixer* mixer,
+                       VellAssets& assets, AutoplaySettings autoplay,
+                       std::function<void(const VellRunResult&)> onRunEnded) {
+    SceneRefs refs{&assets, &render, mixer, autoplay, std::move(onRunEnded)};
+    linkPhysics();
+    GameplayLinks::current().openGameOverScreen = [done = refs.onRunEnded](std::any result) {
+        VellRunResult r;
+        if (const auto* g = std::any_cast<GameEndedResult>(&result)) {
+            r.score = g->score;
+            r.total = g->totalScore + g->score;
+        }
+        engine::Log::info(TAG, "run ended: score {} total {}", r.score, r.total);
+        if (auto* s = RunStarter::instance.get())
+            s->runEnded();
+        if (done)
+            done(r);
+    };
+    GameplayLinks::current().loadCharacterConfiguration =
+        [&assets, &render](const std::string& key,
+                           std::function<void(std::unique_ptr<CharacterConfigurationData>)> done) {
+            if (!done)
+                return;
+            if (!validAssetKey(key)) {
+                engine::Log::error(TAG, "bad character key");
+                done(nullptr);
+                return;
+            }
+            try {
+                const auto config = readJson(assets.contentDir() / "data" / "characters" / (key + ".json"));
+                auto data = std::make_unique<CharacterConfigurationData>();
+                data->characterAxeOffset = config.value("characterAxeOffset", 0.0f);
+                const int layer = render.sortingLayer("Scene");
+                data->characterSpineObj =
+                    figurePrefab(assets, &assets.playerStats, config["characterSpineObj"], layer, "Chopper");
+                data->characterRageSpineObj =
+                    figurePrefab(assets, &assets.playerStats, config["characterRageSpineObj"], layer, "Chopper rage");
+                // Templates are placed in world space: the figure's origin, its strike point, on the log path at the
+                // axe.
+                const glm::vec3 strikePoint{data->characterAxeOffset, CombinedLog{}.yOffset, 0.0f};
+                data->characterSpineObj.position = strikePoint;
+                data->characterRageSpineObj.position = strikePoint;
+                done(std::move(data));
+            } catch (const std::exception& e) {
+                engine::Log::error(TAG, "character {}: {}", key, e.what());
+                done(nullptr);
+            }
+        };
+    engine.scenes().registerScene("Vell", [refs](engine::World& world) {
+        LogView::all.clear();
+        buildScene(world, refs);
+    });
+}
+
+} // namespace grove

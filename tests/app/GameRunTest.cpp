@@ -1,0 +1,81 @@
+#include "engine/gfx/Image.h"
+#include "game/CoreSettings.h"
+
+#include "../support/RunProcess.h"
+#include "../support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <string>
+
+namespace grove {
+namespace {
+
+using engine::gfx::Image;
+
+std::string quoted(const std::filesystem::path& p) {
+    return "'" + p.string() + "'";
+}
+
+struct PlayedGame {
+    test::CommandResult run;
+    nlohmann::json progress; // the decoded progress store
+};
+
+// Two automatic runs of the built game in a fresh data folder, then its progress store as grovectl decodes it.
+PlayedGame playTwoRuns(const test::TempDir& data, const std::string& extra = {}) {
+    PlayedGame g;
+    g.run =
+        test::runCommand("ALSOFT_DRIVERS=null SDL_VIDEODRIVER=offscreen " + quoted(test::buildDir() / "grove-cleave") +
+                         " --headless --autoplay --autoplay-skill 0.8 --exit-after-runs 2 --frames 20000 --seed 1"
+                         " --data-dir " +
+                         quoted(data.path()) + extra);
+    const std::string password = CoreSettings{}.storagePassword;
+    const auto decoded = test::runCommand(
+        "PW='" + password + "' " + test::grovectlCommand("store decode --password-env PW " + quoted(data / "st_tsl")),
+        test::RunOptions::errApart());
+    EXPECT_EQ(decoded.status, 0) << decoded.err;
+    g.progress = nlohmann::json::parse(decoded.out, nullptr, false);
+    return g;
+}
+
+// How many pixels of the rectangle pass the test.
+template <class Test> int count(const Image& img, int x0, int y0, int x1, int y1, Test test) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const std::uint8_t* p = &img.rgba[static_cast<std::size_t>((y * img.width + x) * 4)];
+            n += test(p[0], p[1], p[2]) ? 1 : 0;
+        }
+    return n;
+}
+
+TEST(GameRunTest, AutomaticRunsScoreIntoTheProgressStoreAndRepeatForASeed) {
+    test::TempDir first("grove-game"), second("grove-game");
+    const std::filesystem::path shot = first / "mid_run.png";
+    const PlayedGame a = playTwoRuns(first, " --screenshot 700:" + quoted(shot));
+    ASSERT_EQ(a.run.status, 0) << a.run.out;
+    EXPECT_NE(a.run.out.find("runs=2"), std::string::npos) << a.run.out;
+    ASSERT_TRUE(a.progress.is_object()) << a.progress;
+    const auto total = a.progress.value("ts", std::int64_t{0});
+    EXPECT_GT(total, 0) << a.progress;
+
+    const PlayedGame b = playTwoRuns(second);
+    ASSERT_EQ(b.run.status, 0) << b.run.out;
+    EXPECT_EQ(b.progress.value("ts", std::int64_t{-1}), total);
+
+    // A frame in the middle of the second run: the scenery covers the clear colour, the chopper is drawn.
+    const Image img = Image::load(shot);
+    ASSERT_EQ(img.width, 540);
+    ASSERT_EQ(img.height, 960);
+    const int cleared = count(img, 0, 0, 540, 960, [](int r, int g, int b) { return r == 31 && g == 26 && b == 36; });
+    EXPECT_LT(cleared, 540 * 960 / 100);
+    // The chopper stands left of the axe; its outlines are the darkest ink of the picture.
+    const int ink = count(img, 60, 450, 260, 800, [](int r, int g, int b) { return r + g + b < 160; });
+    EXPECT_GT(ink, 2000);
+}
+
+} // namespace
+} // namespace grove
