@@ -75,7 +75,7 @@ std::string formatText(std::string_view pattern, std::initializer_list<FormatArg
         i = close;
         const auto colon = body.find(':');
         const std::string_view indexText = body.substr(0, colon);
-        const std::string_view spec = colon == std::string_view::npos ? std::string_view{} : body.substr(colon + 1);
+        const std::string_view formatCode = colon == std::string_view::npos ? std::string_view{} : body.substr(colon + 1);
         std::size_t index = 0;
         const auto [p, ec] = std::from_chars(indexText.data(), indexText.data() + indexText.size(), index);
         if (indexText.empty() || ec != std::errc() || p != indexText.data() + indexText.size() ||
@@ -84,15 +84,15 @@ std::string formatText(std::string_view pattern, std::initializer_list<FormatArg
             continue;
         }
         int decimals = -1;
-        if (!spec.empty()) {
-            if (spec[0] != 'N' && spec[0] != 'n') {
+        if (!formatCode.empty()) {
+            if (formatCode[0] != 'N' && formatCode[0] != 'n') {
                 out += whole;
                 continue;
             }
             decimals = 2;
-            if (spec.size() > 1) {
-                const auto [q, e2] = std::from_chars(spec.data() + 1, spec.data() + spec.size(), decimals);
-                if (e2 != std::errc() || q != spec.data() + spec.size() || decimals < 0 || decimals > 15) {
+            if (formatCode.size() > 1) {
+                const auto [q, e2] = std::from_chars(formatCode.data() + 1, formatCode.data() + formatCode.size(), decimals);
+                if (e2 != std::errc() || q != formatCode.data() + formatCode.size() || decimals < 0 || decimals > 15) {
                     out += whole;
                     continue;
                 }
