@@ -136,8 +136,13 @@ void Window::setSize(int width, int height) {
 }
 
 void Window::present() {
-    if (!headless_)
+    if (!headless_) {
         SDL_GL_SwapWindow(window_);
+        return;
+    }
+    // Nothing swaps an offscreen screen, and without a flush the driver keeps every frame's commands and
+    // the buffer storage they reference queued: memory grows by each frame's uploads.
+    glFlush();
 }
 
 } // namespace engine::gfx
