@@ -5,6 +5,8 @@
 #include "scene/GameplayLinks.h"
 #include "scene/LogBreakDownMovement.h"
 
+#include "engine/log/Log.h"
+
 namespace grove {
 
 void LogGameOverSpot::OnLogEntered(const CombinedLog& log) {
@@ -15,6 +17,8 @@ void LogGameOverSpot::OnLogEntered(const CombinedLog& log) {
         return;
     const LogDirection from = breakdown->LogData->getLogDirection();
     if ((from == LogDirection::Left && isDirectionRight) || (from == LogDirection::Right && isDirectionLeft)) {
+        engine::Log::debug("LogGameOverSpot", "a log from the {} passed the chopper unchopped",
+                           from == LogDirection::Left ? "left" : "right");
         if (auto& f = GameplayLinks::current().playMissedSound)
             f();
         EventsController::TriggerOnPassiveGameOver();

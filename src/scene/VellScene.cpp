@@ -66,6 +66,9 @@ constexpr float PASS_ZONE_DISTANCE = 2.4f;
 // Swing time from the press to the strike event, in animation seconds at pace 1.
 constexpr float STRIKE_TIME = 0.15f;
 constexpr float RATING_SHOW_TIME = 1.0f;
+// Where a late automatic strike lands, past the axe along the log's flight.
+constexpr float LATE_STRIKE_MIN = 0.5f;
+constexpr float LATE_STRIKE_MAX = 1.5f;
 
 nlohmann::json readJson(const std::filesystem::path& path) {
     std::ifstream in(path);
@@ -351,7 +354,7 @@ protected:
         }
         idle_ = 0.0f;
         auto* axe = axe_.get();
-        if (!axe || !stats_ || stats_->isGameOver)
+        if (!axe || !stats_ || stats_->isGameOver || settings_.plan == AutoplayPlan::Idle)
             return;
         const float axeX = axe->transform().position().x;
         const float pace = std::max(stats_->playerTimeScale, 0.1f);
@@ -361,15 +364,29 @@ protected:
         for (auto& h : LogView::all) {
             auto* v = h.get();
             auto* l = v ? v->log.get() : nullptr;
-            if (!l || !l->gameObject().activeInHierarchy() || l->movementStoppedFromHit || l->isTNTBox || v->pressed)
+            if (!l || !l->gameObject().activeInHierarchy() || l->movementStoppedFromHit || v->pressed ||
+                (l->isTNTBox && settings_.plan != AutoplayPlan::Barrels))
                 continue;
             const float x = l->transform().position().x;
             const float speed = (l->target.x - l->startPosition.x) / l->duration;
             const float predicted = x + speed * delay;
             const bool approaching = (axeX - x) * speed > 0.0f;
+            if (settings_.plan == AutoplayPlan::Late) {
+                // Past the centre window, so the pass zone has the log by the time the swing strikes.
+                const float beyond = (predicted - axeX) * (speed > 0.0f ? 1.0f : -1.0f);
+                if (beyond > LATE_STRIKE_MIN && beyond < LATE_STRIKE_MAX) {
+                    engine::Log::debug(TAG, "autoplay: late press, log at {:.2f}, strike expected at {:.2f}", x,
+                                       predicted);
+                    v->pressed = true;
+                    pushKey(true);
+                    return;
+                }
+                continue;
+            }
             if (!v->decided) {
                 v->decided = true;
-                v->centred = std::uniform_real_distribution<double>(0.0, 1.0)(random_) < settings_.skill;
+                v->centred = settings_.plan == AutoplayPlan::Barrels ||
+                             std::uniform_real_distribution<double>(0.0, 1.0)(random_) < settings_.skill;
             }
             if (v->centred) {
                 if (std::abs(predicted - axeX) <= AxeController::CENTER_HIT_RANGE * 0.8f) {
