@@ -61,14 +61,20 @@ constexpr float SEGMENT_WIDTH = 1.0f;
 constexpr float LOG_HALF_HEIGHT = 0.7f;
 // Logs fly at different depths; the probe and the pass zones must find them at any of them.
 constexpr float DEPTH_REACH = 50.0f;
-// Behind the chopper on each side: a log that gets this far past the axe unchopped was let through.
-constexpr float PASS_ZONE_DISTANCE = 2.4f;
+constexpr float LOG_HALF_WIDTH = SEGMENTS * SEGMENT_WIDTH / 2.0f;
+// The axe's probe finds a log while the log's centre is this close to it.
+constexpr float STRIKE_REACH = LOG_HALF_WIDTH + LogSpawner::AXE_PROBE_RADIUS;
+constexpr float PASS_ZONE_HALF_WIDTH = 0.2f;
+// Behind the chopper on each side. A log's leading edge enters the zone only once its centre is out of the axe's
+// reach, so a log that can still be struck is never counted as let through, and one that can no longer be is.
+constexpr float PASS_ZONE_MARGIN = 0.05f;
+constexpr float PASS_ZONE_DISTANCE = STRIKE_REACH + LOG_HALF_WIDTH + PASS_ZONE_HALF_WIDTH + PASS_ZONE_MARGIN;
 // Swing time from the press to the strike event, in animation seconds at pace 1.
 constexpr float STRIKE_TIME = 0.15f;
 constexpr float RATING_SHOW_TIME = 1.0f;
 // Where a late automatic strike lands, past the axe along the log's flight.
-constexpr float LATE_STRIKE_MIN = 0.5f;
-constexpr float LATE_STRIKE_MAX = 1.5f;
+constexpr float LATE_STRIKE_MIN = STRIKE_REACH + 0.5f;
+constexpr float LATE_STRIKE_MAX = STRIKE_REACH + 1.2f;
 
 nlohmann::json readJson(const std::filesystem::path& path) {
     std::ifstream in(path);
@@ -372,7 +378,7 @@ protected:
             const float predicted = x + speed * delay;
             const bool approaching = (axeX - x) * speed > 0.0f;
             if (settings_.plan == AutoplayPlan::Late) {
-                // Past the centre window, so the pass zone has the log by the time the swing strikes.
+                // Out of the axe's reach: the swing strikes at empty air just as the pass zone takes the log.
                 const float beyond = (predicted - axeX) * (speed > 0.0f ? 1.0f : -1.0f);
                 if (beyond > LATE_STRIKE_MIN && beyond < LATE_STRIKE_MAX) {
                     engine::Log::debug(TAG, "autoplay: late press, log at {:.2f}, strike expected at {:.2f}", x,
@@ -578,8 +584,8 @@ std::vector<engine::Prefab> logTemplates(VellAssets& assets, int layer, PlayerSt
         body.layer = LOG_LAYER;
         body.collisionMask = 0;
         auto& rb = o.addComponent<engine::Rigidbody>(body);
-        return std::pair(engine::handleOf(rb), engine::handleOf(o.addComponent<engine::BoxCollider>(glm::vec3(
-                                                   SEGMENTS * SEGMENT_WIDTH / 2.0f, LOG_HALF_HEIGHT, DEPTH_REACH))));
+        return std::pair(engine::handleOf(rb), engine::handleOf(o.addComponent<engine::BoxCollider>(
+                                                   glm::vec3(LOG_HALF_WIDTH, LOG_HALF_HEIGHT, DEPTH_REACH))));
     };
     for (int n = 1; n <= 5; ++n) {
         const std::string model = "log" + std::to_string(n);
@@ -801,7 +807,7 @@ void buildScene(engine::World& world, SceneRefs refs) {
         spot.isDirectionRight = side == 0;
         spot.isDirectionLeft = side == 1;
         engine::TriggerZone::Shape shape;
-        shape.halfExtents = {0.2f, 2.0f, DEPTH_REACH};
+        shape.halfExtents = {PASS_ZONE_HALF_WIDTH, 2.0f, DEPTH_REACH};
         shape.layerMask = engine::physics::layerBit(LOG_LAYER);
         auto& trigger = zone.addComponent<engine::TriggerZone>(shape);
         const auto spotHandle = engine::handleOf(spot);

@@ -107,8 +107,8 @@ TEST(GameRunTest, EachWayOfLosingEndsTheRunOnceWithItsMessage) {
         {"idle", EventsController::DEFAULT_GAME_OVER_MESSAGE, "passed the chopper unchopped", ""},
         // A centred strike on a barrel blows it up.
         {"barrels", EventsController::TNT_GAME_OVER_MESSAGE, "barrel launched", "explosion played to its end"},
-        // A swing already on its way when the log passes strikes after the loss and changes nothing.
-        {"late", EventsController::DEFAULT_GAME_OVER_MESSAGE, "passed the chopper unchopped", "axe probe at"},
+        // A swing on its way when the log passes strikes empty air after the loss: still one loss.
+        {"late", EventsController::DEFAULT_GAME_OVER_MESSAGE, "passed the chopper unchopped", ": 0 shape(s)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.plan);
