@@ -121,6 +121,11 @@ TEST(GameRunTest, EachWayOfLosingEndsTheRunOnceWithItsMessage) {
         EXPECT_EQ(occurrences(run.out, "run ended: "), 1) << run.out;
         const auto lost = run.out.find("run lost: ");
         EXPECT_LT(run.out.find(c.cause), lost) << run.out;
+        // A log counts as passed only once the axe can no longer reach it: half a log plus the probe's radius.
+        const std::string passed = "passed the chopper unchopped, ";
+        if (const auto at = run.out.find(passed); at != std::string::npos) {
+            EXPECT_GT(std::stod(run.out.substr(at + passed.size())), 2.1) << run.out;
+        }
         if (*c.afterLoss && lost != std::string::npos) {
             EXPECT_NE(run.out.find(c.afterLoss, lost), std::string::npos) << run.out;
         }
