@@ -72,6 +72,14 @@ constexpr float PASS_ZONE_DISTANCE = STRIKE_REACH + LOG_HALF_WIDTH + PASS_ZONE_H
 // Swing time from the press to the strike event, in animation seconds at pace 1.
 constexpr float STRIKE_TIME = 0.15f;
 constexpr float RATING_SHOW_TIME = 1.0f;
+// Draw orders on the scene layer. Whole logs and barrels share one order below the chopper's, so everything
+// that flies past him passes behind him alike, as do the halves of a chop; the blast and the splinters are drawn in
+// front of him.
+constexpr int FLYING_ORDER = 5;
+constexpr int HALF_ORDER = 6;
+constexpr int FIGURE_ORDER = 10;
+constexpr int EXPLOSION_ORDER = 20;
+constexpr int SPLINTER_ORDER = 30;
 // Where a late automatic strike lands, past the axe along the log's flight.
 constexpr float LATE_STRIKE_MIN = STRIKE_REACH + 0.5f;
 constexpr float LATE_STRIKE_MAX = STRIKE_REACH + 1.2f;
@@ -498,7 +506,7 @@ engine::Prefab figurePrefab(VellAssets& assets, PlayerStats* stats, const nlohma
                     assets.skeleton(figure.value("skeleton", "skeletons/character1_normal.json")),
                     &assets.atlas(atlas));
                 anim.sortingLayer = layer;
-                anim.orderInLayer = 10;
+                anim.orderInLayer = FIGURE_ORDER;
                 auto& view = o.addComponent<SkeletonAnimationView>(engine::handleOf(anim));
                 auto& player = o.addComponent<Player>();
                 player.playerStats = stats;
@@ -611,7 +619,8 @@ std::vector<engine::Prefab> logTemplates(VellAssets& assets, int layer, PlayerSt
                  for (int i = 0; i < SEGMENTS; ++i) {
                      const nlohmann::json ref = {{"atlas", "logs_c1"}, {"region", model + "_seg" + std::to_string(i)}};
                      const float x = -SEGMENTS * SEGMENT_WIDTH / 2.0f + (i + 0.5f) * SEGMENT_WIDTH;
-                     auto& seg = spriteObject(world, "Segment", assets, ref, {x, 0, 0}, layer, 5, &o.transform());
+                     auto& seg =
+                         spriteObject(world, "Segment", assets, ref, {x, 0, 0}, layer, FLYING_ORDER, &o.transform());
                      view.whole.push_back(engine::handleOf(*seg.getComponent<engine::SpriteRenderer>()));
                  }
                  for (int h = 0; h < 2; ++h) {
@@ -625,7 +634,8 @@ std::vector<engine::Prefab> logTemplates(VellAssets& assets, int layer, PlayerSt
                      for (int i = 0; i < SEGMENTS; ++i) {
                          const nlohmann::json ref = {{"atlas", "logs_c1"},
                                                      {"region", model + "_seg" + std::to_string(i)}};
-                         auto& seg = spriteObject(world, "Piece", assets, ref, {0, 0, 0}, layer, 6, &half.transform());
+                         auto& seg =
+                             spriteObject(world, "Piece", assets, ref, {0, 0, 0}, layer, HALF_ORDER, &half.transform());
                          view.halves[h].segments.push_back(
                              engine::handleOf(*seg.getComponent<engine::SpriteRenderer>()));
                      }
@@ -651,7 +661,7 @@ std::vector<engine::Prefab> logTemplates(VellAssets& assets, int layer, PlayerSt
                      auto& anim = boom.addComponent<engine::SkeletonAnimation>(
                          assets.skeleton(fxAnim.value("skeleton", "skeletons/fx/tnt_boom.json")), &assets.atlas("fx"));
                      anim.sortingLayer = layer;
-                     anim.orderInLayer = 20;
+                     anim.orderInLayer = EXPLOSION_ORDER;
                      boomView = engine::handleOf(
                          static_cast<SkeletonView&>(boom.addComponent<SkeletonAnimationView>(engine::handleOf(anim))));
                  } catch (const std::exception& e) {
@@ -669,7 +679,7 @@ std::vector<engine::Prefab> logTemplates(VellAssets& assets, int layer, PlayerSt
                  view.tnt = engine::handleOf(t);
                  view.body = c.first;
                  view.collider = c.second;
-                 auto* s = addSprite(o, assets, {{"atlas", "fx"}, {"region", barrel}}, layer, 5);
+                 auto* s = addSprite(o, assets, {{"atlas", "fx"}, {"region", barrel}}, layer, FLYING_ORDER);
                  view.whole.push_back(engine::handleOf(*s));
              }});
     }
@@ -787,7 +797,7 @@ void buildScene(engine::World& world, SceneRefs refs) {
     if (auto s = assets.atlas("logs_c1").sprite("splinter1"))
         ps.sprite = *s;
     ps.sortingLayer = layer;
-    ps.orderInLayer = 30;
+    ps.orderInLayer = SPLINTER_ORDER;
 
     // Run control.
     world.createObject("GameController").addComponent<GameController>();
