@@ -67,6 +67,8 @@ std::string usage() {
            "  --demo                 show the engine's demonstration scene instead of the game\n"
            "  --autoplay             play by pressing chop automatically\n"
            "  --autoplay-skill P     chance 0..1 that an automatic press is centred (default 0.9)\n"
+           "  --autoplay-plan P      play (default), idle (never swings), barrels (strikes barrels too) or late\n"
+           "                         (strikes just after a log has passed)\n"
            "  --exit-after-runs K    quit after K runs have ended\n"
            "  --help                 show this text\n";
 }
@@ -86,6 +88,13 @@ Options parseCommandLine(const std::vector<std::string>& args) {
              if (end != v.c_str() + v.size() || !(p >= 0.0 && p <= 1.0))
                  throw CommandLineError(fmt::format("--autoplay-skill: expected a number from 0 to 1, got '{}'", v));
              o.autoplaySkill = p;
+         }},
+        {"--autoplay-plan",
+         [&](const std::string& v) {
+             if (v != "play" && v != "idle" && v != "barrels" && v != "late")
+                 throw CommandLineError(
+                     fmt::format("--autoplay-plan: expected play, idle, barrels or late, got '{}'", v));
+             o.autoplayPlan = v;
          }},
         {"--data-dir", [&](const std::string& v) { o.dataDir = v; }},
         {"--content-dir", [&](const std::string& v) { o.contentDir = v; }},

@@ -36,6 +36,10 @@ struct Options {
     // The game presses chop by itself; skill is the chance of a centred press (otherwise it misses on purpose).
     bool autoplay = false;
     double autoplaySkill = 0.9;
+    // What the automatic player aims at: "play" (the default), "idle" (never swings during a run), "barrels"
+    // (centred presses on every log and barrel) or "late" (the strike lands just after a log has passed). The last two
+    // exist to reach each way of losing in tests.
+    std::string autoplayPlan = "play";
     // Quit once this many runs have ended (0: never).
     std::uint64_t exitAfterRuns = 0;
 };

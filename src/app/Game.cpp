@@ -56,6 +56,10 @@ GameRunSummary runGame(const Options& options) {
     autoplay.enabled = options.autoplay;
     autoplay.skill = options.autoplaySkill;
     autoplay.seed = options.seed;
+    autoplay.plan = options.autoplayPlan == "idle"      ? AutoplayPlan::Idle
+                    : options.autoplayPlan == "barrels" ? AutoplayPlan::Barrels
+                    : options.autoplayPlan == "late"    ? AutoplayPlan::Late
+                                                        : AutoplayPlan::Play;
     registerVellScene(engine, runtime.render(), &runtime.audio().mixer(), assets, autoplay,
                       [&summary, &engine, &options](const VellRunResult&) {
                           ++summary.runs;

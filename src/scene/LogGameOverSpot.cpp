@@ -1,9 +1,15 @@
 #include "scene/LogGameOverSpot.h"
 
+#include "scene/AxeController.h"
 #include "scene/CombinedLog.h"
 #include "scene/EventsController.h"
 #include "scene/GameplayLinks.h"
 #include "scene/LogBreakDownMovement.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/log/Log.h"
+
+#include <cmath>
 
 namespace grove {
 
@@ -15,6 +21,10 @@ void LogGameOverSpot::OnLogEntered(const CombinedLog& log) {
         return;
     const LogDirection from = breakdown->LogData->getLogDirection();
     if ((from == LogDirection::Left && isDirectionRight) || (from == LogDirection::Right && isDirectionLeft)) {
+        const auto* axe = log.axeController.get();
+        const float past = axe ? std::abs(log.transform().position().x - axe->transform().position().x) : 0.0f;
+        engine::Log::debug("LogGameOverSpot", "a log from the {} passed the chopper unchopped, {:.2f} from the axe",
+                           from == LogDirection::Left ? "left" : "right", past);
         if (auto& f = GameplayLinks::current().playMissedSound)
             f();
         EventsController::TriggerOnPassiveGameOver();

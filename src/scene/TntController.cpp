@@ -8,6 +8,7 @@
 #include "scene/PoolManager.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/log/Log.h"
 
 namespace grove {
 
@@ -79,6 +80,7 @@ void TntController::PlayBoomAnimation() {
         duration = e->duration();
         const auto self = engine::handleOf(*this);
         e->onComplete = [self](engine::skeleton::TrackEntryId) {
+            engine::Log::debug("TntController", "explosion played to its end");
             if (auto* tnt = self.get(); tnt && self.alive())
                 QMK::PoolManager::Despawn(tnt->gameObject());
         };

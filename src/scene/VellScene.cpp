@@ -61,11 +61,28 @@ constexpr float SEGMENT_WIDTH = 1.0f;
 constexpr float LOG_HALF_HEIGHT = 0.7f;
 // Logs fly at different depths; the probe and the pass zones must find them at any of them.
 constexpr float DEPTH_REACH = 50.0f;
-// Behind the chopper on each side: a log that gets this far past the axe unchopped was let through.
-constexpr float PASS_ZONE_DISTANCE = 2.4f;
+constexpr float LOG_HALF_WIDTH = SEGMENTS * SEGMENT_WIDTH / 2.0f;
+// The axe's probe finds a log while the log's centre is this close to it.
+constexpr float STRIKE_REACH = LOG_HALF_WIDTH + LogSpawner::AXE_PROBE_RADIUS;
+constexpr float PASS_ZONE_HALF_WIDTH = 0.2f;
+// Behind the chopper on each side. A log's leading edge enters the zone only once its centre is out of the axe's
+// reach, so a log that can still be struck is never counted as let through, and one that can no longer be is.
+constexpr float PASS_ZONE_MARGIN = 0.05f;
+constexpr float PASS_ZONE_DISTANCE = STRIKE_REACH + LOG_HALF_WIDTH + PASS_ZONE_HALF_WIDTH + PASS_ZONE_MARGIN;
 // Swing time from the press to the strike event, in animation seconds at pace 1.
 constexpr float STRIKE_TIME = 0.15f;
 constexpr float RATING_SHOW_TIME = 1.0f;
+// Draw orders on the scene layer. Whole logs and barrels share one order below the chopper's, so everything
+// that flies past him passes behind him alike, as do the halves of a chop; the blast and the splinters are drawn in
+// front of him.
+constexpr int FLYING_ORDER = 5;
+constexpr int HALF_ORDER = 6;
+constexpr int FIGURE_ORDER = 10;
+constexpr int EXPLOSION_ORDER = 20;
+constexpr int SPLINTER_ORDER = 30;
+// Where a late automatic strike lands, past the axe along the log's flight.
+constexpr float LATE_STRIKE_MIN = STRIKE_REACH + 0.5f;
+constexpr float LATE_STRIKE_MAX = STRIKE_REACH + 1.2f;
 
 nlohmann::json readJson(const std::filesystem::path& path) {
     std::ifstream in(path);
@@ -351,7 +368,7 @@ protected:
         }
         idle_ = 0.0f;
         auto* axe = axe_.get();
-        if (!axe || !stats_ || stats_->isGameOver)
+        if (!axe || !stats_ || stats_->isGameOver || settings_.plan == AutoplayPlan::Idle)
             return;
         const float axeX = axe->transform().position().x;
         const float pace = std::max(stats_->playerTimeScale, 0.1f);
@@ -361,15 +378,29 @@ protected:
         for (auto& h : LogView::all) {
             auto* v = h.get();
             auto* l = v ? v->log.get() : nullptr;
-            if (!l || !l->gameObject().activeInHierarchy() || l->movementStoppedFromHit || l->isTNTBox || v->pressed)
+            if (!l || !l->gameObject().activeInHierarchy() || l->movementStoppedFromHit || v->pressed ||
+                (l->isTNTBox && settings_.plan != AutoplayPlan::Barrels))
                 continue;
             const float x = l->transform().position().x;
             const float speed = (l->target.x - l->startPosition.x) / l->duration;
             const float predicted = x + speed * delay;
             const bool approaching = (axeX - x) * speed > 0.0f;
+            if (settings_.plan == AutoplayPlan::Late) {
+                // Out of the axe's reach: the swing strikes at empty air just as the pass zone takes the log.
+                const float beyond = (predicted - axeX) * (speed > 0.0f ? 1.0f : -1.0f);
+                if (beyond > LATE_STRIKE_MIN && beyond < LATE_STRIKE_MAX) {
+                    engine::Log::debug(TAG, "autoplay: late press, log at {:.2f}, strike expected at {:.2f}", x,
+                                       predicted);
+                    v->pressed = true;
+                    pushKey(true);
+                    return;
+                }
+                continue;
+            }
             if (!v->decided) {
                 v->decided = true;
-                v->centred = std::uniform_real_distribution<double>(0.0, 1.0)(random_) < settings_.skill;
+                v->centred = settings_.plan == AutoplayPlan::Barrels ||
+                             std::uniform_real_distribution<double>(0.0, 1.0)(random_) < settings_.skill;
             }
             if (v->centred) {
                 if (std::abs(predicted - axeX) <= AxeController::CENTER_HIT_RANGE * 0.8f) {
@@ -475,7 +506,7 @@ engine::Prefab figurePrefab(VellAssets& assets, PlayerStats* stats, const nlohma
                     assets.skeleton(figure.value("skeleton", "skeletons/character1_normal.json")),
                     &assets.atlas(atlas));
                 anim.sortingLayer = layer;
-                anim.orderInLayer = 10;
+                anim.orderInLayer = FIGURE_ORDER;
                 auto& view = o.addComponent<SkeletonAnimationView>(engine::handleOf(anim));
                 auto& player = o.addComponent<Player>();
                 player.playerStats = stats;
@@ -561,8 +592,8 @@ std::vector<engine::Prefab> logTemplates(VellAssets& assets, int layer, PlayerSt
         body.layer = LOG_LAYER;
         body.collisionMask = 0;
         auto& rb = o.addComponent<engine::Rigidbody>(body);
-        return std::pair(engine::handleOf(rb), engine::handleOf(o.addComponent<engine::BoxCollider>(glm::vec3(
-                                                   SEGMENTS * SEGMENT_WIDTH / 2.0f, LOG_HALF_HEIGHT, DEPTH_REACH))));
+        return std::pair(engine::handleOf(rb), engine::handleOf(o.addComponent<engine::BoxCollider>(
+                                                   glm::vec3(LOG_HALF_WIDTH, LOG_HALF_HEIGHT, DEPTH_REACH))));
     };
     for (int n = 1; n <= 5; ++n) {
         const std::string model = "log" + std::to_string(n);
@@ -588,7 +619,8 @@ std::vector<engine::Prefab> logTemplates(VellAssets& assets, int layer, PlayerSt
                  for (int i = 0; i < SEGMENTS; ++i) {
                      const nlohmann::json ref = {{"atlas", "logs_c1"}, {"region", model + "_seg" + std::to_string(i)}};
                      const float x = -SEGMENTS * SEGMENT_WIDTH / 2.0f + (i + 0.5f) * SEGMENT_WIDTH;
-                     auto& seg = spriteObject(world, "Segment", assets, ref, {x, 0, 0}, layer, 5, &o.transform());
+                     auto& seg =
+                         spriteObject(world, "Segment", assets, ref, {x, 0, 0}, layer, FLYING_ORDER, &o.transform());
                      view.whole.push_back(engine::handleOf(*seg.getComponent<engine::SpriteRenderer>()));
                  }
                  for (int h = 0; h < 2; ++h) {
@@ -602,7 +634,8 @@ std::vector<engine::Prefab> logTemplates(VellAssets& assets, int layer, PlayerSt
                      for (int i = 0; i < SEGMENTS; ++i) {
                          const nlohmann::json ref = {{"atlas", "logs_c1"},
                                                      {"region", model + "_seg" + std::to_string(i)}};
-                         auto& seg = spriteObject(world, "Piece", assets, ref, {0, 0, 0}, layer, 6, &half.transform());
+                         auto& seg =
+                             spriteObject(world, "Piece", assets, ref, {0, 0, 0}, layer, HALF_ORDER, &half.transform());
                          view.halves[h].segments.push_back(
                              engine::handleOf(*seg.getComponent<engine::SpriteRenderer>()));
                      }
@@ -628,7 +661,7 @@ std::vector<engine::Prefab> logTemplates(VellAssets& assets, int layer, PlayerSt
                      auto& anim = boom.addComponent<engine::SkeletonAnimation>(
                          assets.skeleton(fxAnim.value("skeleton", "skeletons/fx/tnt_boom.json")), &assets.atlas("fx"));
                      anim.sortingLayer = layer;
-                     anim.orderInLayer = 20;
+                     anim.orderInLayer = EXPLOSION_ORDER;
                      boomView = engine::handleOf(
                          static_cast<SkeletonView&>(boom.addComponent<SkeletonAnimationView>(engine::handleOf(anim))));
                  } catch (const std::exception& e) {
@@ -646,7 +679,7 @@ std::vector<engine::Prefab> logTemplates(VellAssets& assets, int layer, PlayerSt
                  view.tnt = engine::handleOf(t);
                  view.body = c.first;
                  view.collider = c.second;
-                 auto* s = addSprite(o, assets, {{"atlas", "fx"}, {"region", barrel}}, layer, 5);
+                 auto* s = addSprite(o, assets, {{"atlas", "fx"}, {"region", barrel}}, layer, FLYING_ORDER);
                  view.whole.push_back(engine::handleOf(*s));
              }});
     }
@@ -764,7 +797,7 @@ void buildScene(engine::World& world, SceneRefs refs) {
     if (auto s = assets.atlas("logs_c1").sprite("splinter1"))
         ps.sprite = *s;
     ps.sortingLayer = layer;
-    ps.orderInLayer = 30;
+    ps.orderInLayer = SPLINTER_ORDER;
 
     // Run control.
     world.createObject("GameController").addComponent<GameController>();
@@ -784,7 +817,7 @@ void buildScene(engine::World& world, SceneRefs refs) {
         spot.isDirectionRight = side == 0;
         spot.isDirectionLeft = side == 1;
         engine::TriggerZone::Shape shape;
-        shape.halfExtents = {0.2f, 2.0f, DEPTH_REACH};
+        shape.halfExtents = {PASS_ZONE_HALF_WIDTH, 2.0f, DEPTH_REACH};
         shape.layerMask = engine::physics::layerBit(LOG_LAYER);
         auto& trigger = zone.addComponent<engine::TriggerZone>(shape);
         const auto spotHandle = engine::handleOf(spot);

@@ -25,12 +25,21 @@ class AudioMixer;
 
 namespace grove {
 
+// What the automatic player aims at. Idle and Barrels reach the losses a player rarely makes on purpose.
+enum class AutoplayPlan {
+    Play,    // centred presses at the skill's rate, deliberate misses otherwise; barrels let through
+    Idle,    // starts runs but never swings during one: every log passes
+    Barrels, // centred presses on every log and every barrel
+    Late     // presses so that the strike comes at empty air just as the first log passes the chopper
+};
+
 // How the scene plays by itself: presses through the engine's input when a log is under the axe.
 struct AutoplaySettings {
     bool enabled = false;
     // Chance that the press for a log is centred; otherwise the press misses on purpose and ends the run.
     double skill = 0.9;
     std::uint64_t seed = 1;
+    AutoplayPlan plan = AutoplayPlan::Play;
 };
 
 // What one run handed back at its end.

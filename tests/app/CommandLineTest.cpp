@@ -69,6 +69,7 @@ TEST(CommandLineTest, BadInputGetsAClearMessage) {
         {{"--lang", "../x"}, "--lang: expected a language code like en or zh-cn, got '../x'"},
         {{"--log-level", "loud"}, "--log-level: expected debug, info, warning, error or off, got 'loud'"},
         {{"--headless=yes"}, "--headless takes no value"},
+        {{"--autoplay-plan", "win"}, "--autoplay-plan: expected play, idle, barrels or late, got 'win'"},
     };
     for (const auto& c : cases) {
         try {
@@ -81,7 +82,9 @@ TEST(CommandLineTest, BadInputGetsAClearMessage) {
 }
 
 TEST(CommandLineTest, LaterFlagsWin) {
-    const Options o = parseCommandLine({"--frames", "5", "--frames", "7", "--lang", "en", "--lang", "pt_BR"});
+    const Options o = parseCommandLine({"--frames", "5", "--frames", "7", "--lang", "en", "--lang", "pt_BR",
+                                        "--autoplay-plan", "idle", "--autoplay-plan=barrels"});
+    EXPECT_EQ(o.autoplayPlan, "barrels");
     EXPECT_EQ(o.frames, 7u);
     EXPECT_EQ(o.lang, "pt_BR");
 }

@@ -1,5 +1,6 @@
 #include "engine/gfx/Image.h"
 #include "game/CoreSettings.h"
+#include "scene/EventsController.h"
 
 #include "../support/RunProcess.h"
 #include "../support/TempDir.h"
@@ -75,6 +76,60 @@ TEST(GameRunTest, AutomaticRunsScoreIntoTheProgressStoreAndRepeatForASeed) {
     // The chopper stands left of the axe; its outlines are the darkest ink of the picture.
     const int ink = count(img, 60, 450, 260, 800, [](int r, int g, int b) { return r + g + b < 160; });
     EXPECT_GT(ink, 2000);
+}
+
+int occurrences(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+        ++n;
+    return n;
+}
+
+// One automatic run of the built game with the given plan, to its end-of-run flow.
+test::CommandResult playOneRun(const test::TempDir& data, const std::string& plan, const std::string& extra = {}) {
+    return test::runCommand("ALSOFT_DRIVERS=null SDL_VIDEODRIVER=offscreen " +
+                            quoted(test::buildDir() / "grove-cleave") + " --headless --autoplay --autoplay-plan " +
+                            plan + " --exit-after-runs 1 --frames 20000 --seed 1 --log-level debug --data-dir " +
+                            quoted(data.path()) + extra);
+}
+
+struct LossCase {
+    const char* plan;
+    const char* message;
+    const char* cause;     // a line the scene logs on the way to this loss
+    const char* afterLoss; // a line that must follow the loss, or nothing
+};
+
+// Each way of losing in the assembled scene ends the run once, with its message, through the end-of-run flow.
+TEST(GameRunTest, EachWayOfLosingEndsTheRunOnceWithItsMessage) {
+    const LossCase cases[] = {
+        // Never swinging: the first log gets past the chopper.
+        {"idle", EventsController::DEFAULT_GAME_OVER_MESSAGE, "passed the chopper unchopped", ""},
+        // A centred strike on a barrel blows it up.
+        {"barrels", EventsController::TNT_GAME_OVER_MESSAGE, "barrel launched", "explosion played to its end"},
+        // A swing on its way when the log passes strikes empty air after the loss: still one loss.
+        {"late", EventsController::DEFAULT_GAME_OVER_MESSAGE, "passed the chopper unchopped", ": 0 shape(s)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.plan);
+        test::TempDir data("grove-loss");
+        const auto run = playOneRun(data, c.plan);
+        ASSERT_EQ(run.status, 0) << run.out;
+        EXPECT_NE(run.out.find("runs=1"), std::string::npos) << run.out;
+        EXPECT_EQ(occurrences(run.out, "run lost: "), 1) << run.out;
+        EXPECT_EQ(occurrences(run.out, std::string("run lost: ") + c.message), 1) << run.out;
+        EXPECT_EQ(occurrences(run.out, "run ended: "), 1) << run.out;
+        const auto lost = run.out.find("run lost: ");
+        EXPECT_LT(run.out.find(c.cause), lost) << run.out;
+        // A log counts as passed only once the axe can no longer reach it: half a log plus the probe's radius.
+        const std::string passed = "passed the chopper unchopped, ";
+        if (const auto at = run.out.find(passed); at != std::string::npos) {
+            EXPECT_GT(std::stod(run.out.substr(at + passed.size())), 2.1) << run.out;
+        }
+        if (*c.afterLoss && lost != std::string::npos) {
+            EXPECT_NE(run.out.find(c.afterLoss, lost), std::string::npos) << run.out;
+        }
+    }
 }
 
 } // namespace
