@@ -18,10 +18,6 @@ void HitMessage::start() {
     if (!i)
         return;
     i->gameObject().setActive(false);
-    const float canvasWidth = canvasRT.get() ? canvasRT.get()->size().x : 1080.0f;
-    initAnchorPosX = -(canvasWidth * 0.5f + i->rectTransform().size().x * 0.5f);
-    const glm::vec2 p = i->rectTransform().anchoredPosition();
-    i->rectTransform().setAnchoredPosition({initAnchorPosX, p.y});
 }
 
 void HitMessage::onEnable() {
@@ -90,6 +86,9 @@ void HitMessage::OnLogGroupEnd(LogDirection, int count) {
         i->setSprite(std::nullopt);
         i->setAlpha(0.0f);
     }
+    // Just beyond the left edge; measured here, since the canvas is sized by the first layout after start.
+    const float canvasWidth = canvasRT.get() ? canvasRT.get()->size().x : 1080.0f;
+    initAnchorPosX = -(canvasWidth * 0.5f + i->rectTransform().size().x * 0.5f);
     const glm::vec2 p = i->rectTransform().anchoredPosition();
     i->rectTransform().setAnchoredPosition({initAnchorPosX, p.y});
     if (playerStats && drivesRun)

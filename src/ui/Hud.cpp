@@ -76,7 +76,7 @@ Hud buildHud(engine::World& world, const HudConfig& config, const HudSettings& s
         rating.sprites[m.sprite] = uiSprite(atlas, m.sprite);
     auto& ratingImage =
         image(ratingLayer, "Message", uiSprite(atlas, config.messages.empty() ? "" : config.messages[0].sprite));
-    ratingImage.rectTransform().setAnchoredPosition({0, 420});
+    ratingImage.rectTransform().setAnchoredPosition({0, 250});
     rating.image = engine::handleOf(ratingImage);
     rating.canvasRT = canvasRT;
     rating.playerStats = settings.playerStats;

@@ -22,6 +22,12 @@ long long ScoreCounter::current() const {
 void ScoreCounter::onEnable() {
     followings_.follow(*this, EventsController::OnPointsChange, [this] { show(current()); });
     followings_.follow(*this, EventsController::OnUpdateTotalPoints, [this](long long points) { show(points); });
+    // At the first enable the text is not wired yet; start shows the first value then.
+    if (text.get())
+        show(current());
+}
+
+void ScoreCounter::start() {
     show(current());
 }
 

@@ -27,6 +27,7 @@ public:
     long long shown() const { return shown_; }
 
 protected:
+    void start() override;
     void onEnable() override;
     void onDisable() override;
 
