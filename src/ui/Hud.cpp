@@ -7,6 +7,8 @@
 #include "ui/ScoreCounter.h"
 #include "ui/WarningPanel.h"
 
+#include "scene/GameplayLinks.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/gfx/TextureAtlas.h"
@@ -81,6 +83,9 @@ Hud buildHud(engine::World& world, const HudConfig& config, const HudSettings& s
     rating.canvasRT = canvasRT;
     rating.playerStats = settings.playerStats;
     rating.drivesRun = settings.ratingDrivesRun;
+    // A group marked to be rated is shown as Amazing by the next rating, whatever its count.
+    if (settings.ratingDrivesRun)
+        GameplayLinks::current().forceRating = [] { HitMessage::forceEpic = true; };
     hud.rating = engine::handleOf(rating);
 
     auto& warningLayer = layer(canvas, "Warnings");
@@ -165,7 +170,9 @@ Hud buildHud(engine::World& world, const HudConfig& config, const HudSettings& s
     fonts(scoreText, settings);
     scoreText.setFontSize(120);
     scoreText.setAlignment(TextAnchor::MiddleCenter);
-    scoreText.setOutline(6, OUTLINE);
+    scoreText.setOutline(10, OUTLINE);
+    // The sky behind the score is light: a soft drop shadow keeps the white digits readable.
+    scoreText.setShadow({4, -6}, {0.1f, 0.06f, 0.04f, 0.5f});
     auto set = std::make_shared<TextSpriteSet>();
     if (auto icon = uiSprite(atlas, config.inlineLogSprite); icon.sprite)
         set->sprites.push_back(*icon.sprite);
