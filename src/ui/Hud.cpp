@@ -5,6 +5,7 @@
 #include "ui/HitMessage.h"
 #include "ui/MultiplierTextContainer.h"
 #include "ui/ScoreCounter.h"
+#include "ui/ScoreTextContainer.h"
 #include "ui/WarningPanel.h"
 
 #include "scene/GameplayLinks.h"
@@ -87,6 +88,12 @@ Hud buildHud(engine::World& world, const HudConfig& config, const HudSettings& s
     if (settings.ratingDrivesRun)
         GameplayLinks::current().forceRating = [] { HitMessage::forceEpic = true; };
     hud.rating = engine::handleOf(rating);
+
+    auto& pointsLayer = layer(canvas, "ScoreTexts");
+    auto& points = pointsLayer.addComponent<ScoreTextContainer>();
+    points.fonts = settings.fonts;
+    points.glyphs = settings.glyphs;
+    hud.scoreTexts = engine::handleOf(points);
 
     auto& warningLayer = layer(canvas, "Warnings");
     auto& warnings = warningLayer.addComponent<WarningPanel>();

@@ -30,6 +30,7 @@ class HitMessage;
 class MultiplierTextContainer;
 class PlayerStats;
 class ScoreCounter;
+class ScoreTextContainer;
 class WarningPanel;
 
 struct HudSettings {
@@ -46,6 +47,7 @@ struct HudSettings {
 struct Hud {
     engine::ObjectHandle canvas;
     engine::ComponentHandle<ScoreCounter> score;
+    engine::ComponentHandle<ScoreTextContainer> scoreTexts;
     engine::ComponentHandle<MultiplierTextContainer> multiplier;
     engine::ComponentHandle<GameModeInterface> mode;
     engine::ComponentHandle<WarningPanel> warnings;

@@ -7,6 +7,7 @@
 #include "ui/Hud.h"
 #include "ui/MultiplierTextContainer.h"
 #include "ui/ScoreCounter.h"
+#include "ui/ScoreTextContainer.h"
 #include "ui/WarningPanel.h"
 
 #include "engine/app/Engine.h"
@@ -100,6 +101,35 @@ TEST(HudTest, ScoreReadsGroupedWithTheLogIconAndBumpsOnChange) {
 
     EventsController::TriggerOnUpdateTotalPoints(1234567);
     EXPECT_EQ(text->text(), "1,234,567 <sprite=0>");
+}
+
+TEST(HudTest, ChoppedLogPointsRiseOnTheirSideWithoutSeparatorsAndAreReused) {
+    HudRun h;
+    auto* container = h.hud.scoreTexts.get();
+    ASSERT_NE(container, nullptr);
+    const std::size_t children = container->transform().childCount();
+    EXPECT_EQ(children, static_cast<std::size_t>(ScoreTextContainer::WARM_COUNT));
+
+    EventsController::TriggerOnLogHit(LogDirection::Right, 1234);
+    EventsController::TriggerOnLogHit(LogDirection::Left, 5);
+    std::vector<const engine::ui::RichText*> shown;
+    for (std::size_t i = 0; i < children; ++i)
+        if (auto* t = container->transform().child(i)->gameObject().getComponent<engine::ui::RichText>();
+            HudRun::shown(t))
+            shown.push_back(t);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0]->text(), "+1234");
+    EXPECT_EQ(shown[0]->rectTransform().anchoredPosition(), container->spawnRightText);
+    EXPECT_EQ(shown[1]->text(), "+5");
+    h.run(0.25f);
+    EXPECT_NEAR(shown[0]->rectTransform().anchoredPosition().y, container->spawnRightText.y + container->step, 1e-3f);
+    EXPECT_NEAR(shown[0]->alpha(), 0.98f, 1e-3f);
+    h.run(1.0f);
+    EXPECT_FALSE(HudRun::shown(shown[0]));
+    EXPECT_EQ(shown[0]->rectTransform().anchoredPosition(), container->spawnRightText);
+    for (int i = 0; i < 12; ++i)
+        EventsController::TriggerOnLogHit(LogDirection::Left, i);
+    EXPECT_EQ(container->transform().childCount(), 12u);
 }
 
 TEST(HudTest, BadgeShowsTheRaisedMultiplierOnceAndLeavesAtOne) {
