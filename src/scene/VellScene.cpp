@@ -20,6 +20,7 @@
 #include "scene/TuningReader.h"
 #include "startup/AudioGroupNames.h"
 #include "startup/AudioManager.h"
+#include "ui/Hud.h"
 
 #include "engine/app/Engine.h"
 #include "engine/audio/AudioMixer.h"
@@ -31,7 +32,6 @@
 #include "engine/components/Rigidbody.h"
 #include "engine/components/SkeletonAnimation.h"
 #include "engine/components/SpriteRenderer.h"
-#include "engine/components/TextRenderer.h"
 #include "engine/components/TriggerZone.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -39,6 +39,8 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/skeleton/SkeletonLoader.h"
+#include "engine/ui/UIPass.h"
+#include "engine/ui/UIScreenCamera.h"
 #include "game/GCore.h"
 #include "game/GameEndedResult.h"
 
@@ -71,7 +73,6 @@ constexpr float PASS_ZONE_MARGIN = 0.05f;
 constexpr float PASS_ZONE_DISTANCE = STRIKE_REACH + LOG_HALF_WIDTH + PASS_ZONE_HALF_WIDTH + PASS_ZONE_MARGIN;
 // Swing time from the press to the strike event, in animation seconds at pace 1.
 constexpr float STRIKE_TIME = 0.15f;
-constexpr float RATING_SHOW_TIME = 1.0f;
 // Draw orders on the scene layer. Whole logs and barrels share one order below the chopper's, so everything
 // that flies past him passes behind him alike, as do the halves of a chop; the blast and the splinters are drawn in
 // front of him.
@@ -281,24 +282,6 @@ private:
     bool dropped_ = false;
 };
 
-// Shows the run's score at the top until the screens exist.
-class ScoreLabel : public engine::Behaviour {
-protected:
-    void start() override {
-        followings_.follow(*this, EventsController::OnPointsChange, [this] { refresh(); });
-        refresh();
-    }
-    void onDestroy() override { followings_.clear(); }
-
-private:
-    void refresh() {
-        if (auto* t = gameObject().getComponent<engine::TextRenderer>())
-            t->setText(std::to_string(
-                GCore::hasInstance() && GCore::get().isGamePlaying() ? GCore::get().getCurrentScore() : 0));
-    }
-    EventFollowings followings_;
-};
-
 // Starts a run on a chop press while none is on, as the play button would, and waits for the next press once
 // the end of the run has been handed over. The start waits for the press's frame to end, so the press that
 // starts a run is never also a swing.
@@ -316,8 +299,6 @@ protected:
             if (waiting)
                 startRequested_ = true;
         });
-        followings_.follow(*this, EventsController::OnLogGroupEnd,
-                           [this](LogDirection, int) { startRoutine(releaseAfterRating(), "rating"); });
         followings_.follow(*this, EventsController::OnPreGameOver,
                            [](const std::string& message) { engine::Log::info(TAG, "run lost: {}", message); });
     }
@@ -334,13 +315,6 @@ protected:
     void onDestroy() override { followings_.clear(); }
 
 private:
-    // Until the rating display exists, its showing time stands in for it before the next group may come.
-    engine::Routine releaseAfterRating() {
-        co_await engine::waitSeconds(RATING_SHOW_TIME);
-        if (auto* spawner = LogSpawner::Instance())
-            spawner->WaitForLastLog = false;
-    }
-
     EventFollowings followings_;
     bool startRequested_ = false;
 };
@@ -707,7 +681,6 @@ void buildScene(engine::World& world, SceneRefs refs) {
     VellAssets& assets = *refs.assets;
     const nlohmann::json& config = assets.character();
     const int layer = refs.render->sortingLayer("Scene");
-    const int front = refs.render->sortingLayer("Front");
     PlayerStats* stats = &assets.playerStats;
     stats->isGameOver = true;
 
@@ -834,18 +807,17 @@ void buildScene(engine::World& world, SceneRefs refs) {
             .release();
     }
 
-    // The score until the screens exist.
-    engine::text::TextStyle style;
-    style.size = 120;
-    style.align = engine::text::HAlign::Center;
-    style.verticalAlign = engine::text::VAlign::Middle;
-    style.color = {1, 1, 1, 1};
-    style.outline = 6;
-    style.outlineColor = {0.2f, 0.12f, 0.08f, 1};
-    auto& score = world.createObject("Score");
-    score.transform().setPosition({0, 7.6f, 0});
-    score.addComponent<engine::TextRenderer>("0", style).sortingLayer = front;
-    score.addComponent<ScoreLabel>();
+    // The HUD over the world: the rating it shows also releases the next group.
+    cam.cullingMask = engine::ui::UIPass::worldCullingMask();
+    try {
+        const auto& links = GameplayLinks::current();
+        const bool chinese = links.useChineseCharacterData && links.useChineseCharacterData();
+        const auto config = HudConfig::readFile((assets.contentDir() / "data" / "ui" / "hud.json").string(), chinese);
+        buildHud(world, config, {&assets.atlas("hud"), refs.render->fonts(), refs.render->glyphAtlas(), stats, true});
+    } catch (const std::exception& e) {
+        engine::Log::error(TAG, "hud: {}", e.what());
+    }
+    engine::ui::addUIScreenCamera(world);
 
     if (refs.autoplay.enabled)
         world.createObject("Autoplay").addComponent<Autoplayer>(refs.autoplay, stats, engine::handleOf(axe));

@@ -1,0 +1,78 @@
+#include "ui/FailedTextController.h"
+
+#include "scene/EventsController.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/tween/Ease.h"
+
+namespace grove {
+namespace {
+
+engine::TweenRef groupAlphaTo(engine::TweenScheduler& tweens, engine::ComponentHandle<engine::ui::CanvasGroup> group,
+                              float end, float duration) {
+    return tweens.to<float>([group] { return group.get() ? group.get()->alpha() : 0.0f; },
+                            [group](float a) {
+                                if (auto* g = group.get())
+                                    g->setAlpha(a);
+                            },
+                            end, duration);
+}
+
+} // namespace
+
+void FailedTextController::start() {
+    Reset();
+}
+
+void FailedTextController::onEnable() {
+    followings_.follow(*this, EventsController::OnGameStart, [this] { Reset(); });
+    followings_.follow(*this, EventsController::OnPreGameOver,
+                       [this](const std::string& msg) { ShowTextWithAnimation(msg); });
+}
+
+void FailedTextController::onDisable() {
+    followings_.clear();
+    sequence_.kill();
+}
+
+void FailedTextController::Reset() {
+    sequence_.kill();
+    auto* g = group.get();
+    if (!g)
+        return;
+    g->transform().setLocalScale(glm::vec3(START_SCALE));
+    g->setAlpha(0.0f);
+    if (auto* t = text.get())
+        t->setColor(textColor);
+    g->gameObject().setActive(false);
+}
+
+void FailedTextController::ShowTextWithAnimation(const std::string& msg) {
+    auto* g = group.get();
+    auto* t = text.get();
+    if (!g || !t)
+        return;
+    t->setText(msg);
+    g->gameObject().setActive(true);
+    auto& tweens = world().tweens();
+    auto& tr = g->transform();
+    sequence_.kill();
+    sequence_ = tweens.sequence();
+    sequence_
+        .insert(0.0f, tweens
+                          .to<glm::vec3>([&tr] { return tr.localScale(); }, [&tr](glm::vec3 s) { tr.setLocalScale(s); },
+                                         glm::vec3(1.0f), 0.3f)
+                          .setEase(engine::Ease::OutBounce))
+        .insert(0.0f, groupAlphaTo(tweens, group, 1.0f, 0.06f))
+        .bindTo(g->gameObject().handle());
+}
+
+void FailedTextController::HideTextWithoutAnimation() {
+    sequence_.kill();
+    sequence_ = groupAlphaTo(world().tweens(), group, 0.0f, 0.15f)
+                    .onComplete([this] { Reset(); })
+                    .bindTo(gameObject().handle());
+}
+
+} // namespace grove

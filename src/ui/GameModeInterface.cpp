@@ -1,0 +1,96 @@
+#include "ui/GameModeInterface.h"
+
+#include "scene/EventsController.h"
+#include "startup/AudioManager.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/tween/Ease.h"
+
+namespace grove {
+namespace {
+
+engine::TweenRef alphaTo(engine::TweenScheduler& tweens, engine::ComponentHandle<engine::ui::Image> image, float end,
+                         float duration) {
+    return tweens.to<float>([image] { return image.get() ? image.get()->alpha() : 0.0f; },
+                            [image](float a) {
+                                if (auto* i = image.get())
+                                    i->setAlpha(a);
+                            },
+                            end, duration);
+}
+
+engine::TweenRef scaleTo(engine::TweenScheduler& tweens, engine::ComponentHandle<engine::ui::Image> image, float end,
+                         float duration) {
+    return tweens.to<glm::vec3>([image] { return image.get() ? image.get()->transform().localScale() : glm::vec3(1); },
+                                [image](glm::vec3 s) {
+                                    if (auto* i = image.get())
+                                        i->transform().setLocalScale(s);
+                                },
+                                glm::vec3(end), duration);
+}
+
+} // namespace
+
+void GameModeInterface::start() {
+    if (auto* i = modeImage.get())
+        i->gameObject().setActive(false);
+}
+
+void GameModeInterface::onEnable() {
+    followings_.follow(*this, EventsController::OnGameplayModeChange, [this](GameMode m) { OnGameplayModeChange(m); });
+}
+
+void GameModeInterface::onDisable() {
+    followings_.clear();
+    sequence_.kill();
+    if (slowMotion_.alive()) {
+        slowMotion_.kill();
+        world().clock().setTimeScale(1.0f);
+    }
+}
+
+void GameModeInterface::OnGameplayModeChange(GameMode mode) {
+    if (mode == GameMode::Normal)
+        return;
+    auto* image = modeImage.get();
+    if (!image)
+        return;
+    const UISprite& s = mode == GameMode::God ? godModeSprite : rageModeSprite;
+    image->setSprite(s.sprite, s.size);
+    image->setNativeSize();
+    image->gameObject().setActive(true);
+    image->transform().setLocalScale(glm::vec3(1.6f));
+    image->setAlpha(0.0f);
+    auto& tweens = world().tweens();
+    sequence_.kill();
+    sequence_ = tweens.sequence();
+    sequence_.insert(0.0f, alphaTo(tweens, modeImage, 1.0f, 0.1f))
+        .insert(0.0f, scaleTo(tweens, modeImage, 1.0f, SHOW_ANIM_DURATION).setEase(engine::Ease::OutBounce))
+        .setTimeScale(SPEED)
+        .onComplete([this] { shown(); })
+        .bindTo(gameObject().handle());
+}
+
+void GameModeInterface::shown() {
+    if (auto* audio = AudioManager::Instance())
+        audio->StartBackgroundSound();
+    world().clock().setTimeScale(SLOW_MOTION);
+    auto& tweens = world().tweens();
+    const auto image = modeImage;
+    sequence_ = tweens.sequence();
+    sequence_.appendInterval(IMAGE_STAY_DURATION)
+        .append(alphaTo(tweens, modeImage, 0.0f, 0.5f))
+        .join(scaleTo(tweens, modeImage, 1.2f, 0.5f))
+        .setTimeScale(SPEED)
+        .onComplete([image] {
+            if (auto* i = image.get())
+                i->gameObject().setActive(false);
+        })
+        .bindTo(gameObject().handle());
+    slowMotion_.kill();
+    slowMotion_ = tweens.delayedCall(SLOW_MOTION_TIME, [this] { world().clock().setTimeScale(1.0f); })
+                      .bindTo(gameObject().handle());
+}
+
+} // namespace grove

@@ -1,0 +1,194 @@
+#include "ui/Hud.h"
+
+#include "ui/FailedTextController.h"
+#include "ui/GameModeInterface.h"
+#include "ui/HitMessage.h"
+#include "ui/MultiplierTextContainer.h"
+#include "ui/ScoreCounter.h"
+#include "ui/ScoreTextContainer.h"
+#include "ui/WarningPanel.h"
+
+#include "scene/GameplayLinks.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/gfx/TextureAtlas.h"
+#include "engine/log/Log.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/RichText.h"
+
+namespace grove {
+namespace {
+
+using engine::GameObject;
+using namespace engine::ui;
+
+constexpr glm::vec4 OUTLINE{0.2f, 0.12f, 0.08f, 1.0f};
+
+UISprite uiSprite(const engine::gfx::TextureAtlas* atlas, const std::string& region) {
+    UISprite s;
+    if (!atlas)
+        return s;
+    if (const auto* r = atlas->find(region)) {
+        s.sprite = atlas->sprite(region);
+        s.size = r->size;
+    } else {
+        engine::Log::warn("hud", "no region {} in the hud atlas", region);
+    }
+    return s;
+}
+
+Image& image(GameObject& parent, const char* name, const UISprite& s) {
+    auto& o = createUIObject(parent, name);
+    auto& img = o.addComponent<Image>();
+    img.setSprite(s.sprite, s.size);
+    img.setNativeSize();
+    img.setRaycastTarget(false);
+    return img;
+}
+
+GameObject& layer(GameObject& canvas, const char* name) {
+    auto& o = createUIObject(canvas, name);
+    rectOf(o).stretch();
+    return o;
+}
+
+void fonts(RichText& t, const HudSettings& s) {
+    if (s.fonts && s.glyphs)
+        t.setFonts(s.fonts, s.glyphs);
+    t.setRaycastTarget(false);
+}
+
+} // namespace
+
+Hud buildHud(engine::World& world, const HudConfig& config, const HudSettings& settings) {
+    Hud hud;
+    auto& canvas = createCanvas(world, "HUD", {1080, 1920}, 0.0f);
+    hud.canvas = canvas.handle();
+    const auto canvasRT = engine::handleOf(rectOf(canvas));
+    const auto* atlas = settings.atlas;
+
+    // The rating sits under the word and the banner, the score above everything.
+    auto& ratingLayer = layer(canvas, "Rating");
+    auto& rating = ratingLayer.addComponent<HitMessage>();
+    rating.messages = config.messages;
+    for (const auto& m : config.messages)
+        rating.sprites[m.sprite] = uiSprite(atlas, m.sprite);
+    auto& ratingImage =
+        image(ratingLayer, "Message", uiSprite(atlas, config.messages.empty() ? "" : config.messages[0].sprite));
+    ratingImage.rectTransform().setAnchoredPosition({0, 250});
+    rating.image = engine::handleOf(ratingImage);
+    rating.canvasRT = canvasRT;
+    rating.playerStats = settings.playerStats;
+    rating.drivesRun = settings.ratingDrivesRun;
+    // A group marked to be rated is shown as Amazing by the next rating, whatever its count.
+    if (settings.ratingDrivesRun)
+        GameplayLinks::current().forceRating = [] { HitMessage::forceEpic = true; };
+    hud.rating = engine::handleOf(rating);
+
+    auto& pointsLayer = layer(canvas, "ScoreTexts");
+    auto& points = pointsLayer.addComponent<ScoreTextContainer>();
+    points.fonts = settings.fonts;
+    points.glyphs = settings.glyphs;
+    hud.scoreTexts = engine::handleOf(points);
+
+    auto& warningLayer = layer(canvas, "Warnings");
+    auto& warnings = warningLayer.addComponent<WarningPanel>();
+    const auto sideImage = [&](const char* name, const std::string& region, float side) -> Image& {
+        auto& img = image(warningLayer, name, uiSprite(atlas, region));
+        auto& rt = img.rectTransform();
+        const float x = side < 0 ? 0.0f : 1.0f;
+        rt.setAnchors({x, 0.5f}, {x, 0.5f});
+        rt.setPivot({x, 0.5f});
+        rt.setAnchoredPosition({-side * 24.0f, -420.0f});
+        return img;
+    };
+    warnings.leftWarningImage = engine::handleOf(sideImage("Left", config.leftWarningImage, -1.0f));
+    warnings.rightWarningImage = engine::handleOf(sideImage("Right", config.rightWarningImage, 1.0f));
+    hud.warnings = engine::handleOf(warnings);
+
+    auto& modeLayer = layer(canvas, "Mode");
+    auto& mode = modeLayer.addComponent<GameModeInterface>();
+    mode.rageModeSprite = uiSprite(atlas, config.rageModeSprite);
+    mode.godModeSprite = uiSprite(atlas, config.godModeSprite);
+    auto& banner = image(modeLayer, "Banner", mode.rageModeSprite);
+    banner.rectTransform().setAnchoredPosition({0, 150});
+    mode.modeImage = engine::handleOf(banner);
+    hud.mode = engine::handleOf(mode);
+
+    auto& failedLayer = layer(canvas, "Failed");
+    auto& failed = failedLayer.addComponent<FailedTextController>();
+    auto& word = createUIObject(failedLayer, "Word");
+    const UISprite splat = uiSprite(atlas, config.failedBackdrop);
+    rectOf(word).setSize(splat.size.x > 0 ? splat.size : glm::vec2(760, 300));
+    rectOf(word).setAnchoredPosition({0, 150});
+    auto& group = word.addComponent<CanvasGroup>();
+    group.setBlocksRaycasts(false);
+    auto& backdrop = createUIObject(word, "Splat");
+    rectOf(backdrop).stretch();
+    auto& splatImage = backdrop.addComponent<Image>();
+    splatImage.setSprite(splat.sprite, splat.size);
+    splatImage.setRaycastTarget(false);
+    auto& label = createUIObject(word, "Text");
+    rectOf(label).stretch();
+    auto& text = label.addComponent<RichText>();
+    fonts(text, settings);
+    text.setFontSize(config.failedFontSize);
+    text.setAlignment(TextAnchor::MiddleCenter);
+    text.setOutline(config.failedOutlineWidth, config.failedOutlineColor);
+    failed.text = engine::handleOf(text);
+    failed.group = engine::handleOf(group);
+    failed.textColor = config.failedTextColor;
+    hud.failed = engine::handleOf(failed);
+
+    auto& badge = createUIObject(canvas, "Multiplier");
+    auto& badgeRT = rectOf(badge);
+    const UISprite x2 = uiSprite(atlas, config.x2Image);
+    badgeRT.setAnchors({0, 1}, {0, 1});
+    badgeRT.setPivot({0, 1});
+    badgeRT.setSize(x2.size.x > 0 ? x2.size : glm::vec2(220, 220));
+    badgeRT.setAnchoredPosition({36, -40});
+    auto& badgeGroup = badge.addComponent<CanvasGroup>();
+    badgeGroup.setBlocksRaycasts(false);
+    auto& multiplier = badge.addComponent<MultiplierTextContainer>();
+    const auto badgeImage = [&](const char* name, const UISprite& s) -> Image& {
+        auto& img = image(badge, name, s);
+        img.rectTransform().stretch();
+        return img;
+    };
+    multiplier.x2Image = engine::handleOf(badgeImage("x2", x2));
+    auto& x3 = badgeImage("x3", uiSprite(atlas, config.x3Image));
+    x3.gameObject().setActive(false);
+    multiplier.x3Image = engine::handleOf(x3);
+    multiplier.canvasGroup = engine::handleOf(badgeGroup);
+    multiplier.canvasRT = canvasRT;
+    hud.multiplier = engine::handleOf(multiplier);
+
+    auto& scoreObject = createUIObject(canvas, "Score");
+    auto& scoreRT = rectOf(scoreObject);
+    scoreRT.setAnchors({0.5f, 1}, {0.5f, 1});
+    scoreRT.setPivot({0.5f, 0.5f});
+    scoreRT.setSize({900, 170});
+    scoreRT.setAnchoredPosition({0, -150});
+    auto& scoreText = scoreObject.addComponent<RichText>();
+    fonts(scoreText, settings);
+    scoreText.setFontSize(120);
+    scoreText.setAlignment(TextAnchor::MiddleCenter);
+    scoreText.setOutline(10, OUTLINE);
+    // The sky behind the score is light: a soft drop shadow keeps the white digits readable.
+    scoreText.setShadow({4, -6}, {0.1f, 0.06f, 0.04f, 0.5f});
+    auto set = std::make_shared<TextSpriteSet>();
+    if (auto icon = uiSprite(atlas, config.inlineLogSprite); icon.sprite)
+        set->sprites.push_back(*icon.sprite);
+    scoreText.setSpriteSet(set);
+    hud.spriteSet = set;
+    auto& score = scoreObject.addComponent<ScoreCounter>();
+    score.text = engine::handleOf(scoreText);
+    hud.score = engine::handleOf(score);
+    return hud;
+}
+
+} // namespace grove
