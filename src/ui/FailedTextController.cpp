@@ -1,25 +1,13 @@
 #include "ui/FailedTextController.h"
 
 #include "scene/EventsController.h"
+#include "ui/HudTweens.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/tween/Ease.h"
 
 namespace grove {
-namespace {
-
-engine::TweenRef groupAlphaTo(engine::TweenScheduler& tweens, engine::ComponentHandle<engine::ui::CanvasGroup> group,
-                              float end, float duration) {
-    return tweens.to<float>([group] { return group.get() ? group.get()->alpha() : 0.0f; },
-                            [group](float a) {
-                                if (auto* g = group.get())
-                                    g->setAlpha(a);
-                            },
-                            end, duration);
-}
-
-} // namespace
 
 void FailedTextController::start() {
     Reset();
@@ -64,15 +52,14 @@ void FailedTextController::ShowTextWithAnimation(const std::string& msg) {
                           .to<glm::vec3>([&tr] { return tr.localScale(); }, [&tr](glm::vec3 s) { tr.setLocalScale(s); },
                                          glm::vec3(1.0f), 0.3f)
                           .setEase(engine::Ease::OutBounce))
-        .insert(0.0f, groupAlphaTo(tweens, group, 1.0f, 0.06f))
+        .insert(0.0f, alphaTo(tweens, group, 1.0f, 0.06f))
         .bindTo(g->gameObject().handle());
 }
 
 void FailedTextController::HideTextWithoutAnimation() {
     sequence_.kill();
-    sequence_ = groupAlphaTo(world().tweens(), group, 0.0f, 0.15f)
-                    .onComplete([this] { Reset(); })
-                    .bindTo(gameObject().handle());
+    sequence_ =
+        alphaTo(world().tweens(), group, 0.0f, 0.15f).onComplete([this] { Reset(); }).bindTo(gameObject().handle());
 }
 
 } // namespace grove

@@ -2,35 +2,13 @@
 
 #include "scene/EventsController.h"
 #include "startup/AudioManager.h"
+#include "ui/HudTweens.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/tween/Ease.h"
 
 namespace grove {
-namespace {
-
-engine::TweenRef alphaTo(engine::TweenScheduler& tweens, engine::ComponentHandle<engine::ui::Image> image, float end,
-                         float duration) {
-    return tweens.to<float>([image] { return image.get() ? image.get()->alpha() : 0.0f; },
-                            [image](float a) {
-                                if (auto* i = image.get())
-                                    i->setAlpha(a);
-                            },
-                            end, duration);
-}
-
-engine::TweenRef scaleTo(engine::TweenScheduler& tweens, engine::ComponentHandle<engine::ui::Image> image, float end,
-                         float duration) {
-    return tweens.to<glm::vec3>([image] { return image.get() ? image.get()->transform().localScale() : glm::vec3(1); },
-                                [image](glm::vec3 s) {
-                                    if (auto* i = image.get())
-                                        i->transform().setLocalScale(s);
-                                },
-                                glm::vec3(end), duration);
-}
-
-} // namespace
 
 void GameModeInterface::start() {
     if (auto* i = modeImage.get())

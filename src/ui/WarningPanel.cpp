@@ -1,24 +1,12 @@
 #include "ui/WarningPanel.h"
 
 #include "scene/EventsController.h"
+#include "ui/HudTweens.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 
 namespace grove {
-namespace {
-
-engine::TweenRef fadeImage(engine::TweenScheduler& tweens, engine::ComponentHandle<engine::ui::Image> image, float end,
-                           float duration) {
-    return tweens.to<float>([image] { return image.get() ? image.get()->alpha() : 0.0f; },
-                            [image](float a) {
-                                if (auto* i = image.get())
-                                    i->setAlpha(a);
-                            },
-                            end, duration);
-}
-
-} // namespace
 
 void WarningPanel::start() {
     for (auto& h : {leftWarningImage, rightWarningImage})
@@ -60,7 +48,7 @@ void WarningPanel::animate(engine::ComponentHandle<engine::ui::Image> handle) {
     image->transform().setLocalScale(glm::vec3(0.0f));
     t_ = 0.0f;
     scaleAnimStarted_ = true;
-    fade_ = fadeImage(world().tweens(), handle, 1.0f, FADE).bindTo(gameObject().handle());
+    fade_ = alphaTo(world().tweens(), handle, 1.0f, FADE).bindTo(gameObject().handle());
 }
 
 void WarningPanel::update() {
@@ -77,7 +65,7 @@ void WarningPanel::update() {
         return;
     scaleAnimStarted_ = false;
     fade_.kill();
-    fade_ = fadeImage(world().tweens(), animationImage_, 0.0f, FADE)
+    fade_ = alphaTo(world().tweens(), animationImage_, 0.0f, FADE)
                 .onComplete([this] { finish(); })
                 .bindTo(gameObject().handle());
 }
