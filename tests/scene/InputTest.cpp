@@ -5,6 +5,8 @@
 #include "scene/InputController.h"
 #include "scene/NavigationController.h"
 
+#include "support/SdlEvents.h"
+
 #include <SDL2/SDL.h>
 
 #include <utility>
@@ -15,43 +17,9 @@ namespace {
 
 using engine::InputType;
 
-SDL_Event keyDown(SDL_Scancode code) {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.scancode = code;
-    return e;
-}
-SDL_Event keyUp(SDL_Scancode code) {
-    SDL_Event e = keyDown(code);
-    e.type = SDL_KEYUP;
-    return e;
-}
+// A click in the middle of the play view unless told where.
 SDL_Event click(bool down, int x = 500, int y = 900) {
-    SDL_Event e{};
-    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.x = x;
-    e.button.y = y;
-    return e;
-}
-SDL_Event mouseMove(int x, int y) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.x = x;
-    e.motion.y = y;
-    return e;
-}
-SDL_Event finger(bool down) {
-    SDL_Event e{};
-    e.type = down ? SDL_FINGERDOWN : SDL_FINGERUP;
-    e.tfinger.fingerId = 1;
-    return e;
-}
-SDL_Event pad(bool down, SDL_GameControllerButton b = SDL_CONTROLLER_BUTTON_A) {
-    SDL_Event e{};
-    e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
-    e.cbutton.button = static_cast<Uint8>(b);
-    return e;
+    return mouseButton(down, x, y);
 }
 
 class InputTest : public SceneTest {
@@ -77,9 +45,9 @@ TEST_F(InputTest, EveryDevicesChopPressBecomesOneEmptySpaceClick) {
         SDL_Event down, up;
     } cases[] = {
         {"mouse", click(true), click(false)},
-        {"touch", finger(true), finger(false)},
-        {"space key", keyDown(SDL_SCANCODE_SPACE), keyUp(SDL_SCANCODE_SPACE)},
-        {"controller A", pad(true), pad(false)},
+        {"touch", touch(1, true), touch(1, false)},
+        {"space key", key(SDL_SCANCODE_SPACE, true), key(SDL_SCANCODE_SPACE, false)},
+        {"controller A", pad(SDL_CONTROLLER_BUTTON_A, true), pad(SDL_CONTROLLER_BUTTON_A, false)},
     };
     for (const auto& c : cases) {
         clicks = 0;
@@ -108,7 +76,7 @@ TEST_F(InputTest, PressesTheInterfaceClaimsDoNotChop) {
     EXPECT_EQ(clicks, 1);
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[0].device, InputType::Mouse);
-    frame({click(false, 540, 1200), keyDown(SDL_SCANCODE_SPACE)});
+    frame({click(false, 540, 1200), key(SDL_SCANCODE_SPACE, true)});
     ASSERT_EQ(asked.size(), 3u);
     EXPECT_EQ(asked[2].device, InputType::Keyboard);
     EXPECT_FALSE(asked[2].position.has_value());
@@ -120,7 +88,7 @@ TEST_F(InputTest, AnInactiveAreaDoesNotChop) {
     area.setActive(false);
     int clicks = 0;
     auto s = EventsController::OnEmptySpaceClick.subscribe([&] { ++clicks; });
-    frame({keyDown(SDL_SCANCODE_SPACE)});
+    frame({key(SDL_SCANCODE_SPACE, true)});
     EXPECT_EQ(clicks, 0);
 }
 
@@ -137,15 +105,15 @@ TEST_F(InputTest, TheInputKindFollowsTheLastDeviceUsed) {
     frame({mouseMove(10, 10)});
     EXPECT_EQ(ic.InputType(), InputType::Mouse);
     EXPECT_TRUE(engine().input().cursorVisible());
-    frame({keyDown(SDL_SCANCODE_A)});
+    frame({key(SDL_SCANCODE_A, true)});
     EXPECT_EQ(ic.InputType(), InputType::Keyboard);
     EXPECT_FALSE(engine().input().cursorVisible());
-    frame({pad(true, SDL_CONTROLLER_BUTTON_B)});
+    frame({pad(SDL_CONTROLLER_BUTTON_B, true)});
     EXPECT_EQ(ic.InputType(), InputType::Controller);
     // A touch wins over a mouse movement in the same frame.
-    frame({mouseMove(20, 20), finger(true)});
+    frame({mouseMove(20, 20), touch(1, true)});
     EXPECT_EQ(ic.InputType(), InputType::Touch);
-    frame({finger(false)});
+    frame({touch(1, false)});
     step(30); // nothing happens: nothing changes
     EXPECT_EQ(ic.InputType(), InputType::Touch);
 

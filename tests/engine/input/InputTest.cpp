@@ -1,5 +1,7 @@
 #include "engine/input/Input.h"
 
+#include "support/SdlEvents.h"
+
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -8,48 +10,12 @@
 namespace engine {
 namespace {
 
-SDL_Event key(SDL_Scancode code, bool down, bool repeat = false) {
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.keysym.scancode = code;
-    e.key.repeat = repeat ? 1 : 0;
-    return e;
-}
-SDL_Event mouseButton(bool down, int x = 10, int y = 20, Uint32 which = 0) {
-    SDL_Event e{};
-    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.x = x;
-    e.button.y = y;
-    e.button.which = which;
-    return e;
-}
-SDL_Event mouseMove(int x, int y) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.x = x;
-    e.motion.y = y;
-    return e;
-}
-SDL_Event finger(SDL_FingerID id, bool down) {
-    SDL_Event e{};
-    e.type = down ? SDL_FINGERDOWN : SDL_FINGERUP;
-    e.tfinger.fingerId = id;
-    return e;
-}
-SDL_Event pad(SDL_GameControllerButton b, bool down) {
-    SDL_Event e{};
-    e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
-    e.cbutton.button = static_cast<Uint8>(b);
-    return e;
-}
-SDL_Event stick(SDL_GameControllerAxis axis, int value) {
-    SDL_Event e{};
-    e.type = SDL_CONTROLLERAXISMOTION;
-    e.caxis.axis = static_cast<Uint8>(axis);
-    e.caxis.value = static_cast<Sint16>(value);
-    return e;
-}
+using grove::test::key;
+using grove::test::mouseButton;
+using grove::test::mouseMove;
+using grove::test::pad;
+using grove::test::stick;
+using grove::test::touch;
 
 TEST(InputTest, EveryDeviceMapsToItsActions) {
     const struct {
@@ -62,7 +28,7 @@ TEST(InputTest, EveryDeviceMapsToItsActions) {
         {"space chops", key(SDL_SCANCODE_SPACE, true), key(SDL_SCANCODE_SPACE, false), ACTION_CHOP,
          InputType::Keyboard},
         {"click chops", mouseButton(true), mouseButton(false), ACTION_CHOP, InputType::Mouse},
-        {"touch chops", finger(1, true), finger(1, false), ACTION_CHOP, InputType::Touch},
+        {"touch chops", touch(1, true), touch(1, false), ACTION_CHOP, InputType::Touch},
         {"pad A chops", pad(SDL_CONTROLLER_BUTTON_A, true), pad(SDL_CONTROLLER_BUTTON_A, false), ACTION_CHOP,
          InputType::Controller},
         {"return submits", key(SDL_SCANCODE_RETURN, true), key(SDL_SCANCODE_RETURN, false), ACTION_UI_SUBMIT,
@@ -113,14 +79,14 @@ TEST(InputTest, KeyRepeatsAndTouchGeneratedMouseEventsAreIgnored) {
 TEST(InputTest, RawFactsForDeviceDetection) {
     Input in;
     in.beginFrame();
-    in.handleEvent(finger(1, true));
-    in.handleEvent(finger(2, true));
+    in.handleEvent(touch(1, true));
+    in.handleEvent(touch(2, true));
     in.handleEvent(mouseMove(5, 6));
     EXPECT_EQ(in.touchCount(), 2);
     EXPECT_TRUE(in.mouseMovedThisFrame());
     EXPECT_EQ(in.mousePosition(), glm::vec2(5, 6));
     EXPECT_FALSE(in.anyButtonDownThisFrame());
-    in.handleEvent(finger(1, false));
+    in.handleEvent(touch(1, false));
     EXPECT_TRUE(in.held(ACTION_CHOP)); // one finger still down
 
     in.beginFrame();
