@@ -36,8 +36,8 @@ public:
     VideoCB videoCB;
 };
 
-// Handed to the video screen: what to do when it finishes or sends the player to the store.
-struct VideoWatcher {
+// What a video or review screen does when it finishes or sends the player to the store.
+struct ScreenOutcome {
     std::function<void()> onFinished;
     std::function<void()> onOpenStore;
     void finished() const {
@@ -50,18 +50,10 @@ struct VideoWatcher {
     }
 };
 
-// Handed to the review screen, in the same shape.
-struct Rater {
-    std::function<void()> onFinished;
-    std::function<void()> onOpenStore;
-    void finished() const {
-        if (onFinished)
-            onFinished();
-    }
-    void openStore() const {
-        if (onOpenStore)
-            onOpenStore();
-    }
-};
+// Handed to the video screen.
+struct VideoWatcher : ScreenOutcome {};
+
+// Handed to the review screen.
+struct Rater : ScreenOutcome {};
 
 } // namespace grove
