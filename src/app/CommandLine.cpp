@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -60,6 +61,8 @@ std::string usage() {
            "  --data-dir D           where saves live (default $XDG_DATA_HOME/grove-cleave)\n"
            "  --content-dir D        where the baked content is read from\n"
            "  --screenshot FRAME:PATH  write a PNG of that frame (repeatable)\n"
+           "  --screenshot-at EVENT[#N][+F]:PATH  write a PNG F frames after the N-th start, chop, rating,\n"
+           "                         rage, god or loss of play (repeatable)\n"
            "  --window WxH           window size in pixels (default 540x960)\n"
            "  --fullscreen           start full screen (F11 or Alt+Enter toggles)\n"
            "  --lang CODE            language, for example en or zh-cn\n"
@@ -104,6 +107,29 @@ Options parseCommandLine(const std::vector<std::string>& args) {
              if (colon == std::string::npos || colon == 0 || colon + 1 == v.size())
                  throw CommandLineError(fmt::format("--screenshot: expected FRAME:PATH, got '{}'", v));
              o.screenshots.push_back({wholeNumber("--screenshot", v.substr(0, colon), 1), v.substr(colon + 1)});
+         }},
+        {"--screenshot-at",
+         [&](const std::string& v) {
+             const auto colon = v.find(':');
+             if (colon == std::string::npos || colon == 0 || colon + 1 == v.size())
+                 throw CommandLineError(fmt::format("--screenshot-at: expected EVENT[#N][+F]:PATH, got '{}'", v));
+             std::string moment = v.substr(0, colon);
+             EventScreenshotRequest r;
+             r.path = v.substr(colon + 1);
+             if (const auto plus = moment.find('+'); plus != std::string::npos) {
+                 r.delayFrames = wholeNumber("--screenshot-at", moment.substr(plus + 1), 0);
+                 moment.resize(plus);
+             }
+             if (const auto hash = moment.find('#'); hash != std::string::npos) {
+                 r.occurrence = wholeNumber("--screenshot-at", moment.substr(hash + 1), 1);
+                 moment.resize(hash);
+             }
+             static const char* const moments[] = {"start", "chop", "rating", "rage", "god", "loss"};
+             if (std::find(std::begin(moments), std::end(moments), moment) == std::end(moments))
+                 throw CommandLineError(
+                     fmt::format("--screenshot-at: expected start, chop, rating, rage, god or loss, got '{}'", moment));
+             r.event = moment;
+             o.eventScreenshots.push_back(std::move(r));
          }},
         {"--window",
          [&](const std::string& v) {

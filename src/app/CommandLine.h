@@ -16,6 +16,15 @@ struct ScreenshotRequest {
     std::string path;
 };
 
+// A screenshot taken when a moment of play comes: the occurrence-th time the event fires, delayFrames later.
+struct EventScreenshotRequest {
+    // "start", "chop", "rating", "rage", "god" or "loss".
+    std::string event;
+    std::uint64_t occurrence = 1;
+    std::uint64_t delayFrames = 0;
+    std::string path;
+};
+
 struct Options {
     bool headless = false;
     std::optional<std::uint64_t> frames;
@@ -25,6 +34,7 @@ struct Options {
     std::string dataDir;
     std::string contentDir;
     std::vector<ScreenshotRequest> screenshots;
+    std::vector<EventScreenshotRequest> eventScreenshots;
     int windowWidth = 540;
     int windowHeight = 960;
     bool fullscreen = false;
@@ -50,7 +60,7 @@ public:
 };
 
 // args excludes the program name. Accepts "--flag value" and "--flag=value"; later flags win, except
-// --screenshot, which adds a request each time. Throws CommandLineError.
+// --screenshot and --screenshot-at, which add a request each time. Throws CommandLineError.
 Options parseCommandLine(const std::vector<std::string>& args);
 
 std::string usage();

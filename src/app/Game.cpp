@@ -1,5 +1,6 @@
 #include "app/Game.h"
 
+#include "app/EventScreenshots.h"
 #include "app/Runtime.h"
 #include "scene/CoreLinks.h"
 #include "scene/GameplayLinks.h"
@@ -30,6 +31,8 @@ GameRunSummary runGame(const Options& options) {
     engine::Engine& engine = runtime.engine();
     const std::filesystem::path content = engine.platform().streamingAssetsPath();
 
+    // Saves fail without their folder; a game that never ran here has none yet.
+    engine.platform().ensurePersistentDataPath();
     Storage2::Environment env;
     env.persistentDataPath = engine.platform().persistentDataPath().string();
     Storage2::setEnvironment(env);
@@ -67,6 +70,8 @@ GameRunSummary runGame(const Options& options) {
                               engine.quit();
                       });
 
+    EventScreenshots moments(engine.world(), runtime.render(), options.eventScreenshots);
+
     core.initCore([&engine] {
         engine::Log::info(TAG, "core ready");
         engine.scenes().loadSceneAsync("Vell");
@@ -79,6 +84,10 @@ GameRunSummary runGame(const Options& options) {
     summary.screenshotsFailed = runtime.render().screenshotsFailed();
     if (const std::size_t missed = runtime.render().screenshotsPending(); missed > 0) {
         engine::Log::error(TAG, "{} screenshot(s) not taken: the run ended after frame {}", missed, summary.frames);
+        summary.screenshotsFailed += static_cast<int>(missed);
+    }
+    if (const std::size_t missed = moments.pending(); missed > 0) {
+        engine::Log::error(TAG, "{} screenshot(s) not taken: their moment of play never came", missed);
         summary.screenshotsFailed += static_cast<int>(missed);
     }
     // The stores write on background threads and answer through the main-thread queue: let them finish before

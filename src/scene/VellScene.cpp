@@ -71,7 +71,7 @@ constexpr float PASS_ZONE_HALF_WIDTH = 0.2f;
 // reach, so a log that can still be struck is never counted as let through, and one that can no longer be is.
 constexpr float PASS_ZONE_MARGIN = 0.05f;
 constexpr float PASS_ZONE_DISTANCE = STRIKE_REACH + LOG_HALF_WIDTH + PASS_ZONE_HALF_WIDTH + PASS_ZONE_MARGIN;
-// Swing time from the press to the strike event, in animation seconds at pace 1.
+// Swing time from the press to the strike event, in animation seconds at pace 1, until the first strike is timed.
 constexpr float STRIKE_TIME = 0.15f;
 // Draw orders on the scene layer. Whole logs and barrels share one order below the chopper's, so everything
 // that flies past him passes behind him alike, as do the halves of a chop; the blast and the splinters are drawn in
@@ -327,6 +327,10 @@ public:
         : settings_(settings), stats_(stats), axe_(axe), random_(static_cast<std::uint32_t>(settings.seed)) {}
 
 protected:
+    void start() override {
+        followings_.follow(*this, EventsController::OnPlayerHit, [this] { struck(); });
+    }
+    void onDestroy() override { followings_.clear(); }
     void update() override {
         if (keyDown_) {
             pushKey(false);
@@ -346,9 +350,7 @@ protected:
             return;
         const float axeX = axe->transform().position().x;
         const float pace = std::max(stats_->playerTimeScale, 0.1f);
-        const float frame = world().clock().deltaTime();
-        // The key is read next frame and the swing advances from the frame after.
-        const float delay = STRIKE_TIME / pace + 2.0f * frame;
+        const float delay = strikeDelay_ / pace;
         for (auto& h : LogView::all) {
             auto* v = h.get();
             auto* l = v ? v->log.get() : nullptr;
@@ -377,7 +379,16 @@ protected:
                              std::uniform_real_distribution<double>(0.0, 1.0)(random_) < settings_.skill;
             }
             if (v->centred) {
-                if (std::abs(predicted - axeX) <= AxeController::CENTER_HIT_RANGE * 0.8f) {
+                // The game ignores a press while a swing is on its way; that strike takes what it reaches.
+                if (swinging())
+                    continue;
+                // The frame whose strike lands nearest the axe, not the first one inside the window; a fast log
+                // may step over the window from one frame to the next, and then the nearer frame is the best there is.
+                const float step = speed * world().clock().deltaTime();
+                const float miss = std::abs(predicted - axeX);
+                const float nextMiss = std::abs(predicted + step - axeX);
+                const float window = std::max(AxeController::CENTER_HIT_RANGE * 0.8f, std::abs(step) * 0.5f + 0.01f);
+                if (miss <= window && miss <= nextMiss) {
                     engine::Log::debug(TAG, "autoplay: centred press, log at {:.2f}, strike expected at {:.2f}", x,
                                        predicted);
                     v->pressed = true;
@@ -395,6 +406,11 @@ protected:
 
 private:
     void pushKey(bool down) {
+        // A press during a swing is ignored by the game: time only a press made with none outstanding.
+        if (down && stats_ && !stats_->isGameOver && !swinging()) {
+            pressedAt_ = world().clock().time();
+            paceAtPress_ = std::max(stats_->playerTimeScale, 0.1f);
+        }
         SDL_Event e{};
         e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
         e.key.keysym.scancode = SDL_SCANCODE_SPACE;
@@ -404,12 +420,28 @@ private:
         keyDown_ = down;
     }
 
+    // What a press takes to become a strike (input, swing start, the strike event's frame) is learnt from the
+    // strikes themselves, in game seconds at pace 1, so the aim holds whatever the frame time or the skeleton.
+    bool swinging() const { return pressedAt_ >= 0.0 && world().clock().time() - pressedAt_ < MAX_SWING_WAIT; }
+    void struck() {
+        if (pressedAt_ < 0.0)
+            return;
+        strikeDelay_ = static_cast<float>(world().clock().time() - pressedAt_) * paceAtPress_;
+        pressedAt_ = -1.0;
+    }
+
     AutoplaySettings settings_;
     PlayerStats* stats_;
     engine::ComponentHandle<AxeController> axe_;
     std::mt19937 random_;
+    EventFollowings followings_;
     bool keyDown_ = false;
     float idle_ = 0.0f;
+    // A swing whose strike never came (the run ended under it) stops counting as on its way after this long.
+    static constexpr double MAX_SWING_WAIT = 1.0;
+    float strikeDelay_ = STRIKE_TIME;
+    double pressedAt_ = -1.0;
+    float paceAtPress_ = 1.0f;
 };
 
 engine::SpriteRenderer* addSprite(engine::GameObject& o, const VellAssets& assets, const nlohmann::json& ref, int layer,

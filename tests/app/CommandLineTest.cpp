@@ -43,6 +43,29 @@ TEST(CommandLineTest, EveryFlagInBothSpellings) {
     EXPECT_TRUE(o.help);
 }
 
+TEST(CommandLineTest, ScreenshotsAtMomentsOfPlay) {
+    const struct {
+        const char* arg;
+        const char* event;
+        std::uint64_t occurrence;
+        std::uint64_t delay;
+        const char* path;
+    } cases[] = {
+        {"god:/tmp/g.png", "god", 1, 0, "/tmp/g.png"},
+        {"rating#3:r.png", "rating", 3, 0, "r.png"},
+        {"loss+40:l.png", "loss", 1, 40, "l.png"},
+        {"chop#12+5:c.png", "chop", 12, 5, "c.png"},
+    };
+    for (const auto& c : cases) {
+        const Options o = parseCommandLine({"--screenshot-at", c.arg});
+        ASSERT_EQ(o.eventScreenshots.size(), 1u) << c.arg;
+        EXPECT_EQ(o.eventScreenshots[0].event, c.event) << c.arg;
+        EXPECT_EQ(o.eventScreenshots[0].occurrence, c.occurrence) << c.arg;
+        EXPECT_EQ(o.eventScreenshots[0].delayFrames, c.delay) << c.arg;
+        EXPECT_EQ(o.eventScreenshots[0].path, c.path) << c.arg;
+    }
+}
+
 TEST(CommandLineTest, BadInputGetsAClearMessage) {
     const struct {
         Args args;
@@ -70,6 +93,11 @@ TEST(CommandLineTest, BadInputGetsAClearMessage) {
         {{"--log-level", "loud"}, "--log-level: expected debug, info, warning, error or off, got 'loud'"},
         {{"--headless=yes"}, "--headless takes no value"},
         {{"--autoplay-plan", "win"}, "--autoplay-plan: expected play, idle, barrels or late, got 'win'"},
+        {{"--screenshot-at", "god"}, "--screenshot-at: expected EVENT[#N][+F]:PATH, got 'god'"},
+        {{"--screenshot-at", "win:a.png"},
+         "--screenshot-at: expected start, chop, rating, rage, god or loss, got 'win'"},
+        {{"--screenshot-at", "god#0:a.png"}, "--screenshot-at: expected a whole number of 1 or more, got '0'"},
+        {{"--screenshot-at", "god+x:a.png"}, "--screenshot-at: expected a whole number, got 'x'"},
     };
     for (const auto& c : cases) {
         try {

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace grove {
 namespace {
@@ -25,21 +26,30 @@ struct PlayedGame {
     nlohmann::json progress; // the decoded progress store
 };
 
-// Two automatic runs of the built game in a fresh data folder, then its progress store as grovectl decodes it.
-PlayedGame playTwoRuns(const test::TempDir& data, const std::string& extra = {}) {
+// Automatic runs of the built game saving under dataDir, then its progress store as grovectl decodes it.
+PlayedGame play(const std::filesystem::path& dataDir, int runs, const std::string& extra = {}) {
     PlayedGame g;
     g.run =
         test::runCommand("ALSOFT_DRIVERS=null SDL_VIDEODRIVER=offscreen " + quoted(test::buildDir() / "grove-cleave") +
-                         " --headless --autoplay --autoplay-skill 0.8 --exit-after-runs 2 --frames 20000 --seed 1"
-                         " --data-dir " +
-                         quoted(data.path()) + extra);
+                         " --headless --autoplay --autoplay-skill 0.8 --frames 30000 --seed 1 --exit-after-runs " +
+                         std::to_string(runs) + " --data-dir " + quoted(dataDir) + extra);
     const std::string password = CoreSettings{}.storagePassword;
-    const auto decoded = test::runCommand(
-        "PW='" + password + "' " + test::grovectlCommand("store decode --password-env PW " + quoted(data / "st_tsl")),
-        test::RunOptions::errApart());
+    const auto decoded =
+        test::runCommand("PW='" + password + "' " +
+                             test::grovectlCommand("store decode --password-env PW " + quoted(dataDir / "st_tsl")),
+                         test::RunOptions::errApart());
     EXPECT_EQ(decoded.status, 0) << decoded.err;
     g.progress = nlohmann::json::parse(decoded.out, nullptr, false);
     return g;
+}
+
+// The scores of the runs a game's output reports, in order ("run ended: score N total M").
+std::vector<long long> runScores(const std::string& out) {
+    std::vector<long long> scores;
+    const std::string mark = "run ended: score ";
+    for (auto at = out.find(mark); at != std::string::npos; at = out.find(mark, at + mark.size()))
+        scores.push_back(std::stoll(out.substr(at + mark.size())));
+    return scores;
 }
 
 // How many pixels of the rectangle pass the test.
@@ -53,21 +63,40 @@ template <class Test> int count(const Image& img, int x0, int y0, int x1, int y1
     return n;
 }
 
-TEST(GameRunTest, AutomaticRunsScoreIntoTheProgressStoreAndRepeatForASeed) {
+TEST(GameRunTest, AutomaticRunsScoreIntoTheProgressStoreSurviveARestartAndRepeatForASeed) {
     test::TempDir first("grove-game"), second("grove-game");
+    // A data folder that does not exist yet, as on a machine where the game never ran.
+    const std::filesystem::path saves = first / "fresh" / "grove-cleave";
     const std::filesystem::path shot = first / "mid_run.png";
-    const PlayedGame a = playTwoRuns(first, " --screenshot 700:" + quoted(shot));
+    const PlayedGame a = play(saves, 3, " --screenshot 700:" + quoted(shot));
     ASSERT_EQ(a.run.status, 0) << a.run.out;
-    EXPECT_NE(a.run.out.find("runs=2"), std::string::npos) << a.run.out;
+    EXPECT_NE(a.run.out.find("runs=3"), std::string::npos) << a.run.out;
+    const auto scores = runScores(a.run.out);
+    ASSERT_EQ(scores.size(), 3u) << a.run.out;
     ASSERT_TRUE(a.progress.is_object()) << a.progress;
-    const auto total = a.progress.value("ts", std::int64_t{0});
-    EXPECT_GT(total, 0) << a.progress;
+    const long long total = scores[0] + scores[1] + scores[2];
+    EXPECT_GT(total, 0);
+    EXPECT_EQ(a.progress.value("ts", std::int64_t{-1}), total) << a.progress;
+    // The best run is counted in groups reached.
+    const auto best = a.progress.value("bs", std::int64_t{0});
+    EXPECT_GT(best, 0) << a.progress;
 
-    const PlayedGame b = playTwoRuns(second);
+    // A restart goes on from the saved progress.
+    const PlayedGame again = play(saves, 1);
+    ASSERT_EQ(again.run.status, 0) << again.run.out;
+    const auto more = runScores(again.run.out);
+    ASSERT_EQ(more.size(), 1u) << again.run.out;
+    EXPECT_EQ(again.progress.value("ts", std::int64_t{-1}), total + more[0]) << again.progress;
+    EXPECT_GE(again.progress.value("bs", std::int64_t{0}), best) << again.progress;
+
+    // The same seed in another folder plays the same runs.
+    const PlayedGame b = play(second.path(), 3);
     ASSERT_EQ(b.run.status, 0) << b.run.out;
+    EXPECT_EQ(runScores(b.run.out), scores);
     EXPECT_EQ(b.progress.value("ts", std::int64_t{-1}), total);
+    EXPECT_EQ(b.progress.value("bs", std::int64_t{-1}), best);
 
-    // A frame in the middle of the second run: the scenery covers the clear colour, the chopper is drawn.
+    // A frame in the middle of play: the scenery covers the clear colour, the chopper is drawn.
     const Image img = Image::load(shot);
     ASSERT_EQ(img.width, 540);
     ASSERT_EQ(img.height, 960);
