@@ -2,6 +2,7 @@
 
 #include "scene/EventsController.h"
 #include "scene/InputController.h"
+#include "scene/NavigationController.h"
 #include "scene/ScreenAspectChangeDetector.h"
 #include "ui/UIScreenManager.h"
 #include "ui/UIScreenTweened.h"
@@ -334,6 +335,30 @@ TEST_F(ScreenManagerTest, SwitchingToKeysOrControllerSelectsTheRememberedOrDefau
         EXPECT_TRUE(a.graphicRaycaster.get()->enabled()) << c.what;
         manager->CloseScreen(&a, false);
     }
+}
+
+TEST_F(ScreenManagerTest, ASelectionWrittenOrFocusedUnderPointersIsRememberedByTheTopScreenForKeys) {
+    auto& events = eventSystem();
+    inputKind(InputType::Mouse);
+    step();
+    auto& first = screen("First");
+    manager->SetSelectedObject(&button(first, "Ignored"));
+    EXPECT_FALSE(first.previousSelectable.get()) << "no screen open";
+
+    manager->OpenScreen(&first, {}, false);
+    auto& top = screen("Top");
+    manager->OpenScreen(&top, {}, false);
+    auto& play = button(top, "Play");
+    manager->SetSelectedObject(&play);
+    EXPECT_EQ(events.currentSelectedGameObject(), nullptr);
+    EXPECT_EQ(top.previousSelectable.get(), &play);
+
+    auto& quit = button(top, "Quit");
+    NavigationController::OnSelectedObjectChanged.raise(play.handle(), quit.handle());
+    EXPECT_EQ(top.previousSelectable.get(), &quit);
+    NavigationController::OnSelectedObjectChanged.raise(quit.handle(), {});
+    EXPECT_EQ(top.previousSelectable.get(), &quit) << "losing the focus keeps the remembered button";
+    EXPECT_FALSE(first.previousSelectable.get());
 }
 
 TEST_F(ScreenManagerTest, TurningTheDeviceSwapsVariantsAndMovesTheSelectionToTheNewOrientation) {
