@@ -21,7 +21,6 @@
 #include "startup/AudioGroupNames.h"
 #include "startup/AudioManager.h"
 #include "ui/Hud.h"
-#include "ui/UIGameplayScreen.h"
 #include "ui/UIScreenManager.h"
 
 #include "engine/app/Engine.h"
