@@ -12,6 +12,9 @@ void linkGameplayToCore(GCore& core, GameplayLinks& links) {
     links.onLogHit = [c](bool central) { return c->onLogHit(central); };
     links.showBanner = [c](bool show) { c->showBanner(show); };
     links.getCurrentCharacter = [c] { return c->getCurrentCharacter(); };
+    links.hasGameStarted = [c] { return c->isGamePlaying(); };
+    links.hasUnseenCharacter = [c] { return c->hasUnseenCharacter(); };
+    links.isBackActionEnabled = [c] { return c->isBackActionEnabled(); };
     // The device-locale half of this question belongs to the localisation; start-up may widen it.
     links.useChineseCharacterData = [c] { return c->isChineseVersion(); };
     links.onGameEnded = [c](std::function<void(GameEndedOutcome)> onResult, std::function<void(std::any)> onRate) {

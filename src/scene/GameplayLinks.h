@@ -46,6 +46,12 @@ struct GameplayLinks {
         loadCharacterConfiguration;
     // Registers the core's sound and game-services login callbacks that the settings screen and audio follow.
     std::function<void()> registerCoreCallbacks;
+    // A run has started and not ended (the screens ask before pausing).
+    std::function<bool()> hasGameStarted;
+    // The unlocked character the player has not seen yet, None when there is none.
+    std::function<Character()> hasUnseenCharacter;
+    // The services facade lets the platform's back action reach the screens.
+    std::function<bool()> isBackActionEnabled;
 
     // Screens.
     std::function<void(std::any result)> openGameOverScreen;

@@ -21,6 +21,7 @@
 #include "startup/AudioGroupNames.h"
 #include "startup/AudioManager.h"
 #include "ui/Hud.h"
+#include "ui/UIScreenManager.h"
 
 #include "engine/app/Engine.h"
 #include "engine/audio/AudioMixer.h"
@@ -841,14 +842,28 @@ void buildScene(engine::World& world, SceneRefs refs) {
 
     // The HUD over the world: the rating it shows also releases the next group.
     cam.cullingMask = engine::ui::UIPass::worldCullingMask();
+    const auto ui = assets.contentDir() / "data" / "ui";
+    Hud hud;
     try {
         const auto& links = GameplayLinks::current();
         const bool chinese = links.useChineseCharacterData && links.useChineseCharacterData();
-        const auto config = HudConfig::readFile((assets.contentDir() / "data" / "ui" / "hud.json").string(), chinese);
-        buildHud(world, config, {&assets.atlas("hud"), refs.render->fonts(), refs.render->glyphAtlas(), stats, true});
+        const auto config = HudConfig::readFile((ui / "hud.json").string(), chinese);
+        HudSettings settings{
+            &assets.atlas("hud"), refs.render->fonts(), refs.render->glyphAtlas(), stats, true, nullptr};
+        try {
+            settings.screenAnimation =
+                ScreenTweenAnimationInfo::readFile((ui / "screen_animations" / "panels.json").string());
+        } catch (const std::exception& e) {
+            engine::Log::error(TAG, "screen animation: {}", e.what());
+        }
+        hud = buildHud(world, config, settings);
     } catch (const std::exception& e) {
         engine::Log::error(TAG, "hud: {}", e.what());
     }
+    // The screen stack; its start opens the gameplay screen (the score panel animates in).
+    auto& screens = world.createObject("UIScreenManager").addComponent<UIScreenManager>();
+    screens.screens.gameplayScreen = hud.gameplayScreen;
+    screens.defaultScreen = hud.gameplayScreen;
     engine::ui::addUIScreenCamera(world);
 
     if (refs.autoplay.enabled)

@@ -6,6 +6,7 @@
 #include "ui/MultiplierTextContainer.h"
 #include "ui/ScoreCounter.h"
 #include "ui/ScoreTextContainer.h"
+#include "ui/UIGameplayScreen.h"
 #include "ui/WarningPanel.h"
 
 #include "scene/GameplayLinks.h"
@@ -16,6 +17,7 @@
 #include "engine/log/Log.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RichText.h"
@@ -167,7 +169,20 @@ Hud buildHud(engine::World& world, const HudConfig& config, const HudSettings& s
     multiplier.canvasRT = canvasRT;
     hud.multiplier = engine::handleOf(multiplier);
 
-    auto& scoreObject = createUIObject(canvas, "Score");
+    // The gameplay screen over everything: built closed, so its creation step runs when the screen manager
+    // first activates it. Its one panel holds the score and rests where the score always stood.
+    auto& screenObject = createUIObject(canvas, "GameplayScreen");
+    screenObject.setActive(false);
+    rectOf(screenObject).stretch();
+    screenObject.addComponent<CanvasGroup>().setBlocksRaycasts(false);
+    screenObject.addComponent<GraphicRaycaster>();
+    auto& scorePanel = createUIObject(screenObject, "ScorePanel");
+    rectOf(scorePanel).stretch();
+    auto& scorePanelGroup = scorePanel.addComponent<CanvasGroup>();
+    scorePanelGroup.setBlocksRaycasts(false);
+    // Hidden until the screen's enter shows it, so the manager's set-up frame does not flash the score.
+    scorePanelGroup.setAlpha(0.0f);
+    auto& scoreObject = createUIObject(scorePanel, "Score");
     auto& scoreRT = rectOf(scoreObject);
     scoreRT.setAnchors({0.5f, 1}, {0.5f, 1});
     scoreRT.setPivot({0.5f, 0.5f});
@@ -188,6 +203,11 @@ Hud buildHud(engine::World& world, const HudConfig& config, const HudSettings& s
     auto& score = scoreObject.addComponent<ScoreCounter>();
     score.text = engine::handleOf(scoreText);
     hud.score = engine::handleOf(score);
+    auto& screen = screenObject.addComponent<UIGameplayScreen>();
+    screen.scoreImagePlaceholder = hud.score;
+    screen.canvasGroupsToTween = {engine::handleOf(scorePanelGroup)};
+    screen.tweenAnimationInfo = settings.screenAnimation;
+    hud.gameplayScreen = engine::handleOf(screen);
     return hud;
 }
 

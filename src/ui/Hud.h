@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ui/HudConfig.h"
+#include "ui/ScreenTweenAnimationInfo.h"
 
 #include "engine/core/Handle.h"
 
@@ -31,6 +32,7 @@ class MultiplierTextContainer;
 class PlayerStats;
 class ScoreCounter;
 class ScoreTextContainer;
+class UIGameplayScreen;
 class WarningPanel;
 
 struct HudSettings {
@@ -41,12 +43,16 @@ struct HudSettings {
     PlayerStats* playerStats = nullptr;
     // The rating also scores and releases the next group (see HitMessage::drivesRun).
     bool ratingDrivesRun = true;
+    // The gameplay screen's panel timing; without it the score panel appears without animation.
+    std::shared_ptr<const ScreenTweenAnimationInfo> screenAnimation;
 };
 
 // The widgets of one HUD; handles, so a test or the scene may keep them past the canvas's life safely.
 struct Hud {
     engine::ObjectHandle canvas;
     engine::ComponentHandle<ScoreCounter> score;
+    // The screen-stack screen that holds the score panel; closed (inactive) until the screen manager opens it.
+    engine::ComponentHandle<UIGameplayScreen> gameplayScreen;
     engine::ComponentHandle<ScoreTextContainer> scoreTexts;
     engine::ComponentHandle<MultiplierTextContainer> multiplier;
     engine::ComponentHandle<GameModeInterface> mode;

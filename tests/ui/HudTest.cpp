@@ -8,6 +8,7 @@
 #include "ui/MultiplierTextContainer.h"
 #include "ui/ScoreCounter.h"
 #include "ui/ScoreTextContainer.h"
+#include "ui/UIGameplayScreen.h"
 #include "ui/WarningPanel.h"
 
 #include "engine/app/Engine.h"
@@ -55,8 +56,11 @@ struct HudRun {
         engine.platform().setScreenSize(270, 480);
         engine.addHook(pass);
         hud = buildHud(engine.world(), HudConfig::readFile(hudJson(), chinese),
-                       {atlas.get(), &fonts, &glyphs, nullptr, false});
-        hud.score.get()->scoreSource = [] { return 0LL; };
+                       {atlas.get(), &fonts, &glyphs, nullptr, false, nullptr});
+        // Opened directly: these tests need no screen stack.
+        hud.gameplayScreen.get()->scoreSource = [] { return 0LL; };
+        hud.gameplayScreen.get()->IsAnimated = false;
+        hud.gameplayScreen.get()->OnEnter({});
         engine.step();
     }
     ~HudRun() { engine.removeHook(pass); }
@@ -91,7 +95,7 @@ TEST(HudTest, ScoreReadsGroupedWithTheLogIconAndBumpsOnChange) {
     EXPECT_EQ(text->text(), "0 <sprite=0>");
     ASSERT_EQ(text->spriteSet()->sprites.size(), 1u);
 
-    score->scoreSource = [] { return 1234LL; };
+    h.hud.gameplayScreen.get()->scoreSource = [] { return 1234LL; };
     EventsController::TriggerOnPointsChange();
     EXPECT_EQ(text->text(), "1,234 <sprite=0>");
     h.run(0.1f);
@@ -278,7 +282,7 @@ TEST(HudTest, FailureWordBouncesInAtTheLossAndClearsAtTheNextRun) {
 
 TEST(HudTest, RendersScoreBadgeAndRatingOverAPlainBackground) {
     HudRun h;
-    h.hud.score.get()->scoreSource = [] { return 1234LL; };
+    h.hud.gameplayScreen.get()->scoreSource = [] { return 1234LL; };
     EventsController::TriggerOnPointsChange();
     EventsController::TriggerOnTNTBonusHit(2);
     EventsController::TriggerOnLogGroupEnd(LogDirection::Left, 9);

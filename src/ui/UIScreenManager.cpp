@@ -1,0 +1,45 @@
+#include "ui/UIScreenManager.h"
+
+#include "ui/UIGameplayScreen.h"
+#include "ui/UIScreenTweened.h"
+
+#include "scene/EventsController.h"
+#include "scene/GameplayLinks.h"
+
+#include "engine/core/GameObject.h"
+
+namespace grove {
+
+std::array<UIScreenTweened*, 8> UIScreens::all() const {
+    return {LandingScreen(),  GameplayScreen(),   PauseScreen(),     GameOverScreen(),
+            SettingsScreen(), CharactersScreen(), GameEndedScreen(), ReviewScreen()};
+}
+
+void UIScreenManager::OpenCharacterScreen(UIScreenTweened* prevScreen, std::any data) {
+    const auto& unseen = GameplayLinks::current().hasUnseenCharacter;
+    const Character character = unseen ? unseen() : Character::None;
+    auto* next = character == Character::Character6 ? screens.GameEndedScreen() : screens.CharactersScreen();
+    ToggleScreen(prevScreen, next, std::move(data), true);
+}
+
+void UIScreenManager::start() {
+    startRoutine(StartSequence(), "screen manager start");
+}
+
+engine::Routine UIScreenManager::StartSequence() {
+    for (auto* screen : screens.all())
+        if (screen)
+            screen->gameObject().setActive(true);
+    co_await engine::nextFrame();
+    for (auto* screen : screens.all())
+        if (screen)
+            screen->gameObject().setActive(false);
+    // The base sequence waits one frame and opens the default screen, so it opens in the third frame, before
+    // the event below.
+    co_await OpenDefaultScreen();
+    // A forced garbage collection stood here to start the scene with a clean heap; C++ has none, so nothing
+    // to do.
+    EventsController::TriggerOnScreenManagerInitialConfig();
+}
+
+} // namespace grove

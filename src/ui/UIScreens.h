@@ -1,0 +1,39 @@
+// The registry of the gameplay scene's eight screens, set in the scene.
+#pragma once
+
+#include "ui/UIGameplayScreen.h"
+#include "ui/UIScreenTweened.h"
+
+#include "engine/core/Handle.h"
+
+#include <array>
+
+namespace grove {
+
+// One handle per screen; a slot left empty answers null, and the manager ignores every request for it.
+// Slots whose screen class does not exist yet hold the tweened base.
+struct UIScreens {
+    engine::ComponentHandle<UIScreenTweened> landingScreen;
+    engine::ComponentHandle<UIGameplayScreen> gameplayScreen;
+    engine::ComponentHandle<UIScreenTweened> pauseScreen;
+    engine::ComponentHandle<UIScreenTweened> gameOverScreen;
+    engine::ComponentHandle<UIScreenTweened> settingsScreen;
+    engine::ComponentHandle<UIScreenTweened> charactersScreen;
+    engine::ComponentHandle<UIScreenTweened> gameEndedScreen;
+    engine::ComponentHandle<UIScreenTweened> reviewScreen;
+
+    UIScreenTweened* LandingScreen() const { return landingScreen.get(); }
+    UIGameplayScreen* GameplayScreen() const { return gameplayScreen.get(); }
+    UIScreenTweened* PauseScreen() const { return pauseScreen.get(); }
+    UIScreenTweened* GameOverScreen() const { return gameOverScreen.get(); }
+    UIScreenTweened* SettingsScreen() const { return settingsScreen.get(); }
+    UIScreenTweened* CharactersScreen() const { return charactersScreen.get(); }
+    UIScreenTweened* GameEndedScreen() const { return gameEndedScreen.get(); }
+    UIScreenTweened* ReviewScreen() const { return reviewScreen.get(); }
+
+    // Every slot in registry order (landing, gameplay, pause, game over, settings, characters, game ended,
+    // review); empty slots are null.
+    std::array<UIScreenTweened*, 8> all() const;
+};
+
+} // namespace grove
