@@ -14,6 +14,7 @@ void linkGameplayToCore(GCore& core, GameplayLinks& links) {
     links.getCurrentCharacter = [c] { return c->getCurrentCharacter(); };
     // The device-locale half of this question belongs to the localisation; start-up may widen it.
     links.useChineseCharacterData = [c] { return c->isChineseVersion(); };
+    links.getCharacterResourceLoader = [c] { return &c->getCharacterResourceLoader(); };
     links.onGameEnded = [c](std::function<void(GameEndedOutcome)> onResult, std::function<void(std::any)> onRate) {
         c->onGameEnded(
             [onResult = std::move(onResult)](GameEndedResult result) {

@@ -6,6 +6,7 @@
 #include "engine/core/Handle.h"
 
 #include <memory>
+#include <string>
 
 namespace engine {
 class GameObject;
@@ -27,10 +28,12 @@ namespace grove {
 class FailedTextController;
 class GameModeInterface;
 class HitMessage;
+class ImageFlasher;
 class MultiplierTextContainer;
 class PlayerStats;
 class ScoreCounter;
 class ScoreTextContainer;
+class UICharacters;
 class WarningPanel;
 
 struct HudSettings {
@@ -41,6 +44,10 @@ struct HudSettings {
     PlayerStats* playerStats = nullptr;
     // The rating also scores and releases the next group (see HitMessage::drivesRun).
     bool ratingDrivesRun = true;
+    // Colours of the "+N" texts by character; none: one colour for all.
+    std::shared_ptr<const UICharacters> characters;
+    // The flashing call to play between runs, already localised; empty: no prompt.
+    std::string promptText;
 };
 
 // The widgets of one HUD; handles, so a test or the scene may keep them past the canvas's life safely.
@@ -53,6 +60,8 @@ struct Hud {
     engine::ComponentHandle<WarningPanel> warnings;
     engine::ComponentHandle<HitMessage> rating;
     engine::ComponentHandle<FailedTextController> failed;
+    // Its object is shown while no run is on (the scene shows and hides it); invalid without a prompt text.
+    engine::ComponentHandle<ImageFlasher> prompt;
     // The score's inline log icon; the texts share it.
     std::shared_ptr<const engine::ui::TextSpriteSet> spriteSet;
 };
