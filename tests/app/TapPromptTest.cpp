@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,38 +31,61 @@ int promptInk(const Image& img) {
     return n;
 }
 
-// The prompt flashes while the game waits for the first press, goes when the run starts and comes back once
-// the run's result has been handed over.
+enum class Phase { Loading, Waiting, Running };
+
+struct Shot {
+    int frame;
+    Phase phase;
+    int periodIndex; // which waiting or running period
+};
+
+// The prompt flashes while the game waits for a press, goes when a run starts and comes back once the run's
+// result has been handed over. Start-up takes a varying number of frames (the stores load on threads), so each
+// picture is placed by the log lines written around it.
 TEST(TapPromptTest, FlashesBetweenRunsAndNeverDuringOne) {
     test::TempDir data("grove-prompt");
-    // Before the first press (about a second after the scene starts): 0.1 s apart over more than a half-flash, so
-    // one of them catches it at nine tenths of full brightness or more.
-    const std::vector<int> before = {10, 16, 22, 28, 34, 40, 46, 52, 58};
+    constexpr int FRAMES = 900, EVERY = 10;
     std::string shots;
-    for (int f : before)
-        shots += " --screenshot " + std::to_string(f) + ":" + quoted(data / ("before" + std::to_string(f) + ".png"));
+    for (int f = EVERY; f < FRAMES; f += EVERY)
+        shots += " --screenshot " + std::to_string(f) + ":" + quoted(data / (std::to_string(f) + ".png"));
     const auto run =
         test::runCommand("ALSOFT_DRIVERS=null SDL_VIDEODRIVER=offscreen " + quoted(test::buildDir() / "grove-cleave") +
-                         " --headless --autoplay --autoplay-plan idle --exit-after-runs 1"
-                         " --frames 20000 --seed 1 --log-level debug --data-dir " +
-                         quoted(data.path()) + shots + " --screenshot 150:" + quoted(data / "during.png"));
+                         " --headless --autoplay --autoplay-plan idle --seed 1 --log-level debug"
+                         " --frames " +
+                         std::to_string(FRAMES) + " --data-dir " + quoted(data.path()) + shots);
     ASSERT_EQ(run.status, 0) << run.out;
-    const auto started = run.out.find("run started");
-    const auto hidden = run.out.find("play prompt hidden");
-    const auto ended = run.out.find("run ended");
-    const auto shown = run.out.find("play prompt shown");
-    ASSERT_NE(started, std::string::npos) << run.out;
-    ASSERT_NE(hidden, std::string::npos) << run.out;
-    ASSERT_NE(shown, std::string::npos) << run.out;
-    EXPECT_LT(started, hidden);
-    EXPECT_LT(ended, shown);
 
-    int brightest = 0;
-    for (int f : before)
-        brightest = std::max(brightest, promptInk(Image::load(data / ("before" + std::to_string(f) + ".png"))));
-    EXPECT_GT(brightest, 1500);
-    // The lawn's white flowers alone stay far below.
-    EXPECT_LT(promptInk(Image::load(data / "during.png")), 400);
+    std::vector<Shot> taken;
+    Phase phase = Phase::Loading;
+    int period = 0;
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("scene 'Vell' active") != std::string::npos ||
+            line.find("play prompt shown") != std::string::npos)
+            phase = Phase::Waiting, ++period;
+        else if (line.find("play prompt hidden") != std::string::npos)
+            phase = Phase::Running, ++period;
+        else if (const auto at = line.find("screenshot of frame "); at != std::string::npos)
+            taken.push_back({std::stoi(line.substr(at + 20)), phase, period});
+    }
+    ASSERT_GE(period, 3) << "expected waiting, a run and waiting again:\n" << run.out;
+
+    std::map<int, int> brightest; // by period
+    for (const auto& s : taken) {
+        if (s.phase == Phase::Loading)
+            continue;
+        const int ink = promptInk(Image::load(data / (std::to_string(s.frame) + ".png")));
+        brightest[s.periodIndex] = std::max(brightest[s.periodIndex], ink);
+        if (s.phase == Phase::Running) {
+            // The lawn's white flowers alone stay far below the text.
+            EXPECT_LT(ink, 400) << "frame " << s.frame;
+        }
+    }
+    // Shots 1/6 s apart over each wait of about a second catch the flash at five sixths of its brightness or more.
+    EXPECT_GT(brightest[1], 1000);
+    if (period >= 4) { // the second wait ended with a press, so it was seen whole
+        EXPECT_GT(brightest[3], 1000);
+    }
 }
 
 } // namespace
