@@ -85,7 +85,8 @@ engine::Routine CharacterManager::OnLoadingComplete(Character character) {
     auto& after = GameplayLinks::current();
     auto loaded = asset && after.loadCharacterConfiguration ? after.loadCharacterConfiguration(key, *asset) : nullptr;
     if (!loaded) {
-        engine::Log::warn(TAG, "{}: no configuration asset \"{}\"; {} stays", toString(character), key,
+        engine::Log::warn(TAG, "{}: {} \"{}\"; {} stays", toString(character),
+                          asset ? "nothing built from the configuration asset" : "no configuration asset", key,
                           toString(shown_));
         keepShown(character);
         co_return;
