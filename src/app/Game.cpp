@@ -37,6 +37,7 @@ GameRunSummary runGame(const Options& options) {
     env.persistentDataPath = engine.platform().persistentDataPath().string();
     Storage2::setEnvironment(env);
     CoreSettings settings;
+    settings.contentDirectory = content.string();
     // Headless and automatic play repeat exactly for a seed.
     if (options.headless || options.autoplay)
         settings.generatorSeed = static_cast<int>(options.seed & 0x7fffffff);

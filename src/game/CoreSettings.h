@@ -30,6 +30,8 @@ struct CoreSettings {
     // Ad consent: the privacy-policy page (path "/privacypolicy.html") and the ad network publisher id.
     std::string privacyPolicyUrl = "https://www.quillmark.com/privacypolicy.html";
     std::string publisherId = "pub-7361520948204612";
+    // The content folder the simulator reads character assets from (the build's, or --content-dir).
+    std::string contentDirectory;
     // Seeds the log generator so that runs repeat (tools, automated play); unset: a fresh random seed.
     std::optional<int> generatorSeed;
 };

@@ -3,12 +3,15 @@
 #include "game/CoreError.h"
 #include "game/ProgressMerge.h"
 
+#include "assets/ContentAssetDatabase.h"
+
 #include "native/Ads.h"
 #include "native/Misc.h"
 
 #include "engine/log/Log.h"
 
 #include <cmath>
+#include <filesystem>
 #include <utility>
 
 namespace grove {
@@ -113,6 +116,19 @@ void GCore::onGameStarted() {
 
 bool GCore::isChineseVersion() const {
     return settings_.packageIdentifier == CHINESE_PACKAGE_ID;
+}
+
+ResourceLoader& GCore::getCharacterResourceLoader() {
+    if (!characterResourceLoader_) {
+        const bool editor = getPlatform() == Platform::Other;
+        ResourceLoader::AssetDatabase database;
+        // Never the working directory by accident: no content folder configured, no assets.
+        if (!settings_.contentDirectory.empty())
+            database = ContentAssetDatabase(std::filesystem::path(settings_.contentDirectory));
+        // The facade has no content bundle manager yet: outside the simulator the loader finds nothing.
+        characterResourceLoader_ = std::make_unique<ResourceLoader>(editor, nullptr, std::move(database));
+    }
+    return *characterResourceLoader_;
 }
 
 CharacterData GCore::getCharacterData(Character character) {

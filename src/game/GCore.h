@@ -10,6 +10,8 @@
 #include "game/ProgressStore.h"
 #include "game/RunState.h"
 
+#include "assets/ResourceLoader.h"
+
 #include "native/BaseCore.h"
 #include "native/LifeToken.h"
 #include "storage/CloudLogStorage2.h"
@@ -182,6 +184,11 @@ public:
     // In an embedded window, opening the app instead when it is installed.
     void openFerryStacker();
 
+    // [SECTION] Content
+    // Made on first call, on the simulator (Other) reading the content folder of the settings, elsewhere from
+    // the "prefabs" bundle; the same loader, and its cache, for the core's life.
+    ResourceLoader& getCharacterResourceLoader();
+
     std::string onGetConsentPrivacyPolicyUrl() override { return settings_.privacyPolicyUrl; }
     std::string onGetConsentPublisherId() override { return settings_.publisherId; }
 
@@ -216,6 +223,7 @@ private:
     BoolCB rewardViewCB_;
     BoolCB rewardLoadedCB_;
     std::function<Clock::time_point()> now_;
+    std::unique_ptr<ResourceLoader> characterResourceLoader_;
 
     LifeToken life_; // last: every callback handed to the bridge or the stores dies first
 };

@@ -4,6 +4,9 @@
 #include "scene/EventsController.h"
 #include "scene/GameplayLinks.h"
 
+#include "assets/CharacterConfigAsset.h"
+#include "assets/ResourceLoader.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
@@ -56,37 +59,48 @@ void CharacterManager::OnPreChangeCharacter(Character character) {
 
 void CharacterManager::LoadCharacterObject(Character character) {
     CurrentCharacter = character;
-    OnLoadingComplete(character);
+    startRoutine(OnLoadingComplete(character), "OnLoadingComplete");
 }
 
-void CharacterManager::OnLoadingComplete(Character character) {
-    auto& links = GameplayLinks::current();
-    auto it = dataByCharacter.find(character);
+engine::Routine CharacterManager::OnLoadingComplete(Character character) {
+    const auto it = dataByCharacter.find(character);
     if (it == dataByCharacter.end()) {
         engine::Log::warn(TAG, "no configuration for {}", toString(character));
-        return;
+        keepShown(character);
+        co_return;
     }
-    if (!links.loadCharacterConfiguration) {
-        engine::Log::warn(TAG, "no character loader linked");
-        return;
+    const std::string key = it->second.assetKey;
+    const auto& links = GameplayLinks::current();
+    ResourceLoader* loader = links.getCharacterResourceLoader ? links.getCharacterResourceLoader() : nullptr;
+    if (!loader) {
+        engine::Log::warn(TAG, "no character resource loader linked");
+        keepShown(character);
+        co_return;
     }
-    const auto self = engine::handleOf(*this);
-    links.loadCharacterConfiguration(it->second.assetKey,
-                                     [self, character](std::unique_ptr<CharacterConfigurationData> loaded) {
-                                         auto* m = self.get();
-                                         if (!m || !self.alive())
-                                             return;
-                                         if (!loaded) {
-                                             engine::Log::warn(TAG, "{} did not load", toString(character));
-                                             return;
-                                         }
-                                         if (character != m->CurrentCharacter)
-                                             return; // another character was chosen meanwhile; its own load follows
-                                         m->prevData_ = std::move(m->current_);
-                                         m->current_ = std::move(loaded);
-                                         EventsController::TriggerChacheLogs();
-                                         EventsController::TriggerOnChangeCharacter(character);
-                                     });
+    auto load = loader->LoadAsync<CharacterConfigAsset>(key, ASSET_EXTENSION);
+    co_await engine::waitUntil([&load] { return !load.keepWaiting(); });
+    if (character != CurrentCharacter)
+        co_return; // another character was chosen meanwhile; its own load follows
+    const auto asset = load.asset();
+    auto& after = GameplayLinks::current();
+    auto loaded = asset && after.loadCharacterConfiguration ? after.loadCharacterConfiguration(key, *asset) : nullptr;
+    if (!loaded) {
+        engine::Log::warn(TAG, "{}: {} \"{}\"; {} stays", toString(character),
+                          asset ? "nothing built from the configuration asset" : "no configuration asset", key,
+                          toString(shown_));
+        keepShown(character);
+        co_return;
+    }
+    prevData_ = std::move(current_);
+    current_ = std::move(loaded);
+    shown_ = character;
+    EventsController::TriggerChacheLogs();
+    EventsController::TriggerOnChangeCharacter(character);
+}
+
+void CharacterManager::keepShown(Character failed) {
+    if (CurrentCharacter == failed && shown_ != Character::None)
+        CurrentCharacter = shown_;
 }
 
 } // namespace grove

@@ -6,6 +6,7 @@
 #include "scene/ThemeLogStats.h"
 
 #include "engine/core/Behaviour.h"
+#include "engine/routine/Routine.h"
 #include "game/GameTypes.h"
 
 #include <map>
@@ -17,7 +18,8 @@ namespace grove {
 // Instance: the newest manager (it destroys an older one). CurrentCharacterData is the loaded configuration of
 // CurrentCharacter from its load's end until the next load ends; the one it replaced stays alive as prevData
 // while the old figures and sceneries are taken down. A load that ends after another character was chosen is
-// dropped. While this is the Instance it answers AxeController's offset question.
+// dropped. A load that finds no configuration is logged and announces nothing: the shown character stays, and
+// CurrentCharacter goes back to it. While this is the Instance it answers AxeController's offset question.
 class CharacterManager : public engine::Behaviour {
 public:
     static constexpr const char* ASSET_EXTENSION = "asset";
@@ -37,7 +39,8 @@ public:
     void InitializeDictionary();
     void LoadCharacterObject(Character character);
     void OnPreChangeCharacter(Character character);
-    void OnLoadingComplete(Character character);
+    // Loads the character's configuration asset through the core's resource loader and waits for it.
+    engine::Routine OnLoadingComplete(Character character);
 
 protected:
     void awake() override;
@@ -45,9 +48,14 @@ protected:
     void onDestroy() override;
 
 private:
+    // After a failed load of `failed`: CurrentCharacter back to the shown one, unless another was chosen since.
+    void keepShown(Character failed);
+
     static inline engine::ComponentHandle<CharacterManager> instance_{};
     std::unique_ptr<CharacterConfigurationData> current_;
     std::unique_ptr<CharacterConfigurationData> prevData_;
+    // The character whose configuration is current_ (None before the first load ends).
+    Character shown_ = Character::None;
     EventFollowings followings_;
 };
 

@@ -17,6 +17,7 @@ void linkGameplayToCore(GCore& core, GameplayLinks& links) {
     links.isBackActionEnabled = [c] { return c->isBackActionEnabled(); };
     // The device-locale half of this question belongs to the localisation; start-up may widen it.
     links.useChineseCharacterData = [c] { return c->isChineseVersion(); };
+    links.getCharacterResourceLoader = [c] { return &c->getCharacterResourceLoader(); };
     links.onGameEnded = [c](std::function<void(GameEndedOutcome)> onResult, std::function<void(std::any)> onRate) {
         c->onGameEnded(
             [onResult = std::move(onResult)](GameEndedResult result) {

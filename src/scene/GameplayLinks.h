@@ -17,6 +17,9 @@
 
 namespace grove {
 
+class CharacterConfigAsset;
+class ResourceLoader;
+
 // The end-of-run result as handed to the game-over screen (opaque here: the scene only passes it on).
 struct GameEndedOutcome {
     std::any result;
@@ -40,9 +43,12 @@ struct GameplayLinks {
     std::function<Character()> getCurrentCharacter;
     // The Chinese edition or a Chinese device locale: the characters' Chinese asset keys are used.
     std::function<bool()> useChineseCharacterData;
-    // Loads a character's configuration asset by key, asynchronously; done gets nothing when it failed.
-    std::function<void(const std::string& assetKey,
-                       std::function<void(std::unique_ptr<CharacterConfigurationData>)> done)>
+    // The core's loader of character configuration assets (it outlives the scene).
+    std::function<ResourceLoader*()> getCharacterResourceLoader;
+    // Builds a character's figures, sceneries and axe offset from its loaded configuration asset; nothing when
+    // the asset does not describe a character.
+    std::function<std::unique_ptr<CharacterConfigurationData>(const std::string& assetKey,
+                                                              const CharacterConfigAsset& asset)>
         loadCharacterConfiguration;
     // Registers the core's sound and game-services login callbacks that the settings screen and audio follow.
     std::function<void()> registerCoreCallbacks;

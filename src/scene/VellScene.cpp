@@ -21,8 +21,11 @@
 #include "startup/AudioGroupNames.h"
 #include "startup/AudioManager.h"
 #include "ui/Hud.h"
+#include "ui/ImageFlasher.h"
+#include "ui/UICharacters.h"
 #include "ui/UIScreenManager.h"
 
+#include "assets/CharacterConfigAsset.h"
 #include "engine/app/Engine.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/components/CameraComponent.h"
@@ -36,6 +39,7 @@
 #include "engine/components/TriggerZone.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/locale/Localization.h"
 #include "engine/log/Log.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/SceneManager.h"
@@ -48,6 +52,7 @@
 #include <SDL2/SDL.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <stdexcept>
@@ -285,13 +290,17 @@ private:
 
 // Starts a run on a chop press while none is on, as the play button would, and waits for the next press once
 // the end of the run has been handed over. The start waits for the press's frame to end, so the press that
-// starts a run is never also a swing.
+// starts a run is never also a swing. The flashing prompt is shown exactly while it waits.
 class RunStarter : public engine::Behaviour {
 public:
     static inline engine::ComponentHandle<RunStarter> instance;
     bool waiting = true;
+    engine::ObjectHandle prompt;
 
-    void runEnded() { waiting = true; }
+    void runEnded() {
+        waiting = true;
+        showPrompt(true);
+    }
 
 protected:
     void awake() override { instance = engine::handleOf(*this); }
@@ -300,6 +309,7 @@ protected:
             if (waiting)
                 startRequested_ = true;
         });
+        followings_.follow(*this, EventsController::OnGameStart, [this] { showPrompt(false); });
         followings_.follow(*this, EventsController::OnPreGameOver,
                            [](const std::string& message) { engine::Log::info(TAG, "run lost: {}", message); });
     }
@@ -316,6 +326,13 @@ protected:
     void onDestroy() override { followings_.clear(); }
 
 private:
+    void showPrompt(bool shown) {
+        if (auto* p = prompt.get()) {
+            p->setActive(shown);
+            engine::Log::debug(TAG, "play prompt {}", shown ? "shown" : "hidden");
+        }
+    }
+
     EventFollowings followings_;
     bool startRequested_ = false;
 };
@@ -525,16 +542,6 @@ engine::Prefab figurePrefab(VellAssets& assets, PlayerStats* stats, const nlohma
                 player.hitDieEvent = figure.value("hitDieEvent", "freeze");
                 player.lateHitEvent = figure.value("lateHitEvent", "late");
             }};
-}
-
-// Keys name files in the content folder: plain lower-case words only.
-bool validAssetKey(const std::string& key) {
-    if (key.empty() || key.size() > 64)
-        return false;
-    for (char c : key)
-        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
-            return false;
-    return true;
 }
 
 // Shows the rage fires in rage mode and the god fires in god mode.
@@ -813,7 +820,7 @@ void buildScene(engine::World& world, SceneRefs refs) {
     spawner.targetLayerMask = engine::physics::layerBit(LOG_LAYER);
     spawner.logs = logTemplates(assets, layer, stats, engine::handleOf(ps));
     world.createObject("Empty space").addComponent<EmptySpaceClick>();
-    world.createObject("Run starter").addComponent<RunStarter>();
+    auto& starter = world.createObject("Run starter").addComponent<RunStarter>();
 
     // The zones behind the chopper on each side.
     for (int side = 0; side < 2; ++side) {
@@ -848,15 +855,30 @@ void buildScene(engine::World& world, SceneRefs refs) {
         const auto& links = GameplayLinks::current();
         const bool chinese = links.useChineseCharacterData && links.useChineseCharacterData();
         const auto config = HudConfig::readFile((ui / "hud.json").string(), chinese);
-        HudSettings settings{
-            &assets.atlas("hud"), refs.render->fonts(), refs.render->glyphAtlas(), stats, true, nullptr};
+        HudSettings settings;
+        settings.atlas = &assets.atlas("hud");
+        settings.fonts = refs.render->fonts();
+        settings.glyphs = refs.render->glyphAtlas();
+        settings.playerStats = stats;
         try {
             settings.screenAnimation =
                 ScreenTweenAnimationInfo::readFile((ui / "screen_animations" / "panels.json").string());
         } catch (const std::exception& e) {
             engine::Log::error(TAG, "screen animation: {}", e.what());
         }
+        try {
+            settings.characters = UICharacters::readFiles(assets.contentDir());
+        } catch (const std::exception& e) {
+            engine::Log::warn(TAG, "character display data: {}", e.what());
+        }
+        engine::locale::Localization texts;
+        texts.loadDirectory(assets.contentDir() / "locale");
+        texts.select(chinese ? engine::locale::LocaleRequest{"zh-cn", "CN"}
+                             : engine::locale::requestFromEnvironment(std::getenv));
+        settings.promptText = texts.localize("TAP_TO_CHOP");
         hud = buildHud(world, config, settings);
+        if (auto* p = hud.prompt.get())
+            starter.prompt = p->gameObject().handle();
     } catch (const std::exception& e) {
         engine::Log::error(TAG, "hud: {}", e.what());
     }
@@ -923,36 +945,28 @@ void registerVellScene(engine::Engine& engine, engine::RenderSystem& render, eng
         if (done)
             done(r);
     };
-    GameplayLinks::current().loadCharacterConfiguration =
-        [&assets, &render](const std::string& key,
-                           std::function<void(std::unique_ptr<CharacterConfigurationData>)> done) {
-            if (!done)
-                return;
-            if (!validAssetKey(key)) {
-                engine::Log::error(TAG, "bad character key");
-                done(nullptr);
-                return;
-            }
-            try {
-                const auto config = readJson(assets.contentDir() / "data" / "characters" / (key + ".json"));
-                auto data = std::make_unique<CharacterConfigurationData>();
-                data->characterAxeOffset = config.value("characterAxeOffset", 0.0f);
-                const int layer = render.sortingLayer("Scene");
-                data->characterSpineObj =
-                    figurePrefab(assets, &assets.playerStats, config["characterSpineObj"], layer, "Chopper");
-                data->characterRageSpineObj =
-                    figurePrefab(assets, &assets.playerStats, config["characterRageSpineObj"], layer, "Chopper rage");
-                // Templates are placed in world space: the figure's origin, its strike point, on the log path at the
-                // axe.
-                const glm::vec3 strikePoint{data->characterAxeOffset, CombinedLog{}.yOffset, 0.0f};
-                data->characterSpineObj.position = strikePoint;
-                data->characterRageSpineObj.position = strikePoint;
-                done(std::move(data));
-            } catch (const std::exception& e) {
-                engine::Log::error(TAG, "character {}: {}", key, e.what());
-                done(nullptr);
-            }
-        };
+    GameplayLinks::current().loadCharacterConfiguration = [&assets, &render](const std::string& key,
+                                                                             const CharacterConfigAsset& asset) {
+        try {
+            const auto& config = asset.document();
+            auto data = std::make_unique<CharacterConfigurationData>();
+            data->characterAxeOffset = config.value("characterAxeOffset", 0.0f);
+            const int layer = render.sortingLayer("Scene");
+            data->characterSpineObj =
+                figurePrefab(assets, &assets.playerStats, config["characterSpineObj"], layer, "Chopper");
+            data->characterRageSpineObj =
+                figurePrefab(assets, &assets.playerStats, config["characterRageSpineObj"], layer, "Chopper rage");
+            // Templates are placed in world space: the figure's origin, its strike point, on the log path at the
+            // axe.
+            const glm::vec3 strikePoint{data->characterAxeOffset, CombinedLog{}.yOffset, 0.0f};
+            data->characterSpineObj.position = strikePoint;
+            data->characterRageSpineObj.position = strikePoint;
+            return data;
+        } catch (const std::exception& e) {
+            engine::Log::error(TAG, "character {}: {}", key, e.what());
+            return std::unique_ptr<CharacterConfigurationData>();
+        }
+    };
     engine.scenes().registerScene("Vell", [refs](engine::World& world) {
         LogView::all.clear();
         buildScene(world, refs);

@@ -3,6 +3,7 @@
 #include "ui/FailedTextController.h"
 #include "ui/GameModeInterface.h"
 #include "ui/HitMessage.h"
+#include "ui/ImageFlasher.h"
 #include "ui/MultiplierTextContainer.h"
 #include "ui/ScoreCounter.h"
 #include "ui/ScoreTextContainer.h"
@@ -29,6 +30,8 @@ using engine::GameObject;
 using namespace engine::ui;
 
 constexpr glm::vec4 OUTLINE{0.2f, 0.12f, 0.08f, 1.0f};
+// Centre of the play prompt above the bottom edge, in canvas units.
+constexpr float PROMPT_HEIGHT = 120.0f;
 
 UISprite uiSprite(const engine::gfx::TextureAtlas* atlas, const std::string& region) {
     UISprite s;
@@ -95,6 +98,7 @@ Hud buildHud(engine::World& world, const HudConfig& config, const HudSettings& s
     auto& points = pointsLayer.addComponent<ScoreTextContainer>();
     points.fonts = settings.fonts;
     points.glyphs = settings.glyphs;
+    points.characters = settings.characters;
     hud.scoreTexts = engine::handleOf(points);
 
     auto& warningLayer = layer(canvas, "Warnings");
@@ -145,6 +149,23 @@ Hud buildHud(engine::World& world, const HudConfig& config, const HudSettings& s
     failed.group = engine::handleOf(group);
     failed.textColor = config.failedTextColor;
     hud.failed = engine::handleOf(failed);
+
+    // On the lawn under the chopper's feet, so it hides neither him, the logs nor the score.
+    if (!settings.promptText.empty()) {
+        auto& prompt = createUIObject(canvas, "Prompt");
+        auto& promptRT = rectOf(prompt);
+        promptRT.setAnchors({0.5f, 0}, {0.5f, 0});
+        promptRT.setPivot({0.5f, 0.5f});
+        promptRT.setSize({900, 140});
+        promptRT.setAnchoredPosition({0, PROMPT_HEIGHT});
+        auto& promptText = prompt.addComponent<RichText>();
+        fonts(promptText, settings);
+        promptText.setFontSize(96);
+        promptText.setAlignment(TextAnchor::MiddleCenter);
+        promptText.setOutline(8, OUTLINE);
+        promptText.setText(settings.promptText);
+        hud.prompt = engine::handleOf(prompt.addComponent<ImageFlasher>());
+    }
 
     auto& badge = createUIObject(canvas, "Multiplier");
     auto& badgeRT = rectOf(badge);

@@ -7,6 +7,7 @@
 #include "engine/core/Handle.h"
 
 #include <memory>
+#include <string>
 
 namespace engine {
 class GameObject;
@@ -28,10 +29,12 @@ namespace grove {
 class FailedTextController;
 class GameModeInterface;
 class HitMessage;
+class ImageFlasher;
 class MultiplierTextContainer;
 class PlayerStats;
 class ScoreCounter;
 class ScoreTextContainer;
+class UICharacters;
 class UIGameplayScreen;
 class WarningPanel;
 
@@ -45,6 +48,10 @@ struct HudSettings {
     bool ratingDrivesRun = true;
     // The gameplay screen's panel timing; without it the score panel appears without animation.
     std::shared_ptr<const ScreenTweenAnimationInfo> screenAnimation;
+    // Colours of the "+N" texts by character; none: one colour for all.
+    std::shared_ptr<const UICharacters> characters;
+    // The flashing call to play between runs, already localised; empty: no prompt.
+    std::string promptText;
 };
 
 // The widgets of one HUD; handles, so a test or the scene may keep them past the canvas's life safely.
@@ -59,6 +66,8 @@ struct Hud {
     engine::ComponentHandle<WarningPanel> warnings;
     engine::ComponentHandle<HitMessage> rating;
     engine::ComponentHandle<FailedTextController> failed;
+    // Its object is shown while no run is on (the scene shows and hides it); invalid without a prompt text.
+    engine::ComponentHandle<ImageFlasher> prompt;
     // The score's inline log icon; the texts share it.
     std::shared_ptr<const engine::ui::TextSpriteSet> spriteSet;
 };

@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/log/Log.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 
@@ -49,6 +50,20 @@ engine::ui::RichText& ScoreTextContainer::make() {
     return t;
 }
 
+glm::vec4 ScoreTextContainer::bonusColor() {
+    if (!characters)
+        return color;
+    try {
+        return characters->GetSelectedBonusPointsColor();
+    } catch (const UICharactersError& e) {
+        // A chop must still show its points; say once why they are in the default colour.
+        if (!colourFaultLogged_)
+            engine::Log::warn("hud", "{}", e.what());
+        colourFaultLogged_ = true;
+        return color;
+    }
+}
+
 engine::ui::RichText* ScoreTextContainer::AnimateScoreText(LogDirection direction, int score) {
     auto& t = take();
     const glm::vec2 rest = direction == LogDirection::Right ? spawnRightText : spawnLeftText;
@@ -56,7 +71,8 @@ engine::ui::RichText* ScoreTextContainer::AnimateScoreText(LogDirection directio
     rt.setAnchoredPosition(rest);
     // Plain digits: a log's points are small and read at a glance.
     t.setText("+" + std::to_string(score));
-    t.setColor({color.r, color.g, color.b, 0.0f});
+    const glm::vec4 c = bonusColor();
+    t.setColor({c.r, c.g, c.b, 0.0f});
     auto& tweens = world().tweens();
     const auto text = engine::handleOf(t);
     const auto rect = engine::handleOf(rt);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "scene/EventFollowings.h"
+#include "ui/UICharacters.h"
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Handle.h"
@@ -13,6 +14,7 @@
 
 #include <glm/glm.hpp>
 
+#include <memory>
 #include <vector>
 
 namespace grove {
@@ -27,6 +29,8 @@ public:
     glm::vec2 spawnRightText{-120.0f, -120.0f};
     float step = 70.0f;
     float stayDelay = 0.3f;
+    // The texts take the current character's bonus-points colour; `color` when there is no display data for it.
+    std::shared_ptr<const UICharacters> characters;
     glm::vec4 color{1.0f, 0.86f, 0.3f, 1.0f};
     int fontSize = 80;
     const engine::text::FontChain* fonts = nullptr;
@@ -43,9 +47,11 @@ protected:
 private:
     engine::ui::RichText& take();
     engine::ui::RichText& make();
+    glm::vec4 bonusColor();
 
     EventFollowings followings_;
     std::vector<engine::ComponentHandle<engine::ui::RichText>> texts_;
+    bool colourFaultLogged_ = false;
 };
 
 } // namespace grove

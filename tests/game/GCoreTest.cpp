@@ -2,7 +2,12 @@
 
 #include "game/CoreError.h"
 
+#include "assets/CharacterConfigAsset.h"
+
 #include <gmock/gmock.h>
+
+#include <cstdlib>
+#include <filesystem>
 
 namespace grove::test {
 namespace {
@@ -60,6 +65,22 @@ TEST_F(GCoreTest, SettingsGivenBeforeTheCoreAreUsed) {
     init();
     EXPECT_EQ(lastSent(NComm::COMP_ADS, Ads::REQ_CONSENT)->data.at("i"), "pub-test-1");
     EXPECT_TRUE(core().isChineseVersion());
+    GCore::resetInstance();
+    GCore::setSettings({});
+}
+
+TEST_F(GCoreTest, TheCharacterLoaderIsMadeOnceInEditorModeOnTheSimulatorAndReadsTheContentFolder) {
+    const char* build = std::getenv("GROVE_BUILD_DIR");
+    CoreSettings s;
+    s.contentDirectory = (std::filesystem::path(build ? build : GROVE_BUILD_DIR) / "content").string();
+    GCore::setSettings(s);
+    ASSERT_EQ(core().getPlatform(), Platform::Other);
+    ResourceLoader& loader = core().getCharacterResourceLoader();
+    EXPECT_TRUE(loader.isEditor());
+    EXPECT_EQ(&core().getCharacterResourceLoader(), &loader);
+    const auto asset = loader.Load<CharacterConfigAsset>("character1", "asset");
+    ASSERT_NE(asset, nullptr);
+    EXPECT_EQ(asset->document().value("character", ""), "Character1");
     GCore::resetInstance();
     GCore::setSettings({});
 }

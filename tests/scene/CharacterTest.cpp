@@ -1,3 +1,4 @@
+#include "CharacterAssets.h"
 #include "ChopperSkeleton.h"
 #include "SceneTestSupport.h"
 
@@ -8,6 +9,7 @@
 #include "scene/Player.h"
 #include "scene/SkeletonView.h"
 
+#include "engine/log/Log.h"
 #include "engine/skeleton/SkeletonLoader.h"
 
 #include <functional>
@@ -35,15 +37,16 @@ protected:
         auto& links = GameplayLinks::current();
         links.getCurrentCharacter = [] { return Character::Character2; };
         links.useChineseCharacterData = [this] { return chinese; };
-        links.loadCharacterConfiguration = [this](const std::string& key, auto done) {
-            requested.push_back(key);
-            pending.push_back([key, done = std::move(done)] {
-                auto data = std::make_unique<CharacterConfigurationData>();
-                data->characterSpineObj = figure(key + " normal");
-                data->characterRageSpineObj = figure(key + " rage");
-                data->characterAxeOffset = static_cast<float>(key.size());
-                done(std::move(data));
-            });
+        links.loadCharacterConfiguration =
+            [](const std::string& key,
+               const CharacterConfigAsset& asset) -> std::unique_ptr<CharacterConfigurationData> {
+            if (asset.document().value("broken", false))
+                return nullptr;
+            auto data = std::make_unique<CharacterConfigurationData>();
+            data->characterSpineObj = figure(key + " normal");
+            data->characterRageSpineObj = figure(key + " rage");
+            data->characterAxeOffset = static_cast<float>(key.size());
+            return data;
         };
         cache = EventsController::ChacheLogs.subscribe([this] { announced.push_back("ChacheLogs"); });
         change = EventsController::OnChangeCharacter.subscribe(
@@ -54,20 +57,20 @@ protected:
         m.defaultCharacterData = {{Character::Character1, "c1"},
                                   {Character::Character2, "c2"},
                                   {Character::Character2, "c2 again"},
+                                  {Character::Character3, "c3"},
                                   {Character::None, "nobody"}};
         m.cheneseCharacterData = {{Character::Character2, "c2 cn"}};
         return m;
     }
+    // The bundle's requests end; the waiting loads see it at the next frame.
     void finishLoads() {
-        auto loads = std::move(pending);
-        pending.clear();
-        for (auto& f : loads)
-            f();
+        assets.finishAll();
+        step();
     }
 
     bool chinese = false;
-    std::vector<std::string> requested, announced;
-    std::vector<std::function<void()>> pending;
+    CharacterAssets assets{{"c1", "c2", "c2 again", "c2 cn", "c3"}};
+    std::vector<std::string> announced;
     engine::Subscription cache, change;
 };
 
@@ -75,7 +78,7 @@ TEST_F(CharacterTest, TheStoredCharacterLoadsFirstAndTheFirstEntryOfACharacterWi
     auto& m = makeManager();
     step();
     EXPECT_EQ(m.CurrentCharacter, Character::Character2);
-    EXPECT_EQ(requested, (std::vector<std::string>{"c2"}));
+    EXPECT_EQ(assets.requested(), (std::vector<std::string>{"c2"}));
     EXPECT_EQ(m.dataByCharacter.count(Character::None), 0u);
     EXPECT_TRUE(announced.empty()); // not loaded yet
     finishLoads();
@@ -87,7 +90,7 @@ TEST_F(CharacterTest, TheChineseEditionUsesItsOwnKeys) {
     chinese = true;
     makeManager();
     step();
-    EXPECT_EQ(requested, (std::vector<std::string>{"c2 cn"}));
+    EXPECT_EQ(assets.requested(), (std::vector<std::string>{"c2 cn"}));
 }
 
 TEST_F(CharacterTest, ALoadOvertakenByAnotherChoiceIsDropped) {
@@ -95,6 +98,38 @@ TEST_F(CharacterTest, ALoadOvertakenByAnotherChoiceIsDropped) {
     step();
     EventsController::TriggerOnPreChangeCharacter(Character::Character1);
     finishLoads(); // c2 ends after Character1 was chosen: dropped; c1 announced
+    EXPECT_EQ(announced, (std::vector<std::string>{"ChacheLogs", "OnChangeCharacter Character1"}));
+}
+
+TEST_F(CharacterTest, ACharacterWithoutAConfigurationKeepsTheShownOneLogsItAndRaisesNothing) {
+    std::vector<std::string> warnings;
+    engine::Log::setSink([&warnings](engine::LogLevel level, std::string_view, std::string_view message) {
+        if (level >= engine::LogLevel::Warning)
+            warnings.emplace_back(message);
+    });
+    assets.remove("c1");                  // Character1: its asset is not in the bundle
+    assets.add("c3", {{"broken", true}}); // Character3: the asset describes no character
+    const Character cases[] = {Character::Character1, Character::Character3, Character::Character4 /* no entry */};
+    auto& m = makeManager();
+    step();
+    finishLoads();
+    const auto* shown = m.CurrentCharacterData();
+    ASSERT_NE(shown, nullptr);
+    announced.clear();
+    for (Character c : cases) {
+        warnings.clear();
+        EventsController::TriggerOnPreChangeCharacter(c);
+        finishLoads();
+        EXPECT_TRUE(announced.empty()) << toString(c);
+        EXPECT_EQ(m.CurrentCharacterData(), shown) << toString(c);
+        EXPECT_EQ(m.CurrentCharacter, Character::Character2) << toString(c);
+        EXPECT_EQ(warnings.size(), 1u) << toString(c);
+    }
+    engine::Log::setSink({});
+    // The shown character can still be chosen again, and a later good load goes through.
+    assets.add("c1");
+    EventsController::TriggerOnPreChangeCharacter(Character::Character1);
+    finishLoads();
     EXPECT_EQ(announced, (std::vector<std::string>{"ChacheLogs", "OnChangeCharacter Character1"}));
 }
 

@@ -1,5 +1,7 @@
 #include "SceneTestSupport.h"
 
+#include "assets/CharacterConfigAsset.h"
+#include "assets/ResourceLoader.h"
 #include "scene/BackgroundAnimationObject.h"
 #include "scene/BackgroundThemeManager.h"
 #include "scene/BounceMovementStats.h"
@@ -34,7 +36,8 @@ protected:
         bounce.multiplier = 1.0f;
         auto& links = GameplayLinks::current();
         links.getCurrentCharacter = [] { return Character::Character3; };
-        links.loadCharacterConfiguration = [this](const std::string&, auto done) {
+        links.getCharacterResourceLoader = [this] { return &loader; };
+        links.loadCharacterConfiguration = [this](const std::string&, const CharacterConfigAsset&) {
             auto data = std::make_unique<CharacterConfigurationData>();
             data->logStats.character = Character::Character3;
             data->backgroundTheme = {"Background 3", [](engine::GameObject& o) { o.addComponent<BackgroundTheme>(); }};
@@ -42,7 +45,7 @@ protected:
                                          o.addComponent<ForegroundTheme>().bounceMovementStats = &bounce;
                                      }};
             data->foregroundTheme.position = {0.0f, 0.0f, -1.0f};
-            done(std::move(data));
+            return data;
         };
     }
     void makeManager() {
@@ -51,6 +54,10 @@ protected:
     }
 
     BounceMovementStats bounce;
+    // The simulator's way: every configuration is there at once.
+    ResourceLoader loader{true, nullptr, [](const std::string& path) -> std::shared_ptr<const Asset> {
+                              return std::make_shared<const CharacterConfigAsset>(path, nlohmann::json::object());
+                          }};
 };
 
 TEST_F(ThemeTest, TheIdleVariantComesEveryThirdLoop) {

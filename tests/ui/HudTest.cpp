@@ -1,13 +1,16 @@
 #include "../engine/gfx/HeadlessGl.h"
 
 #include "scene/EventsController.h"
+#include "scene/GameplayLinks.h"
 #include "ui/FailedTextController.h"
 #include "ui/GameModeInterface.h"
 #include "ui/HitMessage.h"
 #include "ui/Hud.h"
+#include "ui/ImageFlasher.h"
 #include "ui/MultiplierTextContainer.h"
 #include "ui/ScoreCounter.h"
 #include "ui/ScoreTextContainer.h"
+#include "ui/UICharacters.h"
 #include "ui/UIGameplayScreen.h"
 #include "ui/WarningPanel.h"
 
@@ -52,11 +55,14 @@ struct HudRun {
     engine::ui::UIPass pass{engine.world()};
     Hud hud;
 
-    explicit HudRun(bool chinese = false) {
+    explicit HudRun(bool chinese = false, HudSettings settings = {}) {
         engine.platform().setScreenSize(270, 480);
         engine.addHook(pass);
-        hud = buildHud(engine.world(), HudConfig::readFile(hudJson(), chinese),
-                       {atlas.get(), &fonts, &glyphs, nullptr, false, nullptr});
+        settings.atlas = atlas.get();
+        settings.fonts = &fonts;
+        settings.glyphs = &glyphs;
+        settings.ratingDrivesRun = false;
+        hud = buildHud(engine.world(), HudConfig::readFile(hudJson(), chinese), settings);
         // Opened directly: these tests need no screen stack.
         hud.gameplayScreen.get()->scoreSource = [] { return 0LL; };
         hud.gameplayScreen.get()->IsAnimated = false;
@@ -134,6 +140,55 @@ TEST(HudTest, ChoppedLogPointsRiseOnTheirSideWithoutSeparatorsAndAreReused) {
     for (int i = 0; i < 12; ++i)
         EventsController::TriggerOnLogHit(LogDirection::Left, i);
     EXPECT_EQ(container->transform().childCount(), 12u);
+}
+
+TEST(HudTest, ChoppedLogPointsTakeTheCurrentCharactersBonusColour) {
+    GameplayLinks::reset();
+    Character current = Character::Character1;
+    GameplayLinks::current().getCurrentCharacter = [&current] { return current; };
+    HudSettings settings;
+    settings.characters = UICharacters::readFiles(GROVE_CONTENT_DIR);
+    HudRun h(false, settings);
+    auto* container = h.hud.scoreTexts.get();
+    const auto colourOf = [&](Character c) {
+        current = c;
+        const glm::vec4 expected = settings.characters->GetCharacterConfiguration(c).data->bonusPointsColor;
+        const auto* t = container->AnimateScoreText(LogDirection::Left, 3);
+        h.run(0.25f);
+        EXPECT_EQ(glm::vec3(t->color()), glm::vec3(expected)) << toString(c);
+        EXPECT_NEAR(t->alpha(), 0.98f, 1e-3f); // the fade still decides how opaque it is
+        return glm::vec3(t->color());
+    };
+    EXPECT_NE(colourOf(Character::Character1), colourOf(Character::Character4));
+    // A character without display data keeps the texts in the default colour rather than losing them.
+    current = Character::None;
+    EventsController::TriggerOnLogHit(LogDirection::Right, 7);
+    const auto* last = container->AnimateScoreText(LogDirection::Right, 8);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(glm::vec3(last->color()), glm::vec3(container->color));
+    GameplayLinks::reset();
+}
+
+TEST(HudTest, ThePlayPromptFlashesItsTextLowOnTheViewAndIsMadeOnlyWithOne) {
+    HudSettings settings;
+    settings.promptText = "Tap to chop!";
+    HudRun h(false, settings);
+    auto* flasher = h.hud.prompt.get();
+    ASSERT_NE(flasher, nullptr);
+    auto* text = flasher->gameObject().getComponent<engine::ui::RichText>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), "Tap to chop!");
+    EXPECT_EQ(flasher->image.get(), text);
+    h.run(0.25f);
+    EXPECT_GT(text->alpha(), 0.3f);
+    EXPECT_LT(text->alpha(), 0.7f);
+    // Below the chopper's feet (the lowest fifth of the view) and centred.
+    const auto& rt = text->rectTransform();
+    EXPECT_EQ(rt.anchorMin(), glm::vec2(0.5f, 0.0f));
+    EXPECT_LT(rt.anchoredPosition().y + rt.size().y / 2, 1920.0f / 5);
+
+    HudRun without;
+    EXPECT_FALSE(without.hud.prompt.get());
 }
 
 TEST(HudTest, BadgeShowsTheRaisedMultiplierOnceAndLeavesAtOne) {

@@ -25,6 +25,7 @@ struct TweenScheduler::Node {
     bool paused = false;
     std::function<void()> onUpdate;
     std::function<void()> onComplete;
+    std::function<void()> onStepComplete;
     std::function<bool()> alive;
     Node* parent = nullptr;
     struct Child {
@@ -35,6 +36,7 @@ struct TweenScheduler::Node {
     float lastStart = 0.0f;
     double elapsed = 0.0;
     int lastLoop = -1;
+    int cyclesReported = 0;
     bool started = false;
     bool completed = false;
     bool completing = false; // inside complete(): callbacks that complete again are ignored
@@ -157,6 +159,7 @@ void TweenScheduler::rewind(Node& n) {
         n.driver->apply(applyEase(n.ease, 0.0f));
     n.completed = false;
     n.lastLoop = -1;
+    n.cyclesReported = 0;
 }
 
 void TweenScheduler::goTo(Node& n, double t) {
@@ -218,6 +221,13 @@ void TweenScheduler::goTo(Node& n, double t) {
         n.onUpdate();
     if (n.dead || n.completed)
         return;
+    const int cyclesEnded = finished ? std::max(1, n.loops) : loop;
+    if (n.onStepComplete && cyclesEnded > n.cyclesReported) {
+        n.cyclesReported = cyclesEnded;
+        n.onStepComplete();
+        if (n.dead || n.completed)
+            return;
+    }
     if (finished && !n.dead) {
         n.completed = true;
         if (n.onComplete)
@@ -306,6 +316,9 @@ TweenRef& TweenRef::onUpdate(std::function<void()> fn) {
 }
 TweenRef& TweenRef::onComplete(std::function<void()> fn) {
     GROVE_TWEEN_SET(n->onComplete = std::move(fn));
+}
+TweenRef& TweenRef::onStepComplete(std::function<void()> fn) {
+    GROVE_TWEEN_SET(n->onStepComplete = std::move(fn));
 }
 TweenRef& TweenRef::bindAlive(std::function<bool()> alive) {
     GROVE_TWEEN_SET(n->alive = std::move(alive));

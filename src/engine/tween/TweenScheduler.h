@@ -41,6 +41,9 @@ public:
     // Called after each step that changed it, and once when it completes.
     TweenRef& onUpdate(std::function<void()> fn);
     TweenRef& onComplete(std::function<void()> fn);
+    // Called at the end of each loop cycle (a yoyo's every half), after that step's value is applied and before
+    // onComplete; once per step however many cycles the step passed.
+    TweenRef& onStepComplete(std::function<void()> fn);
     // Dies, without completion, as soon as owner.alive() is false (an ObjectHandle, for example).
     template <class Owner> TweenRef& bindTo(const Owner& owner) {
         return bindAlive([owner] { return owner.alive(); });

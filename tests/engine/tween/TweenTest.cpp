@@ -75,6 +75,28 @@ TEST_F(TweenTest, YoyoLoopsGoBackAndForth) {
     EXPECT_NEAR(x, 1.0f, 1e-4f);
 }
 
+TEST_F(TweenTest, EachEndedCycleIsReportedOnceAtTheValueItEndedAtThenCompletion) {
+    std::vector<float> at;
+    moveX(1.0f, 1.0f).setLoops(3, LoopType::Yoyo).onStepComplete([&] { at.push_back(x); }).onComplete([this] {
+        calls.push_back("done");
+    });
+    run(0.5f, 0.5f);
+    EXPECT_TRUE(at.empty());
+    run(0.5f, 0.5f); // the first half ends at the top
+    run(1.0f, 0.5f); // and the second back at the start
+    EXPECT_EQ(at, (std::vector<float>{1.0f, 0.0f}));
+    EXPECT_TRUE(calls.empty());
+    run(1.0f, 0.5f);
+    EXPECT_EQ(at, (std::vector<float>{1.0f, 0.0f, 1.0f}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"done"}));
+
+    // A step across several cycles reports once.
+    int reports = 0;
+    moveX(1.0f, 0.1f).setLoops(-1, LoopType::Yoyo).onStepComplete([&] { ++reports; });
+    tweens.step(0.35f, 0.35f);
+    EXPECT_EQ(reports, 1);
+}
+
 TEST_F(TweenTest, TimeScaleAndUnscaledTime) {
     float a = 0, b = 0;
     tweens.fromTo<float>([&](float v) { a = v; }, 0.0f, 1.0f, 1.0f).setEase(Ease::Linear).setTimeScale(2.0f);

@@ -1,0 +1,81 @@
+// The characters' display data shared by the menus and the HUD: names, icons and the colour of their "+N" texts.
+#pragma once
+
+#include "game/GameTypes.h"
+
+#include <glm/glm.hpp>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace grove {
+
+// An atlas region by name.
+struct UISpriteRef {
+    std::string atlas;
+    std::string region;
+};
+
+// One character's display data (data/ui/characters/<name>.json).
+struct UICharacterConfigurationData {
+    glm::vec4 bonusPointsColor{1.0f};
+    UISpriteRef unlockSpirte;
+    UISpriteRef activeIcon;
+    UISpriteRef unlockedIcon;
+    UISpriteRef lockedIcon;
+    std::string nameCode;
+    std::string activeCode;
+    std::string inactiveCode;
+};
+
+struct UICharacterConfig {
+    Character character = Character::None;
+    std::shared_ptr<const UICharacterConfigurationData> data;
+};
+
+class UICharactersError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The lists are read once and then only looked up. The map by character is built at the first lookup from the
+// Chinese list when the scene links say the Chinese data is wanted (Chinese edition or device locale), else
+// from the default one; the first entry of a character wins. Shared immutable once read: hold it as
+// shared_ptr<const UICharacters>. Main thread only.
+class UICharacters {
+public:
+    static constexpr const char* LIST_FILE = "data/ui/ui_characters.json";
+    static constexpr const char* DATA_FOLDER = "data/ui/characters";
+    static constexpr const char* NO_DISPLAY_DATA = "No display data for ";
+
+    std::vector<Character> orderCharacters;
+    std::vector<UICharacterConfig> defaultCharacterData;
+    std::vector<UICharacterConfig> cheneseCharacterData;
+
+    const std::vector<Character>& OrderCharacters() const { return orderCharacters; }
+    const std::vector<UICharacterConfig>& DefaultCharacterData() const { return defaultCharacterData; }
+
+    // The core's current character (Character1 when no core is linked).
+    Character GetSelectedCharacter() const;
+    // Throws UICharactersError(NO_DISPLAY_DATA + name) for a character without an entry.
+    const UICharacterConfig& GetCharacterConfiguration(Character character) const;
+    const UISpriteRef& GetCharacterUnlockSprite(Character character) const;
+    glm::vec4 GetSelectedBonusPointsColor() const;
+
+    // The list file and every per-character file it names, under contentDir; a fault is a UICharactersError
+    // naming the file and the field.
+    static std::shared_ptr<const UICharacters> readFiles(const std::filesystem::path& contentDir);
+
+private:
+    void initialize() const;
+
+    // A lookup cache, not state: built from the lists at the first lookup.
+    mutable std::map<Character, UICharacterConfig> dataByCharacter_;
+    mutable bool isInited_ = false;
+};
+
+} // namespace grove

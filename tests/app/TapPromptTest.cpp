@@ -1,0 +1,92 @@
+#include "engine/gfx/Image.h"
+
+#include "../support/RunProcess.h"
+#include "../support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace grove {
+namespace {
+
+using engine::gfx::Image;
+
+std::string quoted(const std::filesystem::path& p) {
+    return "'" + p.string() + "'";
+}
+
+// Bright, nearly white pixels of the prompt's band on the lawn (540 x 960 pictures).
+int promptInk(const Image& img) {
+    int n = 0;
+    for (int y = 860; y < 940; ++y)
+        for (int x = 90; x < 450; ++x) {
+            const std::uint8_t* p = &img.rgba[static_cast<std::size_t>((y * img.width + x) * 4)];
+            n += (p[0] > 200 && p[1] > 200 && p[2] > 200) ? 1 : 0;
+        }
+    return n;
+}
+
+enum class Phase { Loading, Waiting, Running };
+
+struct Shot {
+    int frame;
+    Phase phase;
+    int periodIndex; // which waiting or running period
+};
+
+// The prompt flashes while the game waits for a press, goes when a run starts and comes back once the run's
+// result has been handed over. Start-up takes a varying number of frames (the stores load on threads), so each
+// picture is placed by the log lines written around it.
+TEST(TapPromptTest, FlashesBetweenRunsAndNeverDuringOne) {
+    test::TempDir data("grove-prompt");
+    constexpr int FRAMES = 900, EVERY = 10;
+    std::string shots;
+    for (int f = EVERY; f < FRAMES; f += EVERY)
+        shots += " --screenshot " + std::to_string(f) + ":" + quoted(data / (std::to_string(f) + ".png"));
+    const auto run =
+        test::runCommand("ALSOFT_DRIVERS=null SDL_VIDEODRIVER=offscreen " + quoted(test::buildDir() / "grove-cleave") +
+                         " --headless --autoplay --autoplay-plan idle --seed 1 --log-level debug"
+                         " --frames " +
+                         std::to_string(FRAMES) + " --data-dir " + quoted(data.path()) + shots);
+    ASSERT_EQ(run.status, 0) << run.out;
+
+    std::vector<Shot> taken;
+    Phase phase = Phase::Loading;
+    int period = 0;
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("scene 'Vell' active") != std::string::npos ||
+            line.find("play prompt shown") != std::string::npos)
+            phase = Phase::Waiting, ++period;
+        else if (line.find("play prompt hidden") != std::string::npos)
+            phase = Phase::Running, ++period;
+        else if (const auto at = line.find("screenshot of frame "); at != std::string::npos)
+            taken.push_back({std::stoi(line.substr(at + 20)), phase, period});
+    }
+    ASSERT_GE(period, 3) << "expected waiting, a run and waiting again:\n" << run.out;
+
+    std::map<int, int> brightest; // by period
+    for (const auto& s : taken) {
+        if (s.phase == Phase::Loading)
+            continue;
+        const int ink = promptInk(Image::load(data / (std::to_string(s.frame) + ".png")));
+        brightest[s.periodIndex] = std::max(brightest[s.periodIndex], ink);
+        if (s.phase == Phase::Running) {
+            // The lawn's white flowers alone stay far below the text.
+            EXPECT_LT(ink, 400) << "frame " << s.frame;
+        }
+    }
+    // Shots 1/6 s apart over each wait of about a second catch the flash at five sixths of its brightness or more.
+    EXPECT_GT(brightest[1], 1000);
+    if (period >= 4) { // the second wait ended with a press, so it was seen whole
+        EXPECT_GT(brightest[3], 1000);
+    }
+}
+
+} // namespace
+} // namespace grove
