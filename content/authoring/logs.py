@@ -73,6 +73,26 @@ def full_log(i):
                     f'<path d="M212,{top-9} q11,-6 16,1 q-8,7 -16,-1 Z" fill="#8cc152" stroke="{OUT}" stroke-width="2.5"/>'
                     f'<path d="M211,{top-5} q-11,-5 -15,3 q8,5 15,-3 Z" fill="#a6d064" stroke="{OUT}" stroke-width="2.5"/>')
     return defs,''.join(body)
+def mix(c,w,f):
+    a=[int(c[i:i+2],16) for i in (1,3,5)]; b=[int(w[i:i+2],16) for i in (1,3,5)]
+    return '#'+''.join(f'{round(x+(y-x)*f):02x}' for x,y in zip(a,b))
+def cut_face(i):
+    # the wood an axe has just opened: paler than the weathered end, rings sharp, the split's fibres across it
+    k=KINDS[i]; rnd=random.Random(i*131)
+    cx,cy,rx,ry=32,70,26,54
+    gid=f'f{i}'
+    defs=rad(gid,[(0,mix(k['grain'][0],'#ffffff',0.35)),(0.7,mix(k['grain'][0],'#ffffff',0.12)),(1,k['grain'][1])])
+    r=[f'<ellipse cx="{cx}" cy="{cy}" rx="{rx}" ry="{ry}" fill="{k["bark"][1]}" stroke="{OUT}" stroke-width="6"/>',
+       f'<ellipse cx="{cx}" cy="{cy}" rx="{rx-5}" ry="{ry-5}" fill="url(#{gid})"/>']
+    ring=mix(k['ring'],'#ffffff',0.2)
+    for n,f in enumerate((0.8,0.62,0.45,0.28)):
+        r.append(f'<ellipse cx="{cx+0.6*n:.1f}" cy="{cy+1.2*n:.1f}" rx="{(rx-5)*f:.1f}" ry="{(ry-5)*f:.1f}" fill="none" stroke="{ring}" stroke-width="{2.6-0.3*n:.1f}" opacity="0.8"/>')
+    r.append(f'<ellipse cx="{cx+2}" cy="{cy+4}" rx="3" ry="5" fill="{ring}"/>')
+    for n in range(5):
+        y=cy-ry*0.6+n*ry*0.3+rnd.uniform(-4,4); l=rnd.uniform(6,12)
+        r.append(f'<path d="M{cx-l*0.5+rnd.uniform(-3,3):.1f},{y:.1f} l{l:.1f},{rnd.uniform(-2,2):.1f}" stroke="{mix(k["grain"][1],"#ffffff",0.5)}" stroke-width="1.6" stroke-linecap="round" opacity="0.9"/>')
+    r.append(f'<path d="M{cx-rx*0.45:.1f},{cy-ry*0.62:.1f} Q{cx-rx*0.7:.1f},{cy} {cx-rx*0.42:.1f},{cy+ry*0.6:.1f}" fill="none" stroke="#ffffff" stroke-width="3" stroke-linecap="round" opacity="0.45"/>')
+    return svg(64,H,''.join(r),defs)
 pivots={}
 for i in KINDS:
     defs,body=full_log(i)
@@ -80,8 +100,7 @@ for i in KINDS:
         # every segment carries the whole drawing and shows its own quarter, so seams line up exactly
         write(A,f'log{i}_seg{s}',svg(100,H,body,defs,vb=f'{s*100} 0 100 {H}'))
     k=KINDS[i]
-    cut=svg(64,H,end_grain(32,70,26,54,k,f'g{i}'),rad(f'g{i}',[(0,k['grain'][0]),(1,k['grain'][1])]))
-    write(A,f'log{i}_cut',cut)
+    write(A,f'log{i}_cut',cut_face(i))
     # the whole log, for menus and previews
     write(A,f'log{i}_whole',svg(W,H,body,defs))
 # splinters

@@ -7,10 +7,15 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/log/Log.h"
 
 #include <array>
 
 namespace grove {
+
+namespace {
+constexpr const char* TAG = "themes";
+}
 
 void ForegroundThemeManager::start() {
     followings_.follow(*this, EventsController::OnChangeCharacter, [this](Character c) { OnChangeCharacter(c); });
@@ -34,6 +39,7 @@ void ForegroundThemeManager::OnChangeCharacter(Character) {
 }
 
 void ForegroundThemeManager::OnGameplayModeChange(GameMode mode) {
+    engine::Log::debug(TAG, "mode {} at frame {}", static_cast<int>(mode), world().clock().frameCount());
     const std::array<FireBackgroundAnimationObject*, 2> fires{fireObject.get(), secondFireObject.get()};
     if (!fires[0] && !fires[1])
         return;

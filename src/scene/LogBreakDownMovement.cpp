@@ -133,6 +133,20 @@ int LogBreakDownMovement::SplinterCount() const {
     return std::max(minSplinters, static_cast<int>(std::nearbyint(m * static_cast<float>(maxSplinters))));
 }
 
+HalfLaunch LogBreakDownMovement::HalfLaunchOf(const LogMovement& m, bool isRight) const {
+    const float k = std::clamp(m.moveAngle / 90.0f, 0.0f, 1.0f);
+    const glm::vec3 outward{isRight ? 1.0f : -1.0f, 0.0f, 0.0f};
+    const glm::vec3 direction = outward + (glm::vec3(0.0f, 1.0f, 0.0f) - outward) * k;
+    const float mirror = isRight ? -1.0f : 1.0f;
+    HalfLaunch launch;
+    launch.push = direction * m.moveForce;
+    launch.escape = ESCAPE_TABLE_FORCE;
+    launch.turn = xDirection * (m.rotation.x * m.rotationForce.x * mirror) +
+                  yDirection * (m.rotation.y * m.rotationForce.y * mirror) +
+                  zDirection * (m.rotation.z * m.rotationForce.z * mirror);
+    return launch;
+}
+
 void LogBreakDownMovement::OnGameOver(const std::string&) {
     if (bounceStats)
         bounceStats->multiplier = 0.0f;

@@ -22,17 +22,20 @@ void SingleTheme::start() {
 }
 
 void SingleTheme::OnPlayerHit() {
+    if (!tableImage.get())
+        return;
     hitT = 0.0f;
     isBouncingTable = true;
 }
 
 void SingleTheme::update() {
-    if (!isBouncingTable || !bounceMovementStats)
+    auto* table = tableImage.get();
+    if (!isBouncingTable || !bounceMovementStats || !table)
         return;
     hitT += world().clock().deltaTime() * bounceMovementStats->hitSpeed;
     auto p = tableInitPos;
     p.y += bounceMovementStats->hopHeightAt(hitT);
-    transform().setPosition(p);
+    table->transform().setPosition(p);
     if (hitT > 1.0f)
         isBouncingTable = false;
 }

@@ -12,8 +12,8 @@ namespace grove {
 
 class BounceMovementStats;
 
-// Follows OnPlayerHit while enabled. Its rest position is the table image's position at the first frame; a
-// scenery without a table image keeps the origin as its rest position.
+// Follows OnPlayerHit while enabled; with a table image every strike hops that image from its position at the first
+// frame. A scenery without a table image has nothing to hop and keeps the origin as its rest position.
 class SingleTheme : public ThemeBase {
 public:
     const BounceMovementStats* bounceMovementStats = nullptr;

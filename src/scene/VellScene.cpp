@@ -1,12 +1,16 @@
 #include "scene/VellScene.h"
 
 #include "scene/AxeController.h"
+#include "scene/BackgroundAnimationObject.h"
+#include "scene/BackgroundThemeManager.h"
 #include "scene/CameraView.h"
 #include "scene/CharacterManager.h"
 #include "scene/CharactersController.h"
 #include "scene/CombinedLog.h"
 #include "scene/EmptySpaceClick.h"
 #include "scene/EventsController.h"
+#include "scene/ForegroundTheme.h"
+#include "scene/ForegroundThemeManager.h"
 #include "scene/GameController.h"
 #include "scene/GameplayLinks.h"
 #include "scene/LogBreakDownMovement.h"
@@ -15,7 +19,10 @@
 #include "scene/OrthoCameraScaler.h"
 #include "scene/Player.h"
 #include "scene/PoolManager.h"
+#include "scene/ReusableSplitCollider.h"
+#include "scene/SingleTheme.h"
 #include "scene/SkeletonView.h"
+#include "scene/SplitHalfStats.h"
 #include "scene/TntController.h"
 #include "scene/TuningReader.h"
 #include "startup/AudioGroupNames.h"
@@ -84,6 +91,7 @@ constexpr float STRIKE_TIME = 0.15f;
 // front of him.
 constexpr int FLYING_ORDER = 5;
 constexpr int HALF_ORDER = 6;
+constexpr int CUT_FACE_ORDER = 7;
 constexpr int FIGURE_ORDER = 10;
 constexpr int EXPLOSION_ORDER = 20;
 constexpr int SPLINTER_ORDER = 30;
@@ -144,10 +152,11 @@ private:
     engine::ComponentHandle<engine::CameraComponent> camera_;
 };
 
-// One half of a chopped log: a body carrying the segments it took.
+// One half of a chopped log: a body carrying the segments it took and the cut face drawn where it was cut.
 struct HalfParts {
     engine::ComponentHandle<engine::Rigidbody> body;
     std::vector<engine::ComponentHandle<engine::SpriteRenderer>> segments;
+    engine::ComponentHandle<engine::SpriteRenderer> cutFace;
 };
 
 // Draws a flying log and, once it is chopped, lets its two halves fly off as bodies with the break-down
@@ -164,6 +173,7 @@ public:
     engine::ComponentHandle<engine::ParticleSystem> splinters;
     std::vector<engine::ComponentHandle<engine::SpriteRenderer>> whole;
     HalfParts halves[2];
+    SplitHalfStats halfStats;
     // Autoplay's marks for the current flight.
     bool decided = false;
     bool centred = false;
@@ -197,6 +207,12 @@ protected:
                 if (auto* r = s.get())
                     r->setEnabled(t->meshVisible);
         auto* b = breakdown.get();
+        if (b && launchPending_) {
+            launchPending_ = false;
+            for (int h = 0; h < 2; ++h)
+                if (auto* body = halves[h].body.get())
+                    ApplyLogMovement(*b, h == 0 ? b->leftMovement : b->rightMovement, *body, h == 1);
+        }
         if (b && !split_ && b->currentLogCombination != LogCombination::None)
             split(*b);
         // After a loss the logs left in flight stop, then fall out of the picture once their break-down begins.
@@ -222,6 +238,7 @@ protected:
 private:
     void reset() {
         split_ = false;
+        launchPending_ = false;
         if (dropped_)
             if (auto* r = body.get()) {
                 r->setKinematic(true);
@@ -236,15 +253,15 @@ private:
                 body->gameObject().setActive(false);
     }
 
-    static void launch(engine::Rigidbody& body, const std::optional<LogMovement>& m, float side) {
-        body.setVelocity(glm::vec3(0));
-        body.setAngularVelocity(glm::vec3(0));
+    // The slot's movement for one half as impulses on its body, scaled from the generator's units to the body's.
+    void ApplyLogMovement(const LogBreakDownMovement& b, const std::optional<LogMovement>& m, engine::Rigidbody& body,
+                          bool isRight) const {
         if (!m)
             return;
-        const float a = glm::radians(m->moveAngle);
-        const float force = m->moveForce * 0.02f;
-        body.applyImpulse({side * std::cos(a) * force, std::sin(a) * force, 0.0f});
-        body.applyTorqueImpulse({0.0f, 0.0f, -side * (std::abs(m->rotationForce.z) + 1.0f) * 0.02f});
+        const HalfLaunch launch = b.HalfLaunchOf(*m, isRight);
+        body.applyImpulse(launch.push * halfStats.forceScale);
+        body.applyImpulse(launch.escape * halfStats.escapeForceScale);
+        body.applyTorqueImpulse(launch.turn * halfStats.torqueScale);
     }
 
     void split(LogBreakDownMovement& b) {
@@ -275,8 +292,21 @@ private:
                 r->transform().setLocalPosition(
                     {-SEGMENTS * SEGMENT_WIDTH / 2.0f + (i + 0.5f) * SEGMENT_WIDTH - centre, 0.0f, 0.0f});
             }
-            launch(*body, h == 0 ? b.leftMovement : b.rightMovement, h == 0 ? -1.0f : 1.0f);
+            // The fresh wood shows at the cut: the left half's right end, the right half's left end.
+            if (auto* face = halves[h].cutFace.get()) {
+                const float edge = -SEGMENTS * SEGMENT_WIDTH / 2.0f + cut * SEGMENT_WIDTH - centre;
+                face->transform().setLocalPosition({edge, 0.0f, 0.0f});
+                face->flipX = h == 1;
+            }
         }
+        // The halves are thrown next frame: a half shown for the first time is calmed at its first frame, which
+        // would undo a throw made now.
+        launchPending_ = true;
+        engine::Log::debug(TAG, "chop ({}) at x {:.2f}, frame {}",
+                           cut == 2   ? "central"
+                           : cut == 1 ? "left pair"
+                                      : "right pair",
+                           at.x, world().clock().frameCount());
         if (auto* p = splinters.get()) {
             p->transform().setPosition(at);
             p->emit(b.SplinterCount());
@@ -285,6 +315,7 @@ private:
 
     bool wasFlying_ = false;
     bool split_ = false;
+    bool launchPending_ = false;
     bool dropped_ = false;
 };
 
@@ -490,34 +521,192 @@ engine::GameObject& spriteObject(engine::World& world, const std::string& name, 
     return o;
 }
 
-// A looping scenery piece: its skeleton when it has one, its still sprite otherwise.
-engine::GameObject* sceneryPiece(engine::World& world, VellAssets& assets, const nlohmann::json& piece, int layer,
+// [SECTION] Scenery
+
+// The skeleton of a scenery piece or effect on `o`, drawn from `atlas`, seen through a SkeletonView.
+engine::ComponentHandle<SkeletonView> addSceneryAnimation(engine::GameObject& o, VellAssets& assets,
+                                                          const std::string& skeleton, const std::string& atlas,
+                                                          int layer, int order) {
+    auto& anim = o.addComponent<engine::SkeletonAnimation>(assets.skeleton(skeleton), &assets.atlas(atlas));
+    anim.sortingLayer = layer;
+    anim.orderInLayer = order;
+    auto& view = o.addComponent<SkeletonAnimationView>(engine::handleOf(anim));
+    return engine::handleOf(static_cast<SkeletonView&>(view));
+}
+
+// The idle loops of a BackgroundAnimationObject as the piece's JSON names them; a piece without a second idle
+// repeats its first.
+void configureIdle(BackgroundAnimationObject& b, engine::ComponentHandle<SkeletonView> view,
+                   const nlohmann::json& piece) {
+    b.skeletonAnimation = view;
+    b.idleAnimationKey = piece.value("idleAnimationKey", "idle");
+    b.idleAnimation2Key = piece.value("idleAnimation2Key", b.idleAnimationKey);
+    b.timeScale = piece.value("timeScale", b.timeScale);
+    b.animationRationStep = piece.value("animationRationStep", b.animationRationStep);
+    b.startTimePercentage = piece.value("startTimePercentage", b.startTimePercentage);
+}
+
+// A scenery piece as a child of `parent` at its configured local position: its skeleton looping through a
+// BackgroundAnimationObject when it has one, its still sprite otherwise (also when the skeleton fails to load).
+engine::GameObject* sceneryPiece(engine::GameObject& parent, VellAssets& assets, const nlohmann::json& piece, int layer,
                                  const std::string& name) {
     const glm::vec3 at = vec2At(piece.value("position", nlohmann::json::array()));
     const int order = piece.value("sortingOrder", 0);
     const std::string skeleton = piece.value("skeleton", "");
     const std::string atlas = piece.contains("sprite") ? piece["sprite"].value("atlas", "") : "";
     if (!skeleton.empty() && !atlas.empty()) {
+        auto& o = parent.world().createObject(name, &parent.transform());
+        o.transform().setLocalPosition(at);
         try {
-            auto data = assets.skeleton(skeleton);
-            auto& o = world.createObject(name);
-            o.transform().setPosition(at);
-            auto& anim = o.addComponent<engine::SkeletonAnimation>(data, &assets.atlas(atlas));
-            anim.sortingLayer = layer;
-            anim.orderInLayer = order;
-            const std::string idle = piece.value("idleAnimationKey", "idle");
-            anim.play(idle, true);
-            const auto id = anim.state().current(0);
-            if (const auto* entry = anim.state().entry(id))
-                anim.state().setTrackTime(id, piece.value("startTimePercentage", 0.0f) * entry->duration());
+            configureIdle(o.addComponent<BackgroundAnimationObject>(),
+                          addSceneryAnimation(o, assets, skeleton, atlas, layer, order), piece);
             return &o;
         } catch (const std::exception& e) {
             engine::Log::warn(TAG, "{}: {}", name, e.what());
+            parent.world().destroy(o);
         }
     }
     if (piece.contains("sprite") && !piece["sprite"].value("region", "").empty())
-        return &spriteObject(world, name, assets, piece["sprite"], at, layer, order);
+        return &spriteObject(parent.world(), name, assets, piece["sprite"], at, layer, order, &parent.transform());
     return nullptr;
+}
+
+// Plays the ground decoration's hop once per strike, after the same delay as the foreground's sway, then goes
+// back to its idle loop.
+class GroundHop : public engine::Behaviour {
+public:
+    engine::ComponentHandle<BackgroundAnimationObject> idle;
+    std::string hopAnimationKey;
+    const BounceMovementStats* bounce = nullptr;
+
+protected:
+    void onEnable() override {
+        followings_.follow(*this, EventsController::OnPlayerHit,
+                           [this] { startRoutine(hop(bounce ? bounce->grassDelay : 0.0f), "GroundHop"); });
+    }
+    void onDisable() override { followings_.clear(); }
+
+private:
+    engine::Routine hop(float delay) {
+        co_await engine::waitSeconds(delay);
+        auto* b = idle.get();
+        auto* view = b ? b->skeletonAnimation.get() : nullptr;
+        auto* state = view ? view->animationState() : nullptr;
+        if (!state || hopAnimationKey.empty())
+            co_return;
+        const auto id = state->setAnimation(0, hopAnimationKey, false);
+        if (auto* e = state->entry(id))
+            e->onComplete = [target = idle](engine::skeleton::TrackEntryId entry) {
+                if (auto* t = target.get())
+                    t->HandleAnimationComplete(entry);
+            };
+    }
+    EventFollowings followings_;
+};
+
+// The background scenery of a character: still layers and looping pieces, rebuilt by BackgroundThemeManager.
+engine::Prefab backgroundThemePrefab(VellAssets& assets, const nlohmann::json& theme, int layer) {
+    return {"Background theme", [&assets, theme, layer](engine::GameObject& o) {
+                o.addComponent<BackgroundTheme>();
+                int i = 0;
+                for (const auto& l : theme.value("layers", nlohmann::json::array()))
+                    spriteObject(o.world(), "Layer_" + std::to_string(i++), assets, l["sprite"],
+                                 vec2At(l.value("position", nlohmann::json::array())), layer,
+                                 l.value("sortingOrder", 0), &o.transform());
+                i = 0;
+                for (const auto& a : theme.value("animations", nlohmann::json::array()))
+                    sceneryPiece(o, assets, a, layer, "Piece_" + std::to_string(i++));
+            }};
+}
+
+// The foreground scenery of a character, rebuilt by ForegroundThemeManager. The theme object rests at the
+// manager's origin (its slide in the raised modes and its sway move that local height); its pictures sit at their
+// configured positions below it. A SingleTheme hops its table image instead.
+engine::Prefab foregroundThemePrefab(VellAssets& assets, const nlohmann::json& theme, int layer) {
+    return {"Foreground theme", [&assets, theme, layer](engine::GameObject& o) {
+                spriteObject(o.world(), "Foreground", assets, theme["sprite"],
+                             vec2At(theme.value("position", nlohmann::json::array())), layer,
+                             theme.value("sortingOrder", 50), &o.transform());
+                if (theme.contains("groundDecoration")) {
+                    const auto& g = theme["groundDecoration"];
+                    auto* ground = sceneryPiece(o, assets, g, layer, "Ground");
+                    auto* idle = ground ? ground->getComponent<BackgroundAnimationObject>() : nullptr;
+                    if (idle && g.contains("hopAnimationKey")) {
+                        auto& hop = ground->addComponent<GroundHop>();
+                        hop.idle = engine::handleOf(*idle);
+                        hop.hopAnimationKey = g["hopAnimationKey"].get<std::string>();
+                        hop.bounce = &assets.bounce;
+                    }
+                }
+                if (theme.value("kind", "ForegroundTheme") == "SingleTheme") {
+                    auto& single = o.addComponent<SingleTheme>();
+                    single.bounceMovementStats = &assets.bounce;
+                    if (theme.contains("tableImage")) {
+                        const auto& t = theme["tableImage"];
+                        single.tableImage = spriteObject(o.world(), "Table", assets, t["sprite"],
+                                                         vec2At(t.value("position", nlohmann::json::array())), layer,
+                                                         t.value("sortingOrder", 45), &o.transform())
+                                                .handle();
+                    }
+                    return;
+                }
+                auto& fg = o.addComponent<ForegroundTheme>();
+                fg.bounceMovementStats = &assets.bounce;
+                fg.hiddenYPos = theme.value("hiddenYPos", fg.hiddenYPos);
+                fg.hideForeground = theme.value("hideForeground", fg.hideForeground);
+            }};
+}
+
+// An effect of the raised modes: its skeleton on a new child of `parent`, looping its idles. Null (logged) when
+// the configuration has no such effect or its skeleton does not load.
+template <class Fire>
+Fire* modeFire(engine::GameObject& parent, VellAssets& assets, const nlohmann::json& effects, const char* key,
+               int layer) {
+    if (!effects.contains(key))
+        return nullptr;
+    const auto& e = effects[key];
+    auto& o = parent.world().createObject(std::string("Fire_") + key, &parent.transform());
+    try {
+        auto view = addSceneryAnimation(o, assets, e.at("skeleton").get<std::string>(), e.value("atlas", "fx"), layer,
+                                        e.value("sortingOrder", 60));
+        auto& fire = o.addComponent<Fire>();
+        configureIdle(fire, view, e);
+        return &fire;
+    } catch (const std::exception& ex) {
+        engine::Log::warn(TAG, "fire {}: {}", key, ex.what());
+        parent.world().destroy(o);
+        return nullptr;
+    }
+}
+
+// The two scenery managers. They build the character's sceneries whenever its configuration loads; the god fire
+// behind the scenery and the fire strips in front of it are theirs for the life of the scene.
+void buildScenery(engine::World& world, VellAssets& assets, int layer) {
+    const nlohmann::json& effects = assets.character().value("effectAnimations", nlohmann::json::object());
+    auto& background = world.createObject("Background").addComponent<BackgroundThemeManager>();
+    if (auto* god = modeFire<GodFireBackgroundAnimationObject>(background.gameObject(), assets, effects,
+                                                               "godFireRising", layer)) {
+        const auto& e = effects["godFireRising"];
+        god->startPosY = e.value("startPosY", god->startPosY);
+        god->endPosY = e.value("endPosY", god->endPosY);
+        god->animDuration = e.value("animDuration", god->animDuration);
+        god->transform().setLocalPosition({0.0f, god->endPosY, 0.0f});
+        background.animationObject = engine::handleOf(*god);
+    }
+    auto& foreground = world.createObject("Foreground").addComponent<ForegroundThemeManager>();
+    const auto strip = [&](const char* key) -> engine::ComponentHandle<FireBackgroundAnimationObject> {
+        auto* fire = modeFire<FireBackgroundAnimationObject>(foreground.gameObject(), assets, effects, key, layer);
+        if (!fire)
+            return {};
+        const auto& e = effects[key];
+        fire->hiddenPosY = e.value("hiddenPosY", fire->hiddenPosY);
+        fire->shownPositionY = e.value("shownPositionY", fire->shownPositionY);
+        fire->transform().setLocalPosition({e.value("x", 0.0f), fire->hiddenPosY, 0.0f});
+        fire->gameObject().setActive(false);
+        return engine::handleOf(*fire);
+    };
+    foreground.fireObject = strip("fireStrip");
+    foreground.secondFireObject = strip("secondFireStrip");
 }
 
 // A chopper figure of a character's configuration: its skeleton drawn from its parts' atlas, driven by a Player.
@@ -543,32 +732,6 @@ engine::Prefab figurePrefab(VellAssets& assets, PlayerStats* stats, const nlohma
                 player.lateHitEvent = figure.value("lateHitEvent", "late");
             }};
 }
-
-// Shows the rage fires in rage mode and the god fires in god mode.
-class ModeFires : public engine::Behaviour {
-public:
-    std::vector<engine::ObjectHandle> rage;
-    std::vector<engine::ObjectHandle> god;
-
-protected:
-    void start() override {
-        followings_.follow(*this, EventsController::OnGameplayModeChange, [this](GameMode m) { show(m); });
-        followings_.follow(*this, EventsController::OnPreGameOver,
-                           [this](const std::string&) { show(GameMode::Normal); });
-    }
-    void onDestroy() override { followings_.clear(); }
-
-private:
-    void show(GameMode mode) {
-        for (auto h : rage)
-            if (auto* o = h.get())
-                o->setActive(mode == GameMode::Rage);
-        for (auto h : god)
-            if (auto* o = h.get())
-                o->setActive(mode == GameMode::God);
-    }
-    EventFollowings followings_;
-};
 
 struct SceneRefs {
     VellAssets* assets;
@@ -609,10 +772,18 @@ std::vector<engine::Prefab> logTemplates(VellAssets& assets, int layer, PlayerSt
         return std::pair(engine::handleOf(rb), engine::handleOf(o.addComponent<engine::BoxCollider>(
                                                    glm::vec3(LOG_HALF_WIDTH, LOG_HALF_HEIGHT, DEPTH_REACH))));
     };
+    SplitHalfStats halfStats;
+    try {
+        const auto file = assets.contentDir() / "data" / SplitHalfStats::FILE_NAME;
+        halfStats = SplitHalfStats::fromJson(TuningReader::readFile(file.string()), "split_halves.json");
+    } catch (const std::exception& e) {
+        engine::Log::error(TAG, "{}", e.what());
+    }
     for (int n = 1; n <= 5; ++n) {
         const std::string model = "log" + std::to_string(n);
         out.push_back(
-            {"Log_" + std::to_string(n), [&assets, layer, stats, splinters, model, collider](engine::GameObject& o) {
+            {"Log_" + std::to_string(n),
+             [&assets, layer, stats, splinters, model, collider, halfStats](engine::GameObject& o) {
                  auto& world = o.world();
                  auto& cl = o.addComponent<CombinedLog>();
                  cl.logID = model;
@@ -637,14 +808,16 @@ std::vector<engine::Prefab> logTemplates(VellAssets& assets, int layer, PlayerSt
                          spriteObject(world, "Segment", assets, ref, {x, 0, 0}, layer, FLYING_ORDER, &o.transform());
                      view.whole.push_back(engine::handleOf(*seg.getComponent<engine::SpriteRenderer>()));
                  }
+                 view.halfStats = halfStats;
                  for (int h = 0; h < 2; ++h) {
                      auto& half = world.createObject(h == 0 ? "Half_L" : "Half_R", &o.transform());
                      engine::physics::BodyDef body;
                      body.layer = HALF_LAYER;
                      body.collisionMask = 0;
-                     body.mass = 1.0f;
+                     body.mass = halfStats.mass;
                      view.halves[h].body = engine::handleOf(half.addComponent<engine::Rigidbody>(body));
                      half.addComponent<engine::BoxCollider>(glm::vec3(0.5f, LOG_HALF_HEIGHT, 0.5f));
+                     half.addComponent<ReusableSplitCollider>().rb = view.halves[h].body;
                      for (int i = 0; i < SEGMENTS; ++i) {
                          const nlohmann::json ref = {{"atlas", "logs_c1"},
                                                      {"region", model + "_seg" + std::to_string(i)}};
@@ -653,6 +826,10 @@ std::vector<engine::Prefab> logTemplates(VellAssets& assets, int layer, PlayerSt
                          view.halves[h].segments.push_back(
                              engine::handleOf(*seg.getComponent<engine::SpriteRenderer>()));
                      }
+                     const nlohmann::json cut = {{"atlas", "logs_c1"}, {"region", model + "_cut"}};
+                     auto& face = spriteObject(world, "Cut face", assets, cut, {0, 0, 0}, layer, CUT_FACE_ORDER,
+                                               &half.transform());
+                     view.halves[h].cutFace = engine::handleOf(*face.getComponent<engine::SpriteRenderer>());
                      half.setActive(false);
                  }
              }});
@@ -743,20 +920,8 @@ void buildScene(engine::World& world, SceneRefs refs) {
     auto& view = camObject.addComponent<SceneCamera>(engine::handleOf(cam));
     camObject.addComponent<OrthoCameraScaler>().mCamera = engine::handleOf(static_cast<CameraView&>(view));
 
-    // Scenery.
-    const nlohmann::json& bg = config["backgroundTheme"];
-    int i = 0;
-    for (const auto& l : bg.value("layers", nlohmann::json::array()))
-        spriteObject(world, "Background_" + std::to_string(i++), assets, l["sprite"],
-                     vec2At(l.value("position", nlohmann::json::array())), layer, l.value("sortingOrder", 0));
-    i = 0;
-    for (const auto& a : bg.value("animations", nlohmann::json::array()))
-        sceneryPiece(world, assets, a, layer, "Scenery_" + std::to_string(i++));
-    const nlohmann::json& fg = config["foregroundTheme"];
-    spriteObject(world, "Foreground", assets, fg["sprite"], vec2At(fg.value("position", nlohmann::json::array())),
-                 layer, fg.value("sortingOrder", 50));
-    if (fg.contains("groundDecoration"))
-        sceneryPiece(world, assets, fg["groundDecoration"], layer, "Ground");
+    // Scenery, from each loaded character configuration.
+    buildScenery(world, assets, layer);
 
     // The axe and the chopper: the figure's origin is its strike point.
     const float axeX = config.value("characterAxeOffset", 0.0f);
@@ -778,31 +943,6 @@ void buildScene(engine::World& world, SceneRefs refs) {
     } catch (const std::exception& e) {
         engine::Log::error(TAG, "characters: {}", e.what());
     }
-
-    // The fires of the rage and god modes along the bottom of the view.
-    auto& fires = world.createObject("Fires");
-    auto& fireView = fires.addComponent<ModeFires>();
-    const nlohmann::json& effects = config.value("effectAnimations", nlohmann::json::object());
-    const auto fire = [&](const char* key, glm::vec3 at, std::vector<engine::ObjectHandle>& into) {
-        if (!effects.contains(key))
-            return;
-        nlohmann::json piece = effects[key];
-        piece["sprite"] = {{"atlas", "fx"}, {"region", ""}};
-        piece["position"] = {at.x, at.y};
-        piece["sortingOrder"] = 60;
-        if (auto* o = sceneryPiece(world, assets, piece, layer, std::string("Fire_") + key)) {
-            o->transform().setParent(&fires.transform());
-            o->setActive(false);
-            into.push_back(o->handle());
-        }
-    };
-    // The strips rise from below the bottom edge, so only their tongues show.
-    const float bottom = -CameraView::DEFAULT_ORTHOGRAPHIC_SIZE - 2.5f;
-    for (float x : {-2.7f, 2.7f}) {
-        fire("fireStrip", {x, bottom, 0}, fireView.rage);
-        fire("godFireStrip", {x, bottom, 0}, fireView.god);
-    }
-    fire("godFireRising", {0, bottom, 0}, fireView.god);
 
     // Splinters.
     auto& chips = world.createObject("Splinters");
@@ -956,6 +1096,8 @@ void registerVellScene(engine::Engine& engine, engine::RenderSystem& render, eng
                 figurePrefab(assets, &assets.playerStats, config["characterSpineObj"], layer, "Chopper");
             data->characterRageSpineObj =
                 figurePrefab(assets, &assets.playerStats, config["characterRageSpineObj"], layer, "Chopper rage");
+            data->backgroundTheme = backgroundThemePrefab(assets, config.at("backgroundTheme"), layer);
+            data->foregroundTheme = foregroundThemePrefab(assets, config.at("foregroundTheme"), layer);
             // Templates are placed in world space: the figure's origin, its strike point, on the log path at the
             // axe.
             const glm::vec3 strikePoint{data->characterAxeOffset, CombinedLog{}.yOffset, 0.0f};

@@ -177,6 +177,35 @@ TEST_F(ChopTest, SplintersFollowTheChopWeight) {
     }
 }
 
+TEST(HalfLaunchTest, HalvesArePushedOutAndUpByTheirAngleAndSpunMirrored) {
+    const LogBreakDownMovement b;
+    const struct {
+        const char* what;
+        LogMovement m;
+        bool isRight;
+        glm::vec3 push, turn;
+    } cases[] = {
+        {"flat to the left", {0.0f, 10.0f, {0, 0, 10}, {0, 0, 80}}, false, {-10, 0, 0}, {0, 0, 800}},
+        {"flat to the right", {0.0f, 10.0f, {0, 0, 10}, {0, 0, 80}}, true, {10, 0, 0}, {0, 0, -800}},
+        {"half way up on the left", {45.0f, 20.0f, {0, 0, 0}, {0, 0, 0}}, false, {-10, 10, 0}, {0, 0, 0}},
+        {"half way up on the right, spun about y and z",
+         {45.0f, 20.0f, {0, 90, 50}, {0, 170, 120}},
+         true,
+         {10, 10, 0},
+         {0, -15300, -6000}},
+        {"straight up past 90 degrees", {120.0f, 12.0f, {0, 0, 0}, {0, 0, 0}}, true, {0, 12, 0}, {0, 0, 0}},
+        {"an x spin turns about the negative x axis", {0.0f, 0.0f, {2, 0, 0}, {3, 0, 0}}, false, {0, 0, 0}, {-6, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        const HalfLaunch l = b.HalfLaunchOf(c.m, c.isRight);
+        EXPECT_NEAR(l.push.x, c.push.x, 1e-4f) << c.what;
+        EXPECT_NEAR(l.push.y, c.push.y, 1e-4f) << c.what;
+        EXPECT_FLOAT_EQ(l.push.z, c.push.z) << c.what;
+        EXPECT_EQ(l.turn, c.turn) << c.what;
+        EXPECT_EQ(l.escape, glm::vec3(0, 0, -5)) << c.what;
+    }
+}
+
 TEST_F(ChopTest, AFlightCrossesInItsDurationHopsAtAStrikeAndReturnsToThePool) {
     setGroup(1, false, 1);
     const engine::Prefab prefab{"Log_1", [this](engine::GameObject& o) {

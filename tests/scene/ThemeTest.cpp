@@ -14,6 +14,7 @@
 
 #include "engine/skeleton/SkeletonLoader.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -103,15 +104,82 @@ TEST_F(ThemeTest, TheForegroundSwaysAfterItsDelayUnlessHidden) {
     EXPECT_FLOAT_EQ(o.transform().localPosition().y, theme.hiddenYPos);
 }
 
-TEST_F(ThemeTest, ATableWithoutImageHopsFromTheOrigin) {
-    auto& o = world().createObject("Table");
-    o.transform().setPosition({3.0f, 1.0f, 0.0f});
-    auto& theme = o.addComponent<SingleTheme>();
+TEST_F(ThemeTest, TheForegroundSwaysByTheStrikesIntensity) {
+    const struct {
+        float multiplier;
+        float sway; // stepOneValue 8 × multiplier × 0.5 at curve value 1
+    } cases[] = {{0.0f, 0.0f}, {0.5f, 2.0f}, {1.0f, 4.0f}};
+    for (const auto& c : cases) {
+        auto& o = world().createObject("Foreground");
+        o.transform().setPosition({1.0f, -2.0f, 0.0f});
+        auto& theme = o.addComponent<ForegroundTheme>();
+        theme.bounceMovementStats = &bounce;
+        bounce.multiplier = c.multiplier;
+        step();
+        EventsController::TriggerOnPlayerHitEvent();
+        stepSeconds(0.2);
+        EXPECT_EQ(o.transform().position(), glm::vec3(1.0f, -2.0f - c.sway, 0.0f)) << c.multiplier;
+        world().destroy(o);
+        step();
+    }
+}
+
+TEST_F(ThemeTest, TheSwayFollowsTheCurveAtTheHopSpeedAfterTheGrassDelay) {
+    bounce.hitCurve = engine::AnimationCurve::linear(0, 0, 1, 1);
+    auto& o = world().createObject("Foreground");
+    auto& theme = o.addComponent<ForegroundTheme>();
     theme.bounceMovementStats = &bounce;
     step();
     EventsController::TriggerOnPlayerHitEvent();
-    step();
-    EXPECT_EQ(o.transform().position(), glm::vec3(0.0f, 0.6f, 0.0f));
+    const double struck = engine().clock().time();
+    const double frame = 1.0 / 60.0;
+    bool began = false;
+    double since = 0.0;
+    for (int i = 0; i < 60; ++i) {
+        step();
+        since = engine().clock().time() - struck;
+        if (!theme.isBouncingTable) {
+            if (began)
+                break;
+            EXPECT_LT(since, bounce.grassDelay + 2.0 * frame);
+            EXPECT_FLOAT_EQ(o.transform().position().y, 0.0f);
+            continue;
+        }
+        began = true;
+        EXPECT_GE(since, bounce.grassDelay - 1e-6);
+        // hitT rises by hitSpeed a second once the delay is over; the sway is 8 × 0.5 × curve(hitT).
+        EXPECT_NEAR(theme.hitT, (since - bounce.grassDelay) * bounce.hitSpeed, 2.0 * frame * bounce.hitSpeed);
+        EXPECT_NEAR(o.transform().position().y, -4.0f * std::min(theme.hitT, 1.0f), 1e-4f);
+    }
+    EXPECT_TRUE(began);
+    EXPECT_FALSE(theme.isBouncingTable);
+    EXPECT_NEAR(since, bounce.grassDelay + 1.0 / bounce.hitSpeed, 2.0 * frame);
+}
+
+TEST_F(ThemeTest, ATableHopsItsImageAndATableWithoutImageStaysAtTheOrigin) {
+    const struct {
+        const char* what;
+        bool image;
+    } cases[] = {{"with a table image", true}, {"without", false}};
+    for (const auto& c : cases) {
+        auto& o = world().createObject("Table theme");
+        o.transform().setPosition({3.0f, 1.0f, 0.0f});
+        auto& table = world().createObject("Table", &o.transform());
+        table.transform().setLocalPosition({0.0f, 2.0f, 0.0f});
+        auto& theme = o.addComponent<SingleTheme>();
+        theme.bounceMovementStats = &bounce;
+        if (c.image)
+            theme.tableImage = table.handle();
+        step();
+        EXPECT_EQ(theme.tableInitPos, c.image ? glm::vec3(3.0f, 3.0f, 0.0f) : glm::vec3(0.0f)) << c.what;
+        EventsController::TriggerOnPlayerHitEvent();
+        step();
+        EXPECT_EQ(o.transform().position(), glm::vec3(3.0f, 1.0f, 0.0f)) << c.what;
+        EXPECT_EQ(table.transform().position(), glm::vec3(3.0f, c.image ? 3.6f : 3.0f, 0.0f)) << c.what;
+        EXPECT_EQ(theme.isBouncingTable, c.image) << c.what;
+        world().destroy(o);
+        step();
+    }
 }
 
 TEST_F(ThemeTest, TheBackgroundFollowsTheCharacterAndTheGodFire) {
@@ -167,6 +235,76 @@ TEST_F(ThemeTest, RaisedModesSlideTheForegroundAwayForTheFires) {
     stepSeconds(0.6);
     EXPECT_FLOAT_EQ(scenery->transform().localPosition().y, 0.0f);
     EXPECT_FALSE(fireObject.activeSelf());
+}
+
+TEST_F(ThemeTest, ACharacterChangeRebuildsBothSceneries) {
+    auto& links = GameplayLinks::current();
+    links.loadCharacterConfiguration = [this](const std::string& key, const CharacterConfigAsset&) {
+        auto data = std::make_unique<CharacterConfigurationData>();
+        data->backgroundTheme = {"Background " + key, [](engine::GameObject& o) { o.addComponent<BackgroundTheme>(); }};
+        data->foregroundTheme = {"Foreground " + key, [this](engine::GameObject& o) {
+                                     o.addComponent<ForegroundTheme>().bounceMovementStats = &bounce;
+                                 }};
+        return data;
+    };
+    auto& bg = world().createObject("Background").addComponent<BackgroundThemeManager>();
+    auto& fg = world().createObject("Foreground").addComponent<ForegroundThemeManager>();
+    auto& m = world().createObject("CharacterManager").addComponent<CharacterManager>();
+    m.defaultCharacterData = {{Character::Character3, "c3"}, {Character::Character1, "c1"}};
+    step();
+    ASSERT_NE(bg.currentTheme.get(), nullptr);
+    EXPECT_EQ(bg.currentTheme.get()->name(), "Background c3");
+    EXPECT_EQ(fg.currentTheme.get()->name(), "Foreground c3");
+    const auto oldBackground = bg.currentTheme;
+    const auto oldForeground = fg.currentTheme;
+
+    EventsController::TriggerOnPreChangeCharacter(Character::Character1);
+    step();
+    EXPECT_FALSE(oldBackground.alive());
+    EXPECT_FALSE(oldForeground.alive());
+    EXPECT_EQ(bg.currentTheme.get()->name(), "Background c1");
+    EXPECT_EQ(fg.currentTheme.get()->name(), "Foreground c1");
+    EXPECT_EQ(bg.transform().childCount(), 1u);
+    EXPECT_EQ(fg.transform().childCount(), 1u);
+}
+
+TEST_F(ThemeTest, RageToGodKeepsTheForegroundAwayAndNormalBringsItBackWithoutTheGodFire) {
+    auto& bg = world().createObject("Background").addComponent<BackgroundThemeManager>();
+    auto& god = world().createObject("God fire", &bg.transform());
+    auto& godFire = god.addComponent<GodFireBackgroundAnimationObject>();
+    godFire.skeletonAnimation = engine::handleOf(addSkeleton(god));
+    godFire.idleAnimationKey = godFire.idleAnimation2Key = "fire";
+    bg.animationObject = engine::handleOf(godFire);
+    auto& fg = world().createObject("Foreground").addComponent<ForegroundThemeManager>();
+    auto& strip = world().createObject("Fire", &fg.transform());
+    auto& fire = strip.addComponent<FireBackgroundAnimationObject>();
+    fire.skeletonAnimation = engine::handleOf(addSkeleton(strip));
+    fire.idleAnimationKey = fire.idleAnimation2Key = "fire";
+    fg.fireObject = engine::handleOf(fire);
+    strip.setActive(false);
+    makeManager();
+    step();
+    auto* scenery = fg.currentTheme.get();
+    ASSERT_NE(scenery, nullptr);
+    auto* theme = scenery->getComponent<ForegroundTheme>();
+
+    EventsController::TriggerOnGameplayModeChange(GameMode::Rage);
+    stepSeconds(0.6);
+    EXPECT_FALSE(god.activeSelf());
+    EventsController::TriggerOnGameplayModeChange(GameMode::God);
+    stepSeconds(0.6);
+    EXPECT_TRUE(god.activeSelf());
+    EXPECT_TRUE(strip.activeSelf());
+    EXPECT_TRUE(theme->isTableHidden);
+    EXPECT_FLOAT_EQ(scenery->transform().localPosition().y, theme->hiddenYPos);
+    EXPECT_FLOAT_EQ(strip.transform().localPosition().y, fire.shownPositionY);
+
+    EventsController::TriggerOnGameplayModeChange(GameMode::Normal);
+    stepSeconds(0.6);
+    EXPECT_FALSE(god.activeSelf());
+    EXPECT_FALSE(strip.activeSelf());
+    EXPECT_FALSE(theme->isTableHidden);
+    EXPECT_FLOAT_EQ(scenery->transform().localPosition().y, 0.0f);
 }
 
 } // namespace

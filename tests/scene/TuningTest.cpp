@@ -1,6 +1,7 @@
 #include "scene/BounceMovementStats.h"
 #include "scene/LogMovementStats.h"
 #include "scene/PlayerStats.h"
+#include "scene/SplitHalfStats.h"
 #include "scene/ThemeLogStats.h"
 #include "scene/TuningReader.h"
 
@@ -82,6 +83,10 @@ TEST(TuningTest, BadRecordsNameTheFileAndTheField) {
         {"empty asset key",
          [] { AssetCharacterConfig::fromJson(json::parse(R"({"character":"Character1","assetKey":""})"), "c.json"); },
          "c.json: assetKey: must not be empty"},
+        {"massless halves", [] { SplitHalfStats::fromJson(json::parse(R"({"mass":0})"), "s.json"); },
+         "s.json: mass: must be above 0"},
+        {"misspelt torque axis", [] { SplitHalfStats::fromJson(json::parse(R"({"torqueScale":1})"), "s.json"); },
+         "s.json: torqueScale: is not a field of this record"},
         {"missing file", [] { TuningReader::readFile("/nonexistent/tuning.json"); },
          "/nonexistent/tuning.json: cannot be read"},
     };
@@ -144,6 +149,9 @@ TEST(TuningTest, ShippedTuningFilesLoad) {
     const auto b =
         BounceMovementStats::fromJson(TuningReader::readFile((dir / BounceMovementStats::FILE_NAME).string()));
     EXPECT_GT(b.hitCurve.evaluate(0.25f), 0.0f);
+    const auto h = SplitHalfStats::fromJson(TuningReader::readFile((dir / SplitHalfStats::FILE_NAME).string()));
+    EXPECT_GT(h.forceScale, 0.0f);
+    EXPECT_GT(h.torqueScale.z, 0.0f);
 }
 
 } // namespace

@@ -99,6 +99,17 @@ void Rigidbody::setMass(float mass) {
         w->setMass(body_, mass);
 }
 
+float Rigidbody::angularDrag() const {
+    const physics::PhysicsWorld* w = physicsWorld();
+    return w ? w->angularDrag(body_) : def_.angularDrag;
+}
+
+void Rigidbody::setAngularDrag(float drag) {
+    def_.angularDrag = drag;
+    if (physics::PhysicsWorld* w = physicsWorld())
+        w->setDrag(body_, def_.linearDrag, drag);
+}
+
 glm::vec3 Rigidbody::velocity() const {
     const physics::PhysicsWorld* w = physicsWorld();
     return w ? w->linearVelocity(body_) : glm::vec3(0.0f);

@@ -27,6 +27,8 @@ public:
     void setKinematic(bool kinematic);
     void setUseGravity(bool on);
     void setMass(float mass);
+    float angularDrag() const;
+    void setAngularDrag(float drag);
     glm::vec3 velocity() const;
     void setVelocity(glm::vec3 v);
     glm::vec3 angularVelocity() const;
