@@ -1,0 +1,99 @@
+#include "../engine/gfx/HeadlessGl.h"
+
+#include "scene/GameplayLinks.h"
+#include "ui/Scoreboard.h"
+#include "ui/ScoreboardBuilder.h"
+#include "ui/ScoreboardConfig.h"
+#include "ui/ScoreboardContainer.h"
+#include "ui/ScoreboardItem.h"
+
+#include "engine/app/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/gfx/TextureAtlas.h"
+#include "engine/text/Font.h"
+#include "engine/text/FontChain.h"
+#include "engine/text/GlyphAtlas.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UIPass.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace grove {
+namespace {
+
+using engine::gfx::testing::channel;
+using engine::ui::rectOf;
+
+std::filesystem::path builtAtlas() {
+    const char* build = std::getenv("GROVE_BUILD_DIR");
+    return std::filesystem::path(build ? build : ".") / "content" / "atlases" / "hud.atlas.json";
+}
+
+int brightness(const engine::gfx::Image& img, glm::vec2 screenPoint) {
+    // UI world space has its origin bottom-left; pictures are read from the top.
+    const auto p = img.pixel(static_cast<int>(screenPoint.x), img.height - 1 - static_cast<int>(screenPoint.y));
+    return channel(p, 0) + channel(p, 1) + channel(p, 2);
+}
+
+// The shipped board with its pictures, part-way through a group of six: lit tiles are lighter than dark ones,
+// and the board covers neither the top band where the score stands nor the middle where the chopper is.
+TEST(ScoreboardPictureTest, RendersLitAndDarkTilesUnderTheScore) {
+    auto& window = engine::gfx::testing::headlessWindow(270, 480);
+    engine::text::FontLibrary library;
+    engine::text::FontChain fonts{std::vector<std::shared_ptr<const engine::text::Font>>{
+        std::make_shared<engine::text::Font>(library, "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")}};
+    engine::text::GlyphAtlas glyphs{1024};
+    const auto atlas = engine::gfx::TextureAtlas::load(builtAtlas());
+    GameplayLinks::reset();
+    engine::Engine engine;
+    engine.platform().setScreenSize(270, 480);
+    auto& canvas = engine::ui::createCanvas(engine.world(), "HUD", {1080, 1920}, 0.0f);
+    ScoreboardSettings settings;
+    settings.atlas = [&](const std::string& name) { return name == "hud" ? atlas.get() : nullptr; };
+    settings.fonts = &fonts;
+    settings.glyphs = &glyphs;
+    settings.config = ScoreboardConfig::readFile(std::string(GROVE_CONTENT_DIR) + "/data/ui/scoreboard.json");
+    const auto view = buildScoreboard(rectOf(canvas), settings);
+    auto* board = view.container.get();
+    board->characterSource = [] { return Character::Character1; };
+    engine.step();
+    board->ShowScoreboard(5, 6);
+    for (int i = 0; i < 70; ++i)
+        engine.step();
+    for (int i = 0; i < 3; ++i)
+        board->AnimateSingleItem({});
+    for (int i = 0; i < 9; ++i)
+        engine.step();
+
+    engine::ui::UIPass::layout(engine.world());
+    engine::gfx::Renderer renderer;
+    engine::gfx::Camera clear;
+    clear.clearColor = {0.45f, 0.7f, 0.9f, 1};
+    clear.cullingMask = engine::ui::UIPass::worldCullingMask();
+    renderer.render(clear, window.screen());
+    engine::ui::UIPass::draw(engine.world(), renderer, window.screen());
+    const auto img = engine::gfx::Image::capture(window.screen());
+    img.writePng(engine::gfx::testing::pictureDir() / "scoreboard.png");
+
+    const auto& tiles = board->activeScoreboard.get()->spawnedScoreboardItems;
+    ASSERT_EQ(tiles.size(), 6u);
+    const auto centre = [&](std::size_t i) { return tiles[i].get()->rectTransform.get()->worldBounds().center(); };
+    EXPECT_GT(brightness(img, centre(0)), brightness(img, centre(5)) + 150);
+    EXPECT_GT(brightness(img, centre(2)), brightness(img, centre(4)) + 150);
+    const auto bounds = rectOf(*view.area.get()).worldBounds();
+    // The score's band is the top 65 pixels of a 480-pixel screen (260 of 1920 units); the chopper's head is
+    // below the middle.
+    EXPECT_LT(bounds.y + bounds.height, 480 - 65);
+    EXPECT_GT(bounds.y, 240);
+    int sky = 0;
+    for (int x = 0; x < 270; ++x)
+        sky += brightness(img, {x, bounds.y + bounds.height + 2}) == brightness(img, {0, 470}) ? 1 : 0;
+    EXPECT_GT(sky, 260);
+}
+
+} // namespace
+} // namespace grove
