@@ -21,6 +21,7 @@
 #include "startup/AudioGroupNames.h"
 #include "startup/AudioManager.h"
 #include "ui/Hud.h"
+#include "ui/ScoreboardBuilder.h"
 
 #include "engine/app/Engine.h"
 #include "engine/audio/AudioMixer.h"
@@ -39,6 +40,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/skeleton/SkeletonLoader.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UIPass.h"
 #include "engine/ui/UIScreenCamera.h"
 #include "game/GCore.h"
@@ -538,6 +540,24 @@ struct SceneRefs {
     std::function<void(const VellRunResult&)> onRunEnded;
 };
 
+// The scoreboard under the HUD's score; each chopped log's group-end step waits for its tile to light.
+void addScoreboard(engine::GameObject& hudCanvas, const SceneRefs& refs) {
+    ScoreboardSettings settings;
+    const VellAssets* assets = refs.assets;
+    settings.atlas = [assets](const std::string& name) -> const engine::gfx::TextureAtlas* {
+        try {
+            return &assets->atlas(name);
+        } catch (const std::exception&) {
+            return nullptr;
+        }
+    };
+    settings.fonts = refs.render->fonts();
+    settings.glyphs = refs.render->glyphAtlas();
+    settings.config = ScoreboardConfig::readFile((assets->contentDir() / "data" / "ui" / "scoreboard.json").string());
+    buildScoreboard(engine::ui::rectOf(hudCanvas), settings);
+    linkScoreboard(GameplayLinks::current());
+}
+
 engine::particles::EmitterDef splinterBurst() {
     engine::particles::EmitterDef d;
     d.duration = 1.0f;
@@ -813,7 +833,10 @@ void buildScene(engine::World& world, SceneRefs refs) {
         const auto& links = GameplayLinks::current();
         const bool chinese = links.useChineseCharacterData && links.useChineseCharacterData();
         const auto config = HudConfig::readFile((assets.contentDir() / "data" / "ui" / "hud.json").string(), chinese);
-        buildHud(world, config, {&assets.atlas("hud"), refs.render->fonts(), refs.render->glyphAtlas(), stats, true});
+        const Hud hud = buildHud(world, config,
+                                 {&assets.atlas("hud"), refs.render->fonts(), refs.render->glyphAtlas(), stats, true});
+        if (auto* canvas = hud.canvas.get())
+            addScoreboard(*canvas, refs);
     } catch (const std::exception& e) {
         engine::Log::error(TAG, "hud: {}", e.what());
     }

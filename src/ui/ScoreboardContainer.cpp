@@ -120,6 +120,8 @@ void ScoreboardContainer::ShowScoreboard(int scoreboardIx, int numberOfLogs) {
         scoreboardShown = false;
         throw;
     }
+    engine::Log::debug(TAG, "group {}: {} tile(s) on {} page(s), at {:.2f} s", scoreboardIx, numberOfLogs, totalPages,
+                       world().clock().time());
     auto* rt = rectTransform.get();
     if (!rt)
         return;
@@ -216,6 +218,7 @@ void ScoreboardContainer::OnScoreBoardComplete(std::function<void()> cb) {
         return;
     }
     animating_ = true;
+    engine::Log::debug(TAG, "tick at {:.2f} s", world().clock().time());
     const auto self = engine::handleOf(*this);
     auto hide = [self, cb = std::move(cb)]() mutable {
         auto* c = self.get();
@@ -254,6 +257,7 @@ void ScoreboardContainer::HideScoreboard(std::function<void()> cb) {
             if (!c)
                 return;
             c->scoreboardShown = false;
+            engine::Log::debug(TAG, "hidden at {:.2f} s", c->world().clock().time());
             c->despawnBoard(c->animateDespawnScoreboard);
             c->despawnBoard(c->activeScoreboard);
             if (auto* t = c->scoreboardThick.get())
