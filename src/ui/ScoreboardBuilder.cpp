@@ -73,12 +73,12 @@ engine::particles::EmitterDef chips(glm::vec4 color, int count, float speed) {
     engine::particles::EmitterDef d;
     d.duration = 1.0f;
     d.bursts = {{0.0f, count, 1, 0.0f}};
-    d.lifetime = {0.35f, 0.6f};
+    d.lifetime = {0.3f, 0.55f};
     d.startSpeed = {speed * 0.5f, speed};
     d.direction = {0, 1, 0};
-    d.coneAngle = 80.0f;
-    d.gravity = {0, -1400, 0};
-    d.startSize = {12, 22};
+    d.coneAngle = 100.0f;
+    d.gravity = {0, -2200, 0};
+    d.startSize = {18, 30};
     d.sizeOverLife.keys = {{0.0f, 1.0f}, {1.0f, 0.5f}};
     d.startColor = color;
     d.colorOverLife.keys = {{0.0f, glm::vec4(1)}, {0.7f, glm::vec4(1)}, {1.0f, glm::vec4(1, 1, 1, 0)}};
@@ -91,15 +91,17 @@ engine::particles::EmitterDef chips(glm::vec4 color, int count, float speed) {
 engine::particles::EmitterDef sparks() {
     engine::particles::EmitterDef d;
     d.duration = 1.0f;
-    d.bursts = {{0.0f, 18, 1, 0.0f}};
-    d.lifetime = {0.35f, 0.6f};
-    d.startSpeed = {260, 560};
-    d.coneAngle = 180.0f;
+    d.bursts = {{0.0f, 22, 1, 0.0f}};
+    d.lifetime = {0.4f, 0.7f};
+    d.startSpeed = {380, 760};
+    // Out of the screen's plane, so that the ring spreads flat in every direction of the canvas.
+    d.direction = {0, 0, 1};
+    d.coneAngle = 90.0f;
     d.spawnRadius = 30.0f;
     d.gravity = {0, -500, 0};
-    d.startSize = {18, 34};
+    d.startSize = {30, 56};
     d.sizeOverLife.keys = {{0.0f, 0.6f}, {0.2f, 1.0f}, {1.0f, 0.2f}};
-    d.startColor = {1.0f, 0.93f, 0.55f, 1.0f};
+    d.startColor = {1.0f, 0.97f, 0.7f, 1.0f};
     d.colorOverLife.keys = {{0.0f, glm::vec4(1)}, {0.6f, glm::vec4(1)}, {1.0f, glm::vec4(1, 1, 1, 0)}};
     d.startRotation = {0, 90};
     d.angularVelocity = {-180, 180};
@@ -133,7 +135,7 @@ engine::Prefab tileTemplate(const ScoreboardSettings& s, const ScoreboardThemeDa
         on.gameObject().setActive(false);
         auto& white = image(o, "Flash", flash);
         white.gameObject().setActive(false);
-        auto& burst = particles(o, "Chips", chips(chipColor, 10, 420), 1000 + ++*made, chip);
+        auto& burst = particles(o, "Chips", chips(chipColor, 10, 900), 1000 + ++*made, chip);
         burst.gameObject().setActive(false);
         auto& item = o.addComponent<ScoreboardItem>();
         item.activeImage = engine::handleOf(on);
@@ -204,9 +206,9 @@ ScoreboardView buildScoreboard(RectTransform& parent, const ScoreboardSettings& 
     tickRT.setSize({160, 160});
     const float recessCentre = (PAGES_INSETS.x + (AREA_SIZE.x - PAGES_INSETS.z)) * 0.5f - AREA_SIZE.x * 0.5f;
     tickRT.setAnchoredPosition({recessCentre, 0.0f});
-    auto& tickParticles = particles(tickObject, "Sparks", sparks(), 77, lookUp(settings, config.spark));
     auto& tick = image(tickObject, "Tick", lookUp(settings, config.thick));
     auto& whiteTick = image(tickObject, "White", lookUp(settings, config.whiteThick));
+    auto& tickParticles = particles(tickObject, "Sparks", sparks(), 77, lookUp(settings, config.spark));
     auto& thick = tickObject.addComponent<ScoreboardThick>();
     thick.thick = engine::handleOf(tick);
     thick.whiteThick = engine::handleOf(whiteTick);
@@ -269,9 +271,9 @@ MiniLogsView buildMiniLogs(RectTransform& parent, const ScoreboardSettings& sett
 
     auto& container = root.addComponent<MiniLogsContainer>();
     const UISprite chip = lookUp(settings, config.chip);
-    auto& start = particles(root, "Splinters", chips({0.96f, 0.85f, 0.64f, 1.0f}, 14, 520), 31, chip);
+    auto& start = particles(root, "Splinters", chips({0.96f, 0.85f, 0.64f, 1.0f}, 14, 800), 31, chip);
     start.unscaledTime = true;
-    auto targetDef = chips({1.0f, 0.9f, 0.6f, 1.0f}, 0, 380);
+    auto targetDef = chips({1.0f, 0.9f, 0.6f, 1.0f}, 0, 600);
     targetDef.bursts.clear();
     auto& target = particles(root, "Score Splinters", targetDef, 32, chip);
     target.unscaledTime = true;
