@@ -29,7 +29,6 @@ engine::TweenRef moveTo(engine::TweenScheduler& tweens, engine::ComponentHandle<
 void MiniLogsContainer::awake() {
     if (!rectTransform.get())
         rectTransform = engine::handleOf(engine::ui::rectOf(gameObject()));
-    random_ = MersenneTwister(seed);
 }
 
 void MiniLogsContainer::start() {
@@ -49,7 +48,9 @@ void MiniLogsContainer::onDisable() {
 }
 
 float MiniLogsContainer::uniform(float min, float max) {
-    return min + (max - min) * static_cast<float>(random_.NextDouble());
+    if (!random_)
+        random_.emplace(seed);
+    return min + (max - min) * static_cast<float>(random_->NextDouble());
 }
 
 void MiniLogsContainer::MoveLogImages(int count, glm::vec2 spawnPoint, long long totalScore, long long sessionScore) {

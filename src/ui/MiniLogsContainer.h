@@ -14,6 +14,7 @@
 #include <glm/glm.hpp>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace grove {
@@ -56,7 +57,8 @@ public:
     engine::ComponentHandle<engine::ui::RectTransform> rectTransform; // its own when not set
     glm::vec2 endPoint{0.0f};
     int logsMoved = 0;
-    // The spread and the flights' delays are drawn from this seed, so a seeded run replays the same screen.
+    // The spread and the flights' delays are drawn from this seed (read at the first spread), so a seeded run
+    // replays the same screen.
     int seed = 7;
 
     void MoveLogImages(int count, glm::vec2 spawnPoint, long long totalScore, long long sessionScore);
@@ -77,7 +79,7 @@ private:
     float uniform(float min, float max);
     void arrive(int count, long long totalScore, long long sessionScore);
 
-    MersenneTwister random_;
+    std::optional<MersenneTwister> random_;
     engine::TweenRef spread_;
     std::vector<engine::TweenRef> flights_;
     long long runningTotal_ = 0;

@@ -49,7 +49,7 @@ void ScoreboardContainer::awake() {
 }
 
 void ScoreboardContainer::start() {
-    if (!started_)
+    if (!initialised_)
         init();
 }
 
@@ -75,7 +75,7 @@ void ScoreboardContainer::onDestroy() {
 }
 
 void ScoreboardContainer::init() {
-    started_ = true;
+    initialised_ = true;
     auto* rt = rectTransform.get();
     if (!rt)
         return;
@@ -103,7 +103,7 @@ Character ScoreboardContainer::currentCharacter() const {
 }
 
 void ScoreboardContainer::ShowScoreboard(int scoreboardIx, int numberOfLogs) {
-    if (!started_)
+    if (!initialised_)
         init();
     if (scoreboardShown)
         throw ScoreboardError(ERR_ALREADY_SHOWN);

@@ -116,7 +116,7 @@ private:
     engine::TweenRef showSequence_;
     engine::TweenRef hideSequence_;
     bool animating_ = false;
-    bool started_ = false;
+    bool initialised_ = false;
 };
 
 } // namespace grove

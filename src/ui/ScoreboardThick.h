@@ -24,8 +24,13 @@ public:
 
     void AnimateThick(std::function<void()> cb, float cbDelay = 1.0f);
     void ResetThick();
-    // Forgets a callback still waiting, leaving the tick as it is (the run it belonged to is over).
-    void dropCallback() { delayed_.kill(); }
+    // Forgets the callback, whether the pop is still on or its delay is running; the tick stays where it is
+    // until ResetThick (the run it belonged to is over).
+    void dropCallback() {
+        sequence_.kill();
+        delayed_.kill();
+    }
+    // A callback is still to come.
     bool pending() const { return sequence_.alive() || delayed_.alive(); }
 
 protected:

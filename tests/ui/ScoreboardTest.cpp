@@ -318,8 +318,13 @@ TEST(ScoreboardTest, TheLossHidesTheBoardAndDropsAPendingTick) {
     bool done = false;
     r.board().AnimateSingleItem([&] { done = true; });
     r.until([&] { return r.board().ScoreboardAnimating(); });
+    // Half-way through the tick's pop.
+    r.run(0.15);
+    auto* tick = r.board().scoreboardThick.get();
+    EXPECT_TRUE(tick->pending());
     EventsController::TriggerOnPreGameOverEvent();
     EXPECT_FALSE(r.board().ScoreboardAnimating());
+    EXPECT_FALSE(tick->pending());
     r.run(0.3);
     EXPECT_FALSE(r.board().scoreboardShown);
     EXPECT_NEAR(r.boardAlpha(), 0.0f, 1e-4f);
