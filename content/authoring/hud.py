@@ -83,16 +83,64 @@ def log_end(w,h,hi='#f5d9a4',lo='#dcae6c'):
        +''.join(f'<ellipse cx="{cx}" cy="{cy}" rx="{rx*f:.1f}" ry="{ry*f:.1f}" fill="none" stroke="#b98148" stroke-width="{max(1.5,w/30):.1f}"/>' for f in (0.68,0.4))
        +f'<ellipse cx="{cx}" cy="{cy}" rx="{rx-w/14:.1f}" ry="{ry-w/14:.1f}" fill="none" stroke="#7d5230" stroke-width="{max(2,w/14):.1f}"/>',d)
 write(A,'icon_log',log_end(64,64))
-# scoreboard for character 1: a plank sign with nails
-d=lin('pl',[(0,'#c98a4e'),(1,'#9a6232')])
-b=(f'<rect x="8" y="8" width="744" height="244" rx="34" fill="url(#pl)" stroke="{OUT}" stroke-width="8"/>'
-   f'<path d="M20,90 Q380,80 740,92 M20,170 Q380,160 740,172" stroke="#7d4e24" stroke-width="5" fill="none"/>'
-   f'<path d="M60,40 q120,-6 240,2 M420,214 q160,6 280,-2 M90,130 q60,4 120,0" stroke="#e0a86a" stroke-width="4" fill="none" opacity="0.7" stroke-linecap="round"/>'
-   +''.join(f'<circle cx="{x}" cy="{y}" r="9" fill="#9aa9b1" stroke="{OUT}" stroke-width="3"/>' for x in (40,720) for y in (40,220)))
-write(A,'scoreboard_c1',svg(760,260,b,d))
-write(A,'tile_c1_active',log_end(80,80))
-write(A,'tile_c1_inactive',svg(80,80,f'<ellipse cx="40" cy="40" rx="34" ry="34" fill="#5a3820" stroke="{OUT}" stroke-width="5" opacity="0.9"/><ellipse cx="40" cy="40" rx="20" ry="20" fill="none" stroke="#7d5230" stroke-width="3"/>'))
-write(A,'tile_flash',svg(80,80,'<circle cx="40" cy="40" r="38" fill="url(#fl)"/>',rad('fl',[(0,'#ffffff'),(0.6,'#ffffff',0.8),(1,'#ffffff',0)])))
+# scoreboards, one per character: a plank sign with a log-end disc on the left for the group number and a carved
+# recess on the right where the tiles sit (the scene's layout insets match: disc centre x 130, recess x 236..852)
+BOARDS={
+ 1:dict(hi='#c98a4e',lo='#9a6232',groove='#7d4e24',grain='#e0a86a',disc=('#f5d9a4','#dcae6c'),ring='#b98148',bark='#6e4426',nail='#9aa9b1',tile=('#f5d9a4','#dcae6c'),deco='grain'),
+ 2:dict(hi='#f4ead6',lo='#d9c7a2',groove='#b8a27a',grain='#ffffff',disc=('#fbf3e2','#e6d3ad'),ring='#c9b088',bark='#efe7d8',nail='#8a969c',tile=('#fff6e4','#e9d6b0'),deco='birch'),
+ 3:dict(hi='#d97a5a',lo='#a2402c',groove='#7a2a1c',grain='#f0a888',disc=('#f8cdb0','#e09a78'),ring='#c06a4c',bark='#5a2416',nail='#c9d2d6',tile=('#ffd2b8','#ec9c7c'),deco='petals'),
+ 4:dict(hi='#c4d2da',lo='#8aa0ae',groove='#6a808e',grain='#eef6fa',disc=('#f2f0e8','#cfd6d8'),ring='#9fb0b8',bark='#4e5a62',nail='#f4f8fa',tile=('#f4f7f8','#c8d6de'),deco='snow'),
+ 5:dict(hi='#b3cf62',lo='#72a032',groove='#4e7a1e',grain='#dcf0a0',disc=('#f0f2c0','#c8d88a'),ring='#98b056',bark='#3e6a1a',nail='#e8d27a',tile=('#f4f6c8','#cfe08c'),deco='vines'),
+ 6:dict(hi='#6a5780',lo='#3a2c52',groove='#2a1e3c',grain='#9a86b4',disc=('#f6e6a8','#d8b45a'),ring='#b08a3a',bark='#2a1e3c',nail='#ffd35a',tile=('#ffeaa8','#e0b44c'),deco='gold'),
+}
+def board(c):
+    P=BOARDS[c]
+    d=lin('pl',[(0,P['hi']),(1,P['lo'])])+rad('dk',[(0,P['disc'][0]),(1,P['disc'][1])])
+    b=[f'<rect x="152" y="30" width="720" height="214" rx="30" fill="{OUT}" opacity="0.25"/>',
+       f'<rect x="146" y="20" width="726" height="218" rx="30" fill="url(#pl)" stroke="{OUT}" stroke-width="8"/>',
+       f'<path d="M152,128 Q510,120 866,130" stroke="{P["groove"]}" stroke-width="5" fill="none"/>',
+       f'<rect x="236" y="40" width="616" height="178" rx="22" fill="{OUT}" opacity="0.28"/>',
+       f'<rect x="236" y="40" width="616" height="178" rx="22" fill="none" stroke="{P["groove"]}" stroke-width="4"/>',
+       f'<path d="M250,214 Q540,224 836,212" stroke="{P["grain"]}" stroke-width="4" fill="none" opacity="0.6" stroke-linecap="round"/>']
+    b+= [f'<circle cx="{x}" cy="{y}" r="8" fill="{P["nail"]}" stroke="{OUT}" stroke-width="3"/>' for x,y in ((214,48),(214,210),(862,34),(862,226))]
+    deco=P['deco']
+    if deco=='grain':
+        b.append(f'<path d="M270,32 q120,-4 240,2 M600,232 q140,4 240,-2" stroke="{P["grain"]}" stroke-width="4" fill="none" opacity="0.7" stroke-linecap="round"/>')
+    elif deco=='birch':
+        b+= [f'<path d="M{x},{y} q14,-4 28,0" stroke="#3b3b3b" stroke-width="5" fill="none" stroke-linecap="round" opacity="0.75"/>' for x,y in ((262,30),(420,232),(560,28),(700,234),(800,30))]
+    elif deco=='petals':
+        for x,y,r in ((300,26,0),(520,236,40),(760,24,-30),(842,236,70)):
+            b.append(f'<g transform="translate({x},{y}) rotate({r})">'+''.join(f'<ellipse cx="0" cy="-9" rx="6" ry="10" fill="#ffd0e0" stroke="{OUT}" stroke-width="2.5" transform="rotate({a})"/>' for a in range(0,360,72))+f'<circle r="4" fill="#ffd35a"/></g>')
+    elif deco=='snow':
+        b.append(f'<path d="M160,30 Q200,4 250,22 Q300,2 360,20 Q420,0 480,20 Q540,4 600,22 Q660,2 720,20 Q780,4 830,22 Q856,12 866,34 L866,40 Q510,30 152,40 Z" fill="#ffffff" stroke="{OUT}" stroke-width="5" stroke-linejoin="round"/>')
+        b+= [f'<path d="M{x},38 q4,18 0,26 q-4,-8 0,-26" fill="#e8f6ff" stroke="{OUT}" stroke-width="2.5"/>' for x in (300,560,790)]
+    elif deco=='vines':
+        b.append(f'<path d="M160,40 C260,10 330,60 430,26 S620,50 700,24 S820,46 860,30" stroke="#3e6a1a" stroke-width="6" fill="none" stroke-linecap="round"/>')
+        b+= [f'<path d="M{x},{y} q14,-18 30,-6 q-12,18 -30,6 Z" fill="#86c150" stroke="{OUT}" stroke-width="3"/>' for x,y in ((250,30),(420,28),(560,40),(690,26),(800,36))]
+    elif deco=='gold':
+        b.append(f'<rect x="158" y="32" width="702" height="194" rx="22" fill="none" stroke="#ffd35a" stroke-width="4" opacity="0.9"/>')
+        b+= [f'<path d="M{x},{y-9} L{x+4},{y-2} L{x+11},{y} L{x+4},{y+2} L{x},{y+9} L{x-4},{y+2} L{x-11},{y} L{x-4},{y-2} Z" fill="#fff3a0" stroke="{OUT}" stroke-width="2"/>' for x,y in ((320,230),(540,30),(780,232))]
+    # the number's disc: a log end with bark
+    b.append(f'<circle cx="130" cy="130" r="120" fill="{P["bark"]}" stroke="{OUT}" stroke-width="8"/>'
+             f'<circle cx="130" cy="130" r="100" fill="url(#dk)" stroke="{OUT}" stroke-width="4"/>'
+             +''.join(f'<circle cx="130" cy="130" r="{r}" fill="none" stroke="{P["ring"]}" stroke-width="3" opacity="0.7"/>' for r in (82,62,42))
+             +f'<path d="M70,80 Q100,52 140,48" stroke="#ffffff" stroke-width="7" fill="none" opacity="0.35" stroke-linecap="round"/>')
+    return svg(880,260,''.join(b),d)
+def tile_active(c):
+    hi,lo=BOARDS[c]['tile']
+    return log_end(110,110,hi,lo)
+def tile_inactive(c):
+    P=BOARDS[c]
+    return svg(110,110,f'<ellipse cx="55" cy="58" rx="46" ry="46" fill="{OUT}" opacity="0.55"/><ellipse cx="55" cy="55" rx="46" ry="46" fill="{P["groove"]}" stroke="{OUT}" stroke-width="5"/>'
+               f'<ellipse cx="55" cy="55" rx="28" ry="28" fill="none" stroke="{P["lo"]}" stroke-width="4" opacity="0.8"/><ellipse cx="55" cy="55" rx="12" ry="12" fill="none" stroke="{P["lo"]}" stroke-width="3" opacity="0.6"/>')
+for c in BOARDS:
+    write(A,f'scoreboard_c{c}',board(c))
+    write(A,f'tile_c{c}_active',tile_active(c))
+    write(A,f'tile_c{c}_inactive',tile_inactive(c))
+write(A,'tile_flash',svg(110,110,'<circle cx="55" cy="55" r="53" fill="url(#fl)"/>',rad('fl',[(0,'#ffffff'),(0.6,'#ffffff',0.8),(1,'#ffffff',0)])))
+# particle pictures, drawn white-ish so the emitters' colours tint them: a four-point spark and a wood chip
+write(A,'fx_spark',svg(40,40,'<path d="M20,0 L25,15 L40,20 L25,25 L20,40 L15,25 L0,20 L15,15 Z" fill="#ffffff"/><circle cx="20" cy="20" r="5" fill="#ffffff"/>'))
+write(A,'fx_chip',svg(36,24,f'<path d="M4,10 L18,3 L33,8 L28,20 L10,21 Z" fill="#f5d9a4" stroke="{OUT}" stroke-width="3" stroke-linejoin="round"/><path d="M10,12 L26,10" stroke="#b98148" stroke-width="2"/>'))
 tick='M30,84 L64,118 L132,40'
 write(A,'tick',svg(160,160,f'<path d="{tick}" stroke="{OUT}" stroke-width="40" fill="none" stroke-linecap="round" stroke-linejoin="round"/><path d="{tick}" stroke="#7ed957" stroke-width="24" fill="none" stroke-linecap="round" stroke-linejoin="round"/><path d="M36,82 L64,108" stroke="#c9f59c" stroke-width="7" stroke-linecap="round"/>'))
 write(A,'tick_white',svg(160,160,f'<path d="{tick}" stroke="#ffffff" stroke-width="40" fill="none" stroke-linecap="round" stroke-linejoin="round"/>'))

@@ -29,7 +29,10 @@
 #include "startup/AudioManager.h"
 #include "ui/Hud.h"
 #include "ui/ImageFlasher.h"
+#include "ui/ScoreboardBuilder.h"
+#include "ui/ScoreboardContainer.h"
 #include "ui/UICharacters.h"
+#include "ui/UIGameplayScreen.h"
 #include "ui/UIScreenManager.h"
 
 #include "assets/CharacterConfigAsset.h"
@@ -51,6 +54,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/skeleton/SkeletonLoader.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UIPass.h"
 #include "engine/ui/UIScreenCamera.h"
 #include "game/GCore.h"
@@ -741,6 +745,27 @@ struct SceneRefs {
     std::function<void(const VellRunResult&)> onRunEnded;
 };
 
+// The scoreboard under the HUD's score; each chopped log's group-end step waits for its tile to light.
+// The board hangs from the HUD canvas, under the score; the gameplay screen keeps it as its scoreboard.
+void addScoreboard(engine::GameObject& hudCanvas, const SceneRefs& refs, const Hud& hud) {
+    ScoreboardSettings settings;
+    const VellAssets* assets = refs.assets;
+    settings.atlas = [assets](const std::string& name) -> const engine::gfx::TextureAtlas* {
+        try {
+            return &assets->atlas(name);
+        } catch (const std::exception&) {
+            return nullptr;
+        }
+    };
+    settings.fonts = refs.render->fonts();
+    settings.glyphs = refs.render->glyphAtlas();
+    settings.config = ScoreboardConfig::readFile((assets->contentDir() / "data" / "ui" / "scoreboard.json").string());
+    const ScoreboardView board = buildScoreboard(engine::ui::rectOf(hudCanvas), settings);
+    if (auto* screen = hud.gameplayScreen.get(); screen && board.container.get())
+        screen->scoreboardContainer = board.container.get()->gameObject().handle();
+    linkScoreboard(GameplayLinks::current());
+}
+
 engine::particles::EmitterDef splinterBurst() {
     engine::particles::EmitterDef d;
     d.duration = 1.0f;
@@ -1019,6 +1044,8 @@ void buildScene(engine::World& world, SceneRefs refs) {
         hud = buildHud(world, config, settings);
         if (auto* p = hud.prompt.get())
             starter.prompt = p->gameObject().handle();
+        if (auto* canvas = hud.canvas.get())
+            addScoreboard(*canvas, refs, hud);
     } catch (const std::exception& e) {
         engine::Log::error(TAG, "hud: {}", e.what());
     }

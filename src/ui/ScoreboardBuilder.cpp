@@ -1,0 +1,296 @@
+#include "ui/ScoreboardBuilder.h"
+
+#include "ui/MiniLog.h"
+#include "ui/MiniLogsContainer.h"
+#include "ui/Scoreboard.h"
+#include "ui/ScoreboardContainer.h"
+#include "ui/ScoreboardItem.h"
+#include "ui/ScoreboardThick.h"
+
+#include "scene/GameplayLinks.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/gfx/TextureAtlas.h"
+#include "engine/log/Log.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/GridLayoutGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/RichText.h"
+#include "engine/ui/UIParticleSystem.h"
+
+#include <memory>
+
+namespace grove {
+namespace {
+
+using engine::GameObject;
+using namespace engine::ui;
+
+constexpr const char* TAG = "Scoreboard";
+
+// The board's art: the number's disc centred 130 units from the left edge, the tiles' recess from 246 to 842
+// across and 46 to 216 up.
+constexpr glm::vec2 AREA_SIZE{880, 260};
+constexpr float DISC_CENTRE_X = 130.0f;
+constexpr glm::vec4 PAGES_INSETS{246, 46, 38, 44}; // left, bottom, right, top
+constexpr glm::vec2 GRID_SPACING{10, 8};
+constexpr float GRID_MARGIN = 20.0f; // top and bottom, while the tiles fit in one row
+constexpr int NUMBER_FONT_SIZE = 120;
+constexpr glm::vec2 SHADOW_OFFSET{5, -7};
+
+UISprite lookUp(const ScoreboardSettings& s, const AtlasSprite& ref) {
+    UISprite out;
+    const engine::gfx::TextureAtlas* atlas = s.atlas ? s.atlas(ref.atlas) : nullptr;
+    if (!atlas)
+        return out;
+    if (const auto* r = atlas->find(ref.region)) {
+        out.sprite = atlas->sprite(ref.region);
+        out.size = r->size;
+    } else {
+        engine::Log::warn(TAG, "no region {} in atlas {}", ref.region, ref.atlas);
+    }
+    return out;
+}
+
+Image& image(GameObject& parent, const char* name, const UISprite& s, bool stretch = true) {
+    auto& o = createUIObject(parent, name);
+    auto& img = o.addComponent<Image>();
+    img.setSprite(s.sprite, s.size);
+    img.setRaycastTarget(false);
+    if (stretch) {
+        rectOf(o).stretch();
+        img.setPreserveAspect(true);
+    } else {
+        img.setNativeSize();
+    }
+    return img;
+}
+
+engine::particles::EmitterDef chips(glm::vec4 color, int count, float speed) {
+    engine::particles::EmitterDef d;
+    d.duration = 1.0f;
+    d.bursts = {{0.0f, count, 1, 0.0f}};
+    d.lifetime = {0.3f, 0.55f};
+    d.startSpeed = {speed * 0.5f, speed};
+    d.direction = {0, 1, 0};
+    d.coneAngle = 100.0f;
+    d.gravity = {0, -2200, 0};
+    d.startSize = {18, 30};
+    d.sizeOverLife.keys = {{0.0f, 1.0f}, {1.0f, 0.5f}};
+    d.startColor = color;
+    d.colorOverLife.keys = {{0.0f, glm::vec4(1)}, {0.7f, glm::vec4(1)}, {1.0f, glm::vec4(1, 1, 1, 0)}};
+    d.startRotation = {0, 360};
+    d.angularVelocity = {-540, 540};
+    d.maxParticles = 64;
+    return d;
+}
+
+engine::particles::EmitterDef sparks() {
+    engine::particles::EmitterDef d;
+    d.duration = 1.0f;
+    d.bursts = {{0.0f, 22, 1, 0.0f}};
+    d.lifetime = {0.4f, 0.7f};
+    d.startSpeed = {380, 760};
+    // Out of the screen's plane, so that the ring spreads flat in every direction of the canvas.
+    d.direction = {0, 0, 1};
+    d.coneAngle = 90.0f;
+    d.spawnRadius = 30.0f;
+    d.gravity = {0, -500, 0};
+    d.startSize = {30, 56};
+    d.sizeOverLife.keys = {{0.0f, 0.6f}, {0.2f, 1.0f}, {1.0f, 0.2f}};
+    d.startColor = {1.0f, 0.97f, 0.7f, 1.0f};
+    d.colorOverLife.keys = {{0.0f, glm::vec4(1)}, {0.6f, glm::vec4(1)}, {1.0f, glm::vec4(1, 1, 1, 0)}};
+    d.startRotation = {0, 90};
+    d.angularVelocity = {-180, 180};
+    d.maxParticles = 64;
+    return d;
+}
+
+UIParticleSystem& particles(GameObject& parent, const char* name, engine::particles::EmitterDef def, std::uint64_t seed,
+                            const UISprite& sprite) {
+    auto& o = createUIObject(parent, name);
+    rectOf(o).setSize({10, 10});
+    auto& p = o.addComponent<UIParticleSystem>(std::move(def), seed);
+    p.sprite = sprite.sprite;
+    return p;
+}
+
+engine::Prefab tileTemplate(const ScoreboardSettings& s, const ScoreboardThemeData& theme) {
+    const UISprite active = lookUp(s, theme.activeImage);
+    const UISprite inactive = lookUp(s, theme.inactiveImage);
+    const UISprite flash = lookUp(s, theme.animateImage);
+    const UISprite chip = lookUp(s, s.config.chip);
+    const glm::vec4 chipColor = theme.chipColor;
+    // Every tile gets its own seed, in the order tiles are first made, so a seeded run draws the same chips.
+    auto made = std::make_shared<std::uint64_t>(0);
+    engine::Prefab p;
+    p.name = "ScoreboardItem " + toString(theme.character);
+    p.build = [=](GameObject& o) {
+        rectOf(o).setSize({100, 100});
+        auto& off = image(o, "Inactive", inactive);
+        auto& on = image(o, "Active", active);
+        on.gameObject().setActive(false);
+        auto& white = image(o, "Flash", flash);
+        white.gameObject().setActive(false);
+        auto& burst = particles(o, "Chips", chips(chipColor, 10, 900), 1000 + ++*made, chip);
+        burst.gameObject().setActive(false);
+        auto& item = o.addComponent<ScoreboardItem>();
+        item.activeImage = engine::handleOf(on);
+        item.inactiveImage = engine::handleOf(off);
+        item.animateImage = engine::handleOf(white);
+        item.succParticleSystem = engine::handleOf(burst);
+    };
+    return p;
+}
+
+engine::Prefab pageTemplate() {
+    engine::Prefab p;
+    p.name = "Scoreboard Page";
+    p.build = [](GameObject& o) {
+        rectOf(o).stretch();
+        auto& group = o.addComponent<CanvasGroup>();
+        group.setBlocksRaycasts(false);
+        auto& grid = o.addComponent<GridLayoutGroup>();
+        grid.setSpacing(GRID_SPACING);
+        grid.setPadding({0, 0, GRID_MARGIN, GRID_MARGIN});
+        grid.setChildAlignment(TextAnchor::UpperCenter);
+        o.addComponent<Scoreboard>();
+    };
+    return p;
+}
+
+RichText& numberText(GameObject& parent, const char* name, const ScoreboardSettings& s, glm::vec4 color,
+                     glm::vec2 offset, bool outline) {
+    auto& o = createUIObject(parent, name);
+    auto& rt = rectOf(o);
+    rt.setSize({220, 220});
+    rt.setAnchoredPosition(glm::vec2(DISC_CENTRE_X - AREA_SIZE.x * 0.5f, 0.0f) + offset);
+    auto& t = o.addComponent<RichText>();
+    if (s.fonts && s.glyphs)
+        t.setFonts(s.fonts, s.glyphs);
+    t.setRaycastTarget(false);
+    t.setFontSize(NUMBER_FONT_SIZE);
+    t.setAlignment(TextAnchor::MiddleCenter);
+    t.setColor(color);
+    if (outline)
+        t.setOutline(9, s.config.numberOutline);
+    return t;
+}
+
+} // namespace
+
+ScoreboardView buildScoreboard(RectTransform& parent, const ScoreboardSettings& settings) {
+    auto& area = createUIObject(parent.gameObject(), "Scoreboard");
+    auto& areaRT = rectOf(area);
+    areaRT.setAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
+    areaRT.setPivot({0.5f, 0.5f});
+    areaRT.setSize(AREA_SIZE);
+    areaRT.setAnchoredPosition({0.0f, -settings.topOffset});
+
+    auto& board = createUIObject(area, "Board");
+    rectOf(board).stretch();
+    auto& group = board.addComponent<CanvasGroup>();
+    group.setBlocksRaycasts(false);
+    const auto& config = settings.config;
+    auto& background =
+        image(board, "Background", config.themes.empty() ? UISprite{} : lookUp(settings, config.themes[0].boardImage));
+    background.setPreserveAspect(false);
+    auto& pages = createUIObject(board, "Pages");
+    rectOf(pages).stretch(PAGES_INSETS);
+
+    auto& tickObject = createUIObject(board, "Tick");
+    auto& tickRT = rectOf(tickObject);
+    tickRT.setSize({160, 160});
+    const float recessCentre = (PAGES_INSETS.x + (AREA_SIZE.x - PAGES_INSETS.z)) * 0.5f - AREA_SIZE.x * 0.5f;
+    tickRT.setAnchoredPosition({recessCentre, 0.0f});
+    auto& tick = image(tickObject, "Tick", lookUp(settings, config.thick));
+    auto& whiteTick = image(tickObject, "White", lookUp(settings, config.whiteThick));
+    auto& tickParticles = particles(tickObject, "Sparks", sparks(), 77, lookUp(settings, config.spark));
+    auto& thick = tickObject.addComponent<ScoreboardThick>();
+    thick.thick = engine::handleOf(tick);
+    thick.whiteThick = engine::handleOf(whiteTick);
+    thick.thickParticleSystem = engine::handleOf(tickParticles);
+
+    // The number stands outside the board's group so that it can pop in before the board drops.
+    auto& shadow = numberText(area, "Number Shadow", settings, {0.1f, 0.06f, 0.04f, 0.45f}, SHADOW_OFFSET, false);
+    auto& number = numberText(area, "Number", settings, config.numberColor, glm::vec2(0.0f), true);
+
+    auto& container = area.addComponent<ScoreboardContainer>();
+    container.scoreboardCanvasGroup = engine::handleOf(group);
+    container.scoreboardContainer = engine::handleOf(rectOf(pages));
+    container.scoreboardTemplate = pageTemplate();
+    container.scoreboardText = engine::handleOf(number);
+    container.scoreboardTextShadow = engine::handleOf(shadow);
+    container.scoreboardThick = engine::handleOf(thick);
+    container.backgroundImage = engine::handleOf(background);
+    for (const auto& t : config.themes)
+        container.themes.push_back({t.character, lookUp(settings, t.boardImage), tileTemplate(settings, t)});
+    return {engine::handleOf(container), area.handle()};
+}
+
+void linkScoreboard(GameplayLinks& links) {
+    links.showScoreboard = [](int groupCount, int totalLogs) {
+        auto* c = ScoreboardContainer::Instance();
+        if (!c)
+            return;
+        try {
+            c->ShowScoreboard(groupCount, totalLogs);
+        } catch (const std::exception& e) {
+            engine::Log::error(TAG, "group {}: {}", groupCount, e.what());
+        }
+    };
+    links.scoreboardAnimating = [] {
+        const auto* c = ScoreboardContainer::Instance();
+        return c && c->ScoreboardAnimating();
+    };
+    links.animateScoreboardItem = [](std::function<void()> done) {
+        if (auto* c = ScoreboardContainer::Instance())
+            c->AnimateSingleItem(std::move(done));
+        else if (done)
+            done();
+    };
+}
+
+MiniLogsView buildMiniLogs(RectTransform& parent, const ScoreboardSettings& settings, glm::vec2 stumpPosition,
+                           int logs) {
+    const auto& config = settings.config;
+    auto& root = createUIObject(parent.gameObject(), "Mini Logs");
+    auto& rootRT = rectOf(root);
+    rootRT.stretch();
+    rootRT.setPivot({0.5f, 0.5f});
+
+    auto& stump = createUIObject(root, "Stump");
+    const UISprite stumpSprite = lookUp(settings, config.stump);
+    rectOf(stump).setSize(stumpSprite.size.x > 0 ? stumpSprite.size : glm::vec2(140, 120));
+    rectOf(stump).setAnchoredPosition(stumpPosition);
+    auto& stumpImage = image(stump, "Stump", stumpSprite);
+    auto& whiteStump = image(stump, "White", lookUp(settings, config.whiteStump));
+
+    auto& container = root.addComponent<MiniLogsContainer>();
+    const UISprite chip = lookUp(settings, config.chip);
+    auto& start = particles(root, "Splinters", chips({0.96f, 0.85f, 0.64f, 1.0f}, 14, 800), 31, chip);
+    start.unscaledTime = true;
+    auto targetDef = chips({1.0f, 0.9f, 0.6f, 1.0f}, 0, 600);
+    targetDef.bursts.clear();
+    auto& target = particles(root, "Score Splinters", targetDef, 32, chip);
+    target.unscaledTime = true;
+    const UISprite logSprite = lookUp(settings, config.miniLog);
+    for (int i = 0; i < logs; ++i) {
+        auto& img = image(root, "Mini Log", logSprite, false);
+        auto& log = img.gameObject().addComponent<MiniLog>();
+        log.image = engine::handleOf(img);
+        log.imageRT = engine::handleOf(img.rectTransform());
+        container.logImages.push_back(engine::handleOf(log));
+    }
+    container.endPosImage = engine::handleOf(rectOf(stump));
+    container.stumpImage = engine::handleOf(stumpImage);
+    container.whiteStumpImage = engine::handleOf(whiteStump);
+    container.splitersParticleSystem = engine::handleOf(start);
+    container.bigScoreSplitersParticleSystem = engine::handleOf(target);
+    return {engine::handleOf(container), stump.handle()};
+}
+
+} // namespace grove

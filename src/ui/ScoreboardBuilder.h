@@ -1,0 +1,68 @@
+// Builds the scoreboard under a HUD rectangle and the game-over screen's mini logs, and links the board to the scene.
+#pragma once
+
+#include "ui/ScoreboardConfig.h"
+
+#include "engine/core/Handle.h"
+
+#include <glm/glm.hpp>
+
+#include <functional>
+#include <string>
+
+namespace engine {
+namespace gfx {
+class TextureAtlas;
+}
+namespace text {
+class FontChain;
+class GlyphAtlas;
+} // namespace text
+namespace ui {
+class RectTransform;
+}
+} // namespace engine
+
+namespace grove {
+
+class MiniLogsContainer;
+class ScoreboardContainer;
+struct GameplayLinks;
+
+struct ScoreboardSettings {
+    // Finds a baked atlas by name, null when there is none. Atlases and fonts are not owned; they must outlive
+    // the objects built. Null fonts leave the number to RichText's defaults.
+    std::function<const engine::gfx::TextureAtlas*(const std::string& name)> atlas;
+    const engine::text::FontChain* fonts = nullptr;
+    engine::text::GlyphAtlas* glyphs = nullptr;
+    ScoreboardConfig config;
+    // The board rests centred across its parent with its centre this many units below the parent's top edge
+    // (in a 1080 x 1920 HUD: under the score, above the chopper).
+    float topOffset = 470.0f;
+};
+
+struct ScoreboardView {
+    engine::ComponentHandle<ScoreboardContainer> container;
+    engine::ObjectHandle area;
+};
+
+// The board area (880 x 260 design units), its page and tile templates (pooled) and a theme per configured
+// character. The container becomes ScoreboardContainer::Instance().
+ScoreboardView buildScoreboard(engine::ui::RectTransform& parent, const ScoreboardSettings& settings);
+
+// Points showScoreboard, scoreboardAnimating and animateScoreboardItem at ScoreboardContainer::Instance() as it is
+// at each call. A board that cannot be shown is logged, so the run goes on without one; without a scoreboard a
+// chop's completion runs at once.
+void linkScoreboard(GameplayLinks& links);
+
+struct MiniLogsView {
+    engine::ComponentHandle<MiniLogsContainer> container;
+    engine::ObjectHandle stump;
+};
+
+// The mini logs over the whole parent (positions are from the parent's centre), with the stump icon at
+// stumpPosition: `logs` pictures, the white stump flash and both splinter effects.
+MiniLogsView buildMiniLogs(engine::ui::RectTransform& parent, const ScoreboardSettings& settings,
+                           glm::vec2 stumpPosition, int logs = 6);
+
+} // namespace grove
