@@ -84,8 +84,10 @@ void RenderSystem::render() {
     std::stable_sort(order_.begin(), order_.end(),
                      [](const CameraComponent* a, const CameraComponent* b) { return a->depth < b->depth; });
     stats_ = {};
+    bool screenDrawn = false;
     for (CameraComponent* c : order_) {
         const gfx::Camera cam = c->camera();
+        screenDrawn = screenDrawn || (!cam.target && cam.clear);
         if (!cam.target && !window_) {
             if (!warnedNoScreen_)
                 Log::warn("render", "camera '{}' draws to the screen, but there is no window", c->debugName());
@@ -100,6 +102,9 @@ void RenderSystem::render() {
         stats_.itemsDrawn += s.itemsDrawn;
         stats_.itemsCulled += s.itemsCulled;
     }
+    // Between scenes (or before the first camera exists) the screen would keep whatever it last held.
+    if (!screenDrawn && window_)
+        renderer_.clearTarget(window_->screen(), {0.0f, 0.0f, 0.0f, 1.0f});
     capture();
     renderer_.clear();
 }

@@ -350,6 +350,17 @@ void Renderer::render(const Camera& camera, const FramebufferRef& screen) {
     glDisable(GL_DEPTH_TEST);
 }
 
+void Renderer::clearTarget(const FramebufferRef& target, glm::vec4 colour) {
+    if (target.width <= 0 || target.height <= 0)
+        return;
+    glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+    glViewport(0, 0, target.width, target.height);
+    glDisable(GL_SCISSOR_TEST);
+    const glm::vec4 c = premultiplied(colour);
+    glClearColor(c.r, c.g, c.b, c.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
 void Renderer::clear() {
     items_.clear();
     vertices_.clear();

@@ -83,6 +83,8 @@ public:
     // Draws every submitted item the camera sees into its target (or screen when it has none).
     // May be called for several cameras in a frame; items stay until clear().
     void render(const Camera& camera, const FramebufferRef& screen);
+    // Fills a target with one colour (a frame in which no camera draws to it must not show stale pixels).
+    void clearTarget(const FramebufferRef& target, glm::vec4 colour);
     // Forgets the frame's items; call once a frame after the last camera.
     void clear();
 

@@ -95,6 +95,15 @@ TEST(RenderSystemTest, CamerasRenderInDepthOrderAndCullByLayer) {
     EXPECT_EQ(at(img, 0, 0), 0xff0000ffu);
 }
 
+TEST(RenderSystemTest, AFrameWithoutAScreenCameraIsBlackNotTheLastPicture) {
+    RenderScene s;
+    s.square("white", {0, 0, 0}, {1, 1, 1, 1});
+    ASSERT_EQ(at(s.frame(), 0, 0), 0xffffffffu);
+    s.engine.world().destroy(s.engine.world().findObjectOfType<CameraComponent>()->gameObject());
+    s.engine.step();
+    EXPECT_EQ(at(s.frame(), 0, 0), 0x000000ffu);
+}
+
 TEST(RenderSystemTest, ScreenshotsAreTakenOnTheirFrameAndABadPathIsReportedNotFatal) {
     RenderScene s;
     s.square("white", {0, 0, 0}, {1, 1, 1, 1});
