@@ -4,6 +4,7 @@
 
 #include "app/GameSession.h"
 #include "scene/CombinedLog.h"
+#include "scene/EventsController.h"
 #include "scene/GameController.h"
 #include "scene/PoolManager.h"
 
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -117,6 +119,13 @@ double ms(double seconds) {
     return seconds * 1000.0;
 }
 
+// CPU time of the calling thread: what the frame itself cost, whatever else the machine runs meanwhile.
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 struct PhaseSums {
     double update = 0.0, render = 0.0, present = 0.0, end = 0.0;
     std::uint64_t frames = 0;
@@ -137,13 +146,15 @@ void BM_GodModeFrame(benchmark::State& state) {
     grove::GameSession& s = session();
     PhaseSums all;
     std::map<int, PhaseSums> byLogs;
-    double drawCalls = 0.0;
+    double drawCalls = 0.0, mainThread = 0.0;
     for (auto _ : state) {
         if (!inGodMode() && !playToGodMode(s)) {
             state.SkipWithError("god mode did not come back");
             return;
         }
+        const double cpuBefore = threadSeconds();
         s.step();
+        mainThread += threadSeconds() - cpuBefore;
         const engine::FrameTimings& t = s.engine().lastFrameTimings();
         state.SetIterationTime(t.update + t.render + t.present + t.end);
         all.add(t);
@@ -156,6 +167,7 @@ void BM_GodModeFrame(benchmark::State& state) {
     state.counters["present_ms"] = ms(all.present / n);
     state.counters["end_ms"] = ms(all.end / n);
     state.counters["draw_calls"] = drawCalls / n;
+    state.counters["main_thread_cpu_ms"] = ms(mainThread / n);
     // Update and render submission are the game's own share of the frame; present waits for the rasteriser.
     state.counters["cpu_of_budget"] = ms((all.update + all.render) / n) / FRAME_BUDGET_MS;
     state.counters["frame_of_budget"] = ms((all.update + all.render + all.present + all.end) / n) / FRAME_BUDGET_MS;
@@ -181,6 +193,9 @@ void BM_SteadyPlayAllocations(benchmark::State& state) {
     const int traceTop = traceEnv ? std::atoi(traceEnv) : 0;
     bench::setAllocationTracing(traceTop > 0);
     std::uint64_t frames = 0, allocations = 0, bytes = 0, worst = 0, allocatingFrames = 0;
+    // What remains comes with gameplay events rather than with frames: count the swings to relate the two.
+    std::uint64_t swings = 0;
+    const engine::Subscription swing = grove::EventsController::OnPlayerHit.subscribe([&swings] { ++swings; });
     const int pooledBefore = pooledObjects();
     for (auto _ : state) {
         while (!inRun())
@@ -200,6 +215,9 @@ void BM_SteadyPlayAllocations(benchmark::State& state) {
     state.counters["bytes_per_frame"] = static_cast<double>(bytes) / n;
     state.counters["worst_frame_allocs"] = static_cast<double>(worst);
     state.counters["allocating_frames"] = static_cast<double>(allocatingFrames) / n;
+    state.counters["swings"] = static_cast<double>(swings);
+    state.counters["allocs_per_swing"] =
+        swings > 0 ? static_cast<double>(allocations) / static_cast<double>(swings) : 0.0;
     // Objects the pool had to create while counting: each is allocations a warmer pool would have saved.
     state.counters["pool_growth"] = pooledObjects() - pooledBefore;
     state.counters["pool_objects"] = pooledObjects();
