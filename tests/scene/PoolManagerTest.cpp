@@ -115,8 +115,8 @@ TEST_F(PoolManagerTest, SteadySpawnAndDespawnCreatesNothing) {
     }
     const auto objects = world().objectCount();
 
-    // The engine's own activation and reparenting may allocate (a scratch list per call); measure that cost
-    // with the same moves done by hand, then require the pool to add nothing to it.
+    // The engine's own activation and reparenting reuse their walk lists, so the same moves done by hand
+    // allocate nothing once warm; the pool must add nothing to that either.
     auto& parent = PoolManager::Instance().transform();
     const long engineBefore = gAllocations.load();
     for (int round = 0; round < 100; ++round)
@@ -137,7 +137,8 @@ TEST_F(PoolManagerTest, SteadySpawnAndDespawnCreatesNothing) {
     }
     const long allocations = gAllocations.load() - before;
 
-    EXPECT_EQ(allocations, engineCost);
+    EXPECT_EQ(engineCost, 0);
+    EXPECT_EQ(allocations, 0);
     EXPECT_EQ(world().objectCount(), objects);
     std::unordered_set<engine::ObjectHandle> now;
     for (auto* o : out)

@@ -82,7 +82,7 @@ void pose(sk::Skeleton& skeleton, const sk::Animation& anim, float t, sk::Skelet
 
 // Draws one quad: the region's pixel rectangle mapped onto the quad's corners (sheet y runs down).
 void drawQuad(cairo_t* cr, const Pages& pages, const sk::AttachmentQuad& q, double ox, double oy, double s) {
-    const auto it = pages.atlas().regions.find(q.region);
+    const auto it = pages.atlas().regions.find(std::string(q.region));
     if (it == pages.atlas().regions.end())
         return;
     const AtlasRegion& r = it->second;

@@ -65,10 +65,17 @@ void Engine::pushEvent(const SDL_Event& e) {
 }
 
 template <class F> void Engine::eachHook(const char* what, F&& f) {
-    // A copy: hooks may register or remove hooks.
-    const std::vector<Hook> hooks = hooks_;
+    // A copy: hooks may register or remove hooks. The member copy keeps its capacity from frame to frame; a walk
+    // nested in a hook takes one of its own.
+    std::vector<Hook> nested;
+    const bool outer = !inHooks_;
+    std::vector<Hook>& hooks = outer ? hookSnapshot_ : nested;
+    hooks = hooks_;
+    inHooks_ = true;
     for (const Hook& h : hooks)
         guardedCall(what, [&] { f(*h.hook); });
+    if (outer)
+        inHooks_ = false;
 }
 
 void Engine::handleEvent(const SDL_Event& e) {
@@ -127,8 +134,11 @@ void Engine::handleEvent(const SDL_Event& e) {
 
 void Engine::pollEvents() {
     input_.beginFrame();
-    const std::vector<SDL_Event> injected = std::exchange(injected_, {});
-    for (const SDL_Event& e : injected)
+    // Swapped, not moved: both buffers keep their capacity, and events pushed while these are handled wait for
+    // the next frame.
+    polled_.clear();
+    polled_.swap(injected_);
+    for (const SDL_Event& e : polled_)
         handleEvent(e);
     if (sdlInited_) {
         SDL_Event e;
@@ -142,6 +152,11 @@ void Engine::step() {
 }
 
 void Engine::step(double realDelta) {
+    using SteadyClock = std::chrono::steady_clock;
+    const auto seconds = [](SteadyClock::time_point from, SteadyClock::time_point to) {
+        return std::chrono::duration<double>(to - from).count();
+    };
+    const auto t0 = SteadyClock::now();
     Clock& clock = world_->clock();
     clock.beginFrame(realDelta);
     pollEvents();
@@ -157,13 +172,17 @@ void Engine::step(double realDelta) {
     world_->routines().tick();
     world_->tweens().step(clock.deltaTime(), clock.unscaledDeltaTime());
     world_->lateUpdate();
+    const auto t1 = SteadyClock::now();
     eachHook("preRender", [](FrameHook& h) { h.preRender(); });
     eachHook("render", [](FrameHook& h) { h.render(); });
+    const auto t2 = SteadyClock::now();
     if (window_)
         guardedCall("present", [&] { window_->present(); });
+    const auto t3 = SteadyClock::now();
     world_->flushDestroyed();
     scenes_->endOfFrame();
     eachHook("frameEnd", [](FrameHook& h) { h.frameEnd(); });
+    timings_ = {seconds(t0, t1), seconds(t1, t2), seconds(t2, t3), seconds(t3, SteadyClock::now())};
 }
 
 std::uint64_t Engine::run(std::uint64_t maxFrames) {

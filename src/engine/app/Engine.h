@@ -14,6 +14,16 @@
 
 namespace engine {
 
+// Wall-clock durations of one step's phases in seconds, for benchmarks and diagnostics. Read from a steady
+// clock that nothing else sees, so they never touch game time or a seeded run.
+struct FrameTimings {
+    double update = 0.0;  // phases 1 to 7: input, frameStart hooks, starts, fixed steps, update, routines, tweens,
+                          // lateUpdate
+    double render = 0.0;  // phase 8 without present: preRender and render hooks (collect, sort, batch, draw calls)
+    double present = 0.0; // the window's present (a swap may wait for the rasteriser)
+    double end = 0.0;     // phases 9 and 10: destruction, scene activation, frameEnd hooks
+};
+
 struct EngineConfig {
     // No window, SDL left uninitialised, every frame lasts frameTime: a seeded run is reproducible.
     bool headless = true;
@@ -67,6 +77,9 @@ public:
     // poll events. Returns the frames run.
     std::uint64_t run(std::uint64_t maxFrames = 0);
 
+    // The phases of the last step.
+    const FrameTimings& lastFrameTimings() const { return timings_; }
+
     void quit() { platform_.requestQuit(); }
     bool quitRequested() const { return platform_.quitRequested(); }
     bool paused() const { return paused_; }
@@ -94,6 +107,10 @@ private:
     std::vector<Hook> hooks_;
     Window* window_ = nullptr;
     std::vector<SDL_Event> injected_;
+    std::vector<SDL_Event> polled_;  // the frame's injected events, swapped with injected_ (keeps both buffers)
+    std::vector<Hook> hookSnapshot_; // eachHook's copy; nested calls take their own
+    bool inHooks_ = false;
+    FrameTimings timings_;
     bool paused_ = false;
     bool focused_ = true;
     bool shutDown_ = false;

@@ -79,10 +79,14 @@ void RenderSystem::render() {
         renderer_.clear();
         collect();
     }
+    // By depth, joining order between equals: each camera goes after every one not deeper (std::stable_sort
+    // would allocate a buffer every frame for these few).
     order_.clear();
-    cameras_.forEach([&](CameraComponent& c) { order_.push_back(&c); });
-    std::stable_sort(order_.begin(), order_.end(),
-                     [](const CameraComponent* a, const CameraComponent* b) { return a->depth < b->depth; });
+    cameras_.forEach([&](CameraComponent& c) {
+        const auto at = std::upper_bound(order_.begin(), order_.end(), c.depth,
+                                         [](float d, const CameraComponent* o) { return d < o->depth; });
+        order_.insert(at, &c);
+    });
     stats_ = {};
     bool screenDrawn = false;
     for (CameraComponent* c : order_) {

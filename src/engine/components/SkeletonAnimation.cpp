@@ -15,9 +15,11 @@ SkeletonAnimation::SkeletonAnimation(std::shared_ptr<const skeleton::SkeletonDat
 
 skeleton::TrackEntryId SkeletonAnimation::play(const std::string& animation, bool loop, int track) {
     const skeleton::TrackEntryId id = state_.setAnimation(track, animation, loop);
-    if (skeleton::TrackEntry* e = state_.entry(id)) {
-        const std::string name = animation;
-        e->onComplete = [this, name](skeleton::TrackEntryId) { onAnimationComplete.raise(name); };
+    if (skeleton::TrackEntry* e = state_.entry(id); e && e->animation()) {
+        // The name lives in the skeleton data this component holds. Two pointers fit inside std::function, so the
+        // copy the state makes for each call allocates nothing.
+        const std::string* name = &e->animation()->name;
+        e->onComplete = [this, name](skeleton::TrackEntryId) { onAnimationComplete.raise(*name); };
     }
     return id;
 }
@@ -33,13 +35,8 @@ void SkeletonAnimation::submit(gfx::Renderer& renderer, const glm::mat4& world) 
         return;
     skeleton_.draw(list_);
     // Quads and meshes interleave by draw index; consecutive attachments on one page go out as one draw.
-    struct Piece {
-        int drawIndex;
-        const skeleton::AttachmentQuad* quad;
-        const skeleton::AttachmentMesh* mesh;
-    };
-    std::vector<Piece> pieces;
-    pieces.reserve(list_.quads.size() + list_.meshes.size());
+    std::vector<Piece>& pieces = pieces_;
+    pieces.clear();
     for (const auto& q : list_.quads)
         pieces.push_back({q.drawIndex, &q, nullptr});
     for (const auto& m : list_.meshes)
@@ -65,7 +62,7 @@ void SkeletonAnimation::submit(gfx::Renderer& renderer, const glm::mat4& world) 
         runVertex = vertices_.size();
         runIndex = indices_.size();
     };
-    auto emit = [&](const std::string& regionName, auto&& positions, auto&& uvs, std::size_t count,
+    auto emit = [&](std::string_view regionName, auto&& positions, auto&& uvs, std::size_t count,
                     const skeleton::Color& col, auto&& tris) {
         const gfx::AtlasRegion* region = atlas_->find(regionName);
         if (!region) {

@@ -44,6 +44,13 @@ private:
     skeleton::Skeleton skeleton_;
     skeleton::AnimationState state_;
     skeleton::SkeletonDrawList list_;
+    // The draw list's quads and meshes merged in draw order; kept so that a frame's submit allocates nothing.
+    struct Piece {
+        int drawIndex;
+        const skeleton::AttachmentQuad* quad;
+        const skeleton::AttachmentMesh* mesh;
+    };
+    std::vector<Piece> pieces_;
     std::vector<gfx::Vertex> vertices_;
     std::vector<std::uint32_t> indices_;
     bool warnedRegion_ = false;

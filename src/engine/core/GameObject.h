@@ -54,6 +54,9 @@ public:
 
     template <class T> T* getComponent() const;
     template <class T> std::vector<T*> getComponents() const;
+    // Calls fn(T&) for each live component of type T, in order, without building a list. fn must not add or
+    // remove components of this object.
+    template <class T, class F> void forEachComponent(F&& fn) const;
     // This object first, then children depth first.
     template <class T> T* getComponentInChildren(bool includeInactive = false) const;
     // This object first, then its parents.
@@ -106,6 +109,13 @@ template <class T> std::vector<T*> GameObject::getComponents() const {
             if (auto* t = dynamic_cast<T*>(c.get()))
                 out.push_back(t);
     return out;
+}
+
+template <class T, class F> void GameObject::forEachComponent(F&& fn) const {
+    for (const auto& c : components_)
+        if (!c->isDestroying())
+            if (auto* t = dynamic_cast<T*>(c.get()))
+                fn(*t);
 }
 
 template <class T> T* GameObject::getComponentInChildren(bool includeInactive) const {

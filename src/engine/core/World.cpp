@@ -189,8 +189,30 @@ void World::refreshComponent(Component& c) {
     }
 }
 
+class World::NodeList {
+public:
+    explicit NodeList(World& w) : world_(w), nodes(take(w)) {}
+    ~NodeList() { --world_.nodeListsInUse_; }
+    NodeList(const NodeList&) = delete;
+    NodeList& operator=(const NodeList&) = delete;
+
+private:
+    static std::vector<GameObject*>& take(World& w) {
+        if (w.nodeListsInUse_ == w.nodeLists_.size())
+            w.nodeLists_.emplace_back();
+        auto& list = w.nodeLists_[w.nodeListsInUse_++];
+        list.clear();
+        return list;
+    }
+    World& world_;
+
+public:
+    std::vector<GameObject*>& nodes;
+};
+
 void World::refreshSubtree(GameObject& root) {
-    std::vector<GameObject*> nodes;
+    NodeList list(*this);
+    std::vector<GameObject*>& nodes = list.nodes;
     collectSubtree(root, nodes);
     for (GameObject* o : nodes) {
         // A hook may have destroyed and flushed nothing (flush is deferred), so every node is still valid;
@@ -203,7 +225,8 @@ void World::refreshSubtree(GameObject& root) {
 // [SECTION] Destruction
 
 void World::markDestroying(GameObject& root) {
-    std::vector<GameObject*> nodes;
+    NodeList list(*this);
+    std::vector<GameObject*>& nodes = list.nodes;
     collectSubtree(root, nodes);
     for (GameObject* o : nodes) {
         o->destroying_ = true;

@@ -9,6 +9,7 @@
 #include "engine/time/Clock.h"
 #include "engine/tween/TweenScheduler.h"
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -101,6 +102,11 @@ private:
     void collectSubtree(GameObject& root, std::vector<GameObject*>& out) const;
     void markDestroying(GameObject& root);
     void releaseComponent(Component& c);
+    // Lists for subtree walks, one per nesting level (hooks called during a walk may start another), kept
+    // between walks so that activating, reparenting and destroying allocate nothing once they have grown.
+    class NodeList;
+    std::deque<std::vector<GameObject*>> nodeLists_;
+    std::size_t nodeListsInUse_ = 0;
 
     Clock clock_;
     RoutineScheduler routines_{clock_};

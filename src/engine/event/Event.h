@@ -5,6 +5,7 @@
 #include "engine/guard/Guard.h"
 
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -39,8 +40,10 @@ public:
     void unsubscribe(const Subscription& s) { list_->remove(s.id()); }
 
     void raise(Args... args) const {
-        // The snapshot keeps every listener alive even if it is removed while running.
-        std::vector<std::shared_ptr<Entry>> snapshot = list_->entries;
+        // The snapshot keeps every listener alive even if it is removed while running. Snapshot lists are kept
+        // by the event, one per level of nested raising, so that raising allocates nothing once they have grown.
+        Snapshot taken(list_);
+        const std::vector<std::shared_ptr<Entry>>& snapshot = taken.entries;
         bool sawDead = false;
         for (const auto& entry : snapshot) {
             if (entry->removed)
@@ -50,10 +53,10 @@ public:
                 sawDead = true;
                 continue;
             }
-            guardedCall(list_->name, [&] { entry->fn(args...); });
+            guardedCall(taken.list->name, [&] { entry->fn(args...); });
         }
         if (sawDead)
-            list_->purge();
+            taken.list->purge();
     }
     void operator()(Args... args) const { raise(std::forward<Args>(args)...); }
 
@@ -79,6 +82,8 @@ private:
         explicit List(std::string n) : name(std::move(n)) {}
         std::string name;
         std::vector<std::shared_ptr<Entry>> entries;
+        std::deque<std::vector<std::shared_ptr<Entry>>> snapshots;
+        std::size_t snapshotsInUse = 0;
         std::uint64_t nextId = 1;
         void remove(std::uint64_t id) override {
             for (auto it = entries.begin(); it != entries.end(); ++it) {
@@ -95,6 +100,27 @@ private:
         void purge() {
             std::erase_if(entries, [](const auto& e) { return e->removed; });
         }
+    };
+
+    // A copy of the list's entries in one of its kept snapshot lists, released (and emptied) at scope end.
+    struct Snapshot {
+        // Holds the list too: a listener may destroy the event itself.
+        explicit Snapshot(const std::shared_ptr<List>& l) : list(l), entries(take(*l)) {}
+        ~Snapshot() {
+            entries.clear();
+            --list->snapshotsInUse;
+        }
+        Snapshot(const Snapshot&) = delete;
+        Snapshot& operator=(const Snapshot&) = delete;
+        static std::vector<std::shared_ptr<Entry>>& take(List& l) {
+            if (l.snapshotsInUse == l.snapshots.size())
+                l.snapshots.emplace_back();
+            auto& s = l.snapshots[l.snapshotsInUse++];
+            s = l.entries;
+            return s;
+        }
+        std::shared_ptr<List> list;
+        std::vector<std::shared_ptr<Entry>>& entries;
     };
 
     Subscription add(Listener fn, std::function<bool()> alive) {

@@ -230,11 +230,16 @@ void Renderer::render(const Camera& camera, const FramebufferRef& screen) {
         else
             ++stats_.itemsCulled;
     }
-    // Submission order breaks ties: the index list is already in it and the sort is stable.
-    std::stable_sort(visible_.begin(), visible_.end(), [&](std::uint32_t a, std::uint32_t b) {
+    // Submission order (the index) breaks ties; an unstable sort on the full key gives the stable order without
+    // the buffer std::stable_sort allocates.
+    std::sort(visible_.begin(), visible_.end(), [&](std::uint32_t a, std::uint32_t b) {
         const Item& x = items_[a];
         const Item& y = items_[b];
-        return x.rank != y.rank ? x.rank < y.rank : x.order < y.order;
+        if (x.rank != y.rank)
+            return x.rank < y.rank;
+        if (x.order != y.order)
+            return x.order < y.order;
+        return a < b;
     });
     stats_.itemsDrawn = static_cast<int>(visible_.size());
     if (visible_.empty())

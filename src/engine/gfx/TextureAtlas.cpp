@@ -39,7 +39,7 @@ std::unique_ptr<TextureAtlas> TextureAtlas::parse(std::string_view json, const s
     }
     return atlas;
 }
-const AtlasRegion* TextureAtlas::find(const std::string& name) const {
+const AtlasRegion* TextureAtlas::find(std::string_view name) const {
     auto it = regions_.find(name);
     return it == regions_.end() ? nullptr : &it->second;
 }

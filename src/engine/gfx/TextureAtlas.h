@@ -35,20 +35,20 @@ public:
     static std::unique_ptr<TextureAtlas> parse(std::string_view json, const std::string& name,
                                                const PageLoader& loadPage);
 
-    const AtlasRegion* find(const std::string& name) const;
+    const AtlasRegion* find(std::string_view name) const;
     // The region as a sprite in world units, or nullopt when the atlas has no such region.
     std::optional<Sprite> sprite(const std::string& name) const;
 
     float scale() const { return scale_; }
     float pixelsPerUnit() const { return pixelsPerUnit_; }
     const std::vector<std::shared_ptr<Texture>>& pages() const { return pages_; }
-    const std::map<std::string, AtlasRegion>& regions() const { return regions_; }
+    const std::map<std::string, AtlasRegion, std::less<>>& regions() const { return regions_; }
 
 private:
     float scale_ = 1.0f;
     float pixelsPerUnit_ = 100.0f;
     std::vector<std::shared_ptr<Texture>> pages_;
-    std::map<std::string, AtlasRegion> regions_;
+    std::map<std::string, AtlasRegion, std::less<>> regions_; // looked up by view: no key string per call
 };
 
 } // namespace engine::gfx

@@ -89,7 +89,13 @@ BodyId idOfObject(const btCollisionObject* obj) {
 class OverlapCollector : public btCollisionWorld::ContactResultCallback {
 public:
     OverlapCollector(const SlotMap<Body, BodyId>& bodies, const btCollisionObject* probe, uint32_t layerMask)
-        : bodies_(bodies), probe_(probe), layerMask_(layerMask) {}
+        : hits(own_), bodies_(bodies), probe_(probe), layerMask_(layerMask) {}
+    // Appends to out instead (cleared first): a list kept between steps.
+    OverlapCollector(const SlotMap<Body, BodyId>& bodies, const btCollisionObject* probe, uint32_t layerMask,
+                     std::vector<std::pair<BodyId, int>>& out)
+        : hits(out), bodies_(bodies), probe_(probe), layerMask_(layerMask) {
+        hits.clear();
+    }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
@@ -109,7 +115,11 @@ public:
         return 0;
     }
 
-    std::vector<std::pair<BodyId, int>> hits;
+private:
+    std::vector<std::pair<BodyId, int>> own_; // before hits, which may refer to it
+
+public:
+    std::vector<std::pair<BodyId, int>>& hits;
 
 private:
     const SlotMap<Body, BodyId>& bodies_;
@@ -132,6 +142,16 @@ struct PhysicsWorld::Impl {
     std::map<uint64_t, TriggerId> triggerOrder;
     uint64_t nextSerial = 1;
     uint64_t steps = 0;
+    // The trigger pass's lists, kept between steps so that a step allocates nothing once they have grown.
+    struct Report {
+        TriggerId trigger;
+        BodyId body;
+        uint64_t userId;
+        bool enter;
+    };
+    std::vector<Report> reports;
+    std::vector<std::pair<BodyId, int>> hits;
+    std::vector<std::pair<uint64_t, BodyId>> inside;
     float accumulator = 0.0f;
 
     Impl(const PhysicsSettings& s) : settings(s) { world.setGravity(toBt(s.gravity)); }
@@ -266,18 +286,15 @@ void PhysicsWorld::step() {
 
     // Triggers: find who is inside now, then report the differences once everything is known, so callbacks
     // that change the world do not disturb the detection.
-    struct Report {
-        TriggerId trigger;
-        BodyId body;
-        uint64_t userId;
-        bool enter;
-    };
-    std::vector<Report> reports;
+    // Trigger callbacks never step the world, so the kept lists are not in use twice.
+    std::vector<Impl::Report>& reports = m.reports;
+    reports.clear();
     for (auto& [tserial, tid] : m.triggerOrder) {
         Trigger& t = *m.triggers.get(tid);
-        OverlapCollector collector(m.bodies, t.object.get(), t.def.layerMask);
+        OverlapCollector collector(m.bodies, t.object.get(), t.def.layerMask, m.hits);
         m.world.contactTest(t.object.get(), collector);
-        std::vector<std::pair<uint64_t, BodyId>> now;
+        std::vector<std::pair<uint64_t, BodyId>>& now = m.inside;
+        now.clear();
         for (auto& [bid, child] : collector.hits)
             now.emplace_back(m.bodies.get(bid)->serial, bid);
         std::sort(now.begin(), now.end(), [](auto& a, auto& b) { return a.first < b.first; });
@@ -297,9 +314,9 @@ void PhysicsWorld::step() {
                 ++j;
             }
         }
-        t.inside = std::move(now);
+        t.inside.assign(now.begin(), now.end());
     }
-    for (const Report& r : reports) {
+    for (const Impl::Report& r : reports) {
         Trigger* t = m.triggers.get(r.trigger);
         if (!t)
             continue;

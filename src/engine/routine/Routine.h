@@ -2,6 +2,7 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <utility>
@@ -37,6 +38,10 @@ struct RoutinePromise {
     std::exception_ptr error;
 
     Routine get_return_object() noexcept;
+    // Frames come from per-thread free lists by size, so a routine started in steady play reuses the frame of
+    // one that finished instead of allocating.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size) noexcept;
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() noexcept {}

@@ -35,7 +35,18 @@ RoutineScheduler::~RoutineScheduler() {
 RoutineHandle RoutineScheduler::start(Routine routine, std::uint64_t owner, std::string name) {
     if (!routine.valid())
         return {};
-    auto entry = std::make_unique<Entry>();
+    std::unique_ptr<Entry> entry;
+    if (spare_.empty()) {
+        entry = std::make_unique<Entry>();
+    } else {
+        // A finished entry: its frame stack keeps its capacity.
+        entry = std::move(spare_.back());
+        spare_.pop_back();
+        entry->done = false;
+        entry->stopRequested = false;
+        entry->executing = false;
+        entry->stack.clear();
+    }
     entry->id = nextId_++;
     entry->owner = owner;
     entry->name = std::move(name);
@@ -204,7 +215,18 @@ std::size_t RoutineScheduler::count() const {
 }
 
 void RoutineScheduler::compact() {
-    std::erase_if(entries_, [](const std::unique_ptr<Entry>& e) { return e->done; });
+    // Finished entries are kept for the next starts, up to a bound; the live ones keep their start order.
+    std::size_t live = 0;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        if (!entries_[i]->done) {
+            if (live != i)
+                entries_[live] = std::move(entries_[i]);
+            ++live;
+        } else if (spare_.size() < MAX_SPARE_ENTRIES) {
+            spare_.push_back(std::move(entries_[i]));
+        }
+    }
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(live), entries_.end());
 }
 
 } // namespace engine

@@ -56,6 +56,8 @@ private:
 
     const Clock& clock_;
     std::vector<std::unique_ptr<Entry>> entries_; // in start order; ids increase
+    static constexpr std::size_t MAX_SPARE_ENTRIES = 256;
+    std::vector<std::unique_ptr<Entry>> spare_; // finished entries kept for reuse (done, no frames)
     std::uint64_t nextId_ = 1;
     int depth_ = 0; // nesting of tick/start, so entries are only erased at the outermost level
 };

@@ -333,7 +333,7 @@ void AnimationState::dispatch() {
     dispatching_ = false;
 }
 
-void AnimationState::applyEntry(const TrackEntry& e, LocalPose& pose) const {
+void AnimationState::applyEntry(const TrackEntry& e, LocalPose& pose, std::size_t depth) const {
     if (e.trackTime_ < 0)
         return;
     const TrackEntry* from = entry(e.mixingFrom_);
@@ -341,9 +341,13 @@ void AnimationState::applyEntry(const TrackEntry& e, LocalPose& pose) const {
         e.animation_->apply(*data_, pose, e.animationTime());
         return;
     }
-    LocalPose a = pose;
-    applyEntry(*from, a);
-    LocalPose b = pose;
+    while (mixPoses_.size() < 2 * (depth + 1))
+        mixPoses_.push_back(std::make_unique<LocalPose>());
+    LocalPose& a = *mixPoses_[2 * depth];
+    LocalPose& b = *mixPoses_[2 * depth + 1];
+    a = pose;
+    applyEntry(*from, a, depth + 1);
+    b = pose;
     e.animation_->apply(*data_, b, e.animationTime());
     blend(a, b, std::clamp(e.mixTime_ / e.mixDuration, 0.0f, 1.0f), pose);
 }
@@ -352,10 +356,10 @@ void AnimationState::apply(Skeleton& skeleton) const {
     if (skeleton.data().bones.size() != data_->bones.size() || skeleton.data().slots.size() != data_->slots.size())
         throw std::invalid_argument("Skeleton does not match the animation state's skeleton data");
     LocalPose& pose = skeleton.pose();
-    pose = data_->setupPose();
+    data_->resetToSetupPose(pose);
     for (TrackEntryId id : tracks_)
         if (const TrackEntry* e = entry(id))
-            applyEntry(*e, pose);
+            applyEntry(*e, pose, 0);
     skeleton.updateWorldTransform();
 }
 

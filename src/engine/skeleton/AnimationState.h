@@ -5,6 +5,7 @@
 #include "engine/slots/SlotMap.h"
 
 #include <functional>
+#include <memory>
 
 namespace engine::skeleton {
 
@@ -118,7 +119,7 @@ private:
     void replace(int track, TrackEntryId id);
     void advance(TrackEntry& e, TrackEntryId id, float dt, bool fireEvents);
     TrackEntryId& trackRef(int track);
-    void applyEntry(const TrackEntry& e, LocalPose& pose) const;
+    void applyEntry(const TrackEntry& e, LocalPose& pose, std::size_t depth) const;
     void dispatch();
     const Animation* find(const std::string& name) const;
 
@@ -127,6 +128,9 @@ private:
     std::vector<TrackEntryId> tracks_;
     std::vector<Queued> queue_;
     std::vector<const Event*> scratch_;
+    // Two poses per level of crossfade nesting, kept between frames so that blending allocates nothing; each in
+    // its own allocation so that a deeper level added during a blend leaves the outer levels' poses in place.
+    mutable std::vector<std::unique_ptr<LocalPose>> mixPoses_;
     bool dispatching_ = false;
 };
 

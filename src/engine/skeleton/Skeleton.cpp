@@ -27,7 +27,7 @@ Skeleton::Skeleton(std::shared_ptr<const SkeletonData> data, uint64_t userId)
 }
 
 void Skeleton::setToSetupPose() {
-    pose_ = data_->setupPose();
+    data_->resetToSetupPose(pose_);
 }
 
 void Skeleton::updateWorldTransform() {
@@ -48,7 +48,8 @@ glm::vec2 Skeleton::boneWorldPosition(const std::string& bone) const {
 }
 
 void Skeleton::draw(SkeletonDrawList& out) const {
-    out.clear();
+    out.quads.clear(); // trivially destructible: the capacity stays
+    std::size_t meshes = 0;
     int drawIndex = 0;
     for (int slotIndex : pose_.drawOrder) {
         const auto s = static_cast<size_t>(slotIndex);
@@ -66,7 +67,7 @@ void Skeleton::draw(SkeletonDrawList& out) const {
         if (a.type == AttachmentType::Region) {
             const Affine2 m = bone * Affine2::fromLocal({a.x, a.y, a.rotation, a.scaleX, a.scaleY});
             const float hw = a.width * 0.5f, hh = a.height * 0.5f;
-            AttachmentQuad q;
+            AttachmentQuad& q = out.quads.emplace_back();
             q.region = a.region;
             const glm::vec2 corners[4] = {m.apply(-hw, -hh), m.apply(hw, -hh), m.apply(hw, hh), m.apply(-hw, hh)};
             for (size_t k = 0; k < 4; ++k)
@@ -74,10 +75,14 @@ void Skeleton::draw(SkeletonDrawList& out) const {
             q.uvs = {glm::vec2(0, 0), glm::vec2(1, 0), glm::vec2(1, 1), glm::vec2(0, 1)};
             q.color = color;
             q.drawIndex = drawIndex++;
-            out.quads.push_back(std::move(q));
         } else {
-            AttachmentMesh mesh;
+            // Overwritten in place: the vectors keep the capacity of earlier draws.
+            if (meshes == out.meshes.size())
+                out.meshes.emplace_back();
+            AttachmentMesh& mesh = out.meshes[meshes++];
             mesh.region = a.region;
+            mesh.vertices.clear();
+            mesh.uvs.clear();
             for (size_t k = 0; k + 1 < a.vertices.size(); k += 2)
                 mesh.vertices.emplace_back(bone.apply(a.vertices[k], a.vertices[k + 1]), z);
             for (size_t k = 0; k + 1 < a.uvs.size(); k += 2)
@@ -85,9 +90,10 @@ void Skeleton::draw(SkeletonDrawList& out) const {
             mesh.triangles = a.triangles;
             mesh.color = color;
             mesh.drawIndex = drawIndex++;
-            out.meshes.push_back(std::move(mesh));
         }
     }
+    // Meshes beyond this draw's count go (they are rare and seldom toggle).
+    out.meshes.erase(out.meshes.begin() + static_cast<std::ptrdiff_t>(meshes), out.meshes.end());
 }
 
 } // namespace engine::skeleton

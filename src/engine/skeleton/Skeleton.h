@@ -6,6 +6,8 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include <string_view>
+
 namespace engine::skeleton {
 
 // Column-major 2D affine transform: world = (a*x + b*y + tx, c*x + d*y + ty).
@@ -18,8 +20,9 @@ struct Affine2 {
 
 // A region attachment as four world-space corners: bottom-left, bottom-right, top-right, top-left of the region.
 // uvs are region-relative ((0, 0) bottom-left, (1, 1) top-right); the renderer maps them into the atlas page.
+// region views the attachment's name in the skeleton's data, valid while the Skeleton that drew it lives.
 struct AttachmentQuad {
-    std::string region;
+    std::string_view region;
     std::array<glm::vec3, 4> vertices;
     std::array<glm::vec2, 4> uvs;
     Color color;
@@ -27,7 +30,7 @@ struct AttachmentQuad {
 };
 
 struct AttachmentMesh {
-    std::string region;
+    std::string_view region;
     std::vector<glm::vec3> vertices;
     std::vector<glm::vec2> uvs; // region-relative like AttachmentQuad::uvs
     std::vector<uint16_t> triangles;
@@ -35,6 +38,8 @@ struct AttachmentMesh {
     int drawIndex = 0;
 };
 
+// Filled by Skeleton::draw, which reuses the lists' capacity and the meshes' buffers of the previous draw: a
+// skeleton drawn every frame allocates only when it shows more than before.
 struct SkeletonDrawList {
     std::vector<AttachmentQuad> quads;
     std::vector<AttachmentMesh> meshes;

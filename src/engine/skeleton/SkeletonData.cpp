@@ -140,15 +140,22 @@ const Animation* SkeletonData::findAnimation(const std::string& n) const {
 
 LocalPose SkeletonData::setupPose() const {
     LocalPose p;
-    p.bones.reserve(bones.size());
-    for (const BoneData& b : bones)
-        p.bones.push_back(b.setup);
-    for (size_t i = 0; i < slots.size(); ++i) {
-        p.slotColors.push_back(slots[i].color);
-        p.slotAttachments.push_back(slots[i].attachment);
-        p.drawOrder.push_back(static_cast<int>(i));
-    }
+    resetToSetupPose(p);
     return p;
+}
+
+void SkeletonData::resetToSetupPose(LocalPose& p) const {
+    p.bones.resize(bones.size());
+    for (size_t i = 0; i < bones.size(); ++i)
+        p.bones[i] = bones[i].setup;
+    p.slotColors.resize(slots.size());
+    p.slotAttachments.resize(slots.size());
+    p.drawOrder.resize(slots.size());
+    for (size_t i = 0; i < slots.size(); ++i) {
+        p.slotColors[i] = slots[i].color;
+        p.slotAttachments[i] = slots[i].attachment;
+        p.drawOrder[i] = static_cast<int>(i);
+    }
 }
 
 } // namespace engine::skeleton

@@ -150,6 +150,8 @@ struct SkeletonData {
     int findSlot(const std::string& name) const;
     const Animation* findAnimation(const std::string& name) const;
     LocalPose setupPose() const;
+    // Puts the setup pose into pose, reusing its buffers (no allocation once it has held this skeleton's pose).
+    void resetToSetupPose(LocalPose& pose) const;
 };
 
 } // namespace engine::skeleton

@@ -57,9 +57,53 @@ struct Placed {
     float penX, penY;
 };
 
-// Shapes one paragraph, switching fonts where the chain says; neutral characters stay with their neighbours.
-std::vector<Glyph> shapeParagraph(const FontChain& fonts, const std::vector<char32_t>& text, int size) {
-    std::vector<std::size_t> fontOf(text.size());
+struct Line {
+    std::size_t paragraph;
+    std::size_t begin, end; // glyph range, trailing spaces excluded
+    float width;
+};
+
+// Everything a layout works in, kept per thread from layout to layout: once the lists have grown to the texts
+// laid out, laying out allocates nothing (the shaping buffer is made once too).
+struct Workspace {
+    std::vector<char32_t> text;
+    std::vector<std::vector<char32_t>> paragraphs; // the first paragraphCount are this layout's
+    std::vector<std::vector<Glyph>> shaped;
+    std::vector<std::vector<float>> penOf; // pen x before each glyph, plus the end
+    std::size_t paragraphCount = 0;
+    std::vector<std::size_t> fontOf;
+    std::vector<Line> lines;
+    std::vector<Placed> placed;
+    hb_buffer_t* buffer = hb_buffer_create();
+
+    Workspace() = default;
+    Workspace(const Workspace&) = delete;
+    Workspace& operator=(const Workspace&) = delete;
+    ~Workspace() { hb_buffer_destroy(buffer); }
+
+    std::vector<char32_t>& addParagraph() {
+        if (paragraphCount == paragraphs.size()) {
+            paragraphs.emplace_back();
+            shaped.emplace_back();
+            penOf.emplace_back();
+        }
+        auto& p = paragraphs[paragraphCount++];
+        p.clear();
+        return p;
+    }
+};
+
+Workspace& workspace() {
+    thread_local Workspace w;
+    return w;
+}
+
+// Shapes one paragraph into glyphs, switching fonts where the chain says; neutral characters stay with their
+// neighbours.
+void shapeParagraph(const FontChain& fonts, const std::vector<char32_t>& text, int size, Workspace& w,
+                    std::vector<Glyph>& glyphs) {
+    std::vector<std::size_t>& fontOf = w.fontOf;
+    fontOf.assign(text.size(), 0);
     for (std::size_t i = 0; i < text.size(); ++i) {
         const bool neutral = text[i] < 0x80 && !std::isalnum(static_cast<int>(text[i]));
         if (neutral && i > 0 && fonts.font(fontOf[i - 1]).hasGlyph(text[i]))
@@ -67,8 +111,8 @@ std::vector<Glyph> shapeParagraph(const FontChain& fonts, const std::vector<char
         else
             fontOf[i] = fonts.fontFor(text[i]);
     }
-    std::vector<Glyph> glyphs;
-    hb_buffer_t* buf = hb_buffer_create();
+    glyphs.clear();
+    hb_buffer_t* buf = w.buffer;
     std::size_t runStart = 0;
     while (runStart < text.size()) {
         std::size_t runEnd = runStart + 1;
@@ -90,39 +134,36 @@ std::vector<Glyph> shapeParagraph(const FontChain& fonts, const std::vector<char
                               pos[g].y_offset / 64.0f, info[g].cluster});
         runStart = runEnd;
     }
-    hb_buffer_destroy(buf);
-    return glyphs;
 }
 
-struct Line {
-    std::size_t paragraph;
-    std::size_t begin, end; // glyph range, trailing spaces excluded
-    float width;
-};
-
-TextMesh layoutOnce(const FontChain& fonts, GlyphAtlas& atlas, const std::vector<char32_t>& all,
-                    const TextStyle& style) {
+void layoutOnce(const FontChain& fonts, GlyphAtlas& atlas, const std::vector<char32_t>& all, const TextStyle& style,
+                Workspace& w, TextMesh& mesh) {
     const int size = std::max(1, style.size);
-    TextMesh mesh;
+    mesh.vertices.clear();
+    mesh.indices.clear();
     mesh.texture = &atlas.texture();
     mesh.atlasGeneration = atlas.generation();
 
-    std::vector<std::vector<char32_t>> paragraphs(1);
+    w.paragraphCount = 0;
+    std::vector<char32_t>* paragraph = &w.addParagraph();
     for (char32_t c : all) {
         if (c == '\n')
-            paragraphs.emplace_back();
+            paragraph = &w.addParagraph();
         else if (c != '\r')
-            paragraphs.back().push_back(c);
+            paragraph->push_back(c);
     }
 
-    std::vector<std::vector<Glyph>> shaped;
-    std::vector<std::vector<float>> penOf; // pen x before each glyph, plus the end
-    std::vector<Line> lines;
-    for (std::size_t p = 0; p < paragraphs.size(); ++p) {
+    const auto& paragraphs = w.paragraphs;
+    auto& shaped = w.shaped;
+    auto& penOf = w.penOf;
+    auto& lines = w.lines;
+    lines.clear();
+    for (std::size_t p = 0; p < w.paragraphCount; ++p) {
         const auto& text = paragraphs[p];
-        shaped.push_back(shapeParagraph(fonts, text, size));
-        const auto& g = shaped.back();
-        std::vector<float> x(g.size() + 1, 0.0f);
+        shapeParagraph(fonts, text, size, w, shaped[p]);
+        const auto& g = shaped[p];
+        std::vector<float>& x = penOf[p];
+        x.assign(g.size() + 1, 0.0f);
         for (std::size_t i = 0; i < g.size(); ++i)
             x[i + 1] = x[i] + g[i].advance;
         auto spaceAt = [&](std::size_t i) { return isSpace(text[g[i].cluster]); };
@@ -158,7 +199,6 @@ TextMesh layoutOnce(const FontChain& fonts, GlyphAtlas& atlas, const std::vector
             }
         }
         closeLine(start, g.size());
-        penOf.push_back(std::move(x));
     }
 
     const LineMetrics m = fonts.font(0).metrics(size);
@@ -171,7 +211,8 @@ TextMesh layoutOnce(const FontChain& fonts, GlyphAtlas& atlas, const std::vector
     mesh.boundsMin = {std::numeric_limits<float>::max(), top - blockHeight};
     mesh.boundsMax = {std::numeric_limits<float>::lowest(), top};
 
-    std::vector<Placed> placed;
+    std::vector<Placed>& placed = w.placed;
+    placed.clear();
     for (std::size_t k = 0; k < lines.size(); ++k) {
         const Line& line = lines[k];
         const float x0 = style.align == HAlign::Left     ? 0.0f
@@ -213,7 +254,6 @@ TextMesh layoutOnce(const FontChain& fonts, GlyphAtlas& atlas, const std::vector
     if (style.outline > 0)
         emit(style.outline, {0, 0}, style.outlineColor);
     emit(0, {0, 0}, style.color);
-    return mesh;
 }
 
 } // namespace
@@ -229,12 +269,19 @@ gfx::GeometryDraw TextMesh::draw(const glm::mat4& world, gfx::DrawOrder order) c
 }
 
 TextMesh layoutText(const FontChain& fonts, GlyphAtlas& atlas, std::string_view utf8, const TextStyle& style) {
-    const std::vector<char32_t> text = decodeUtf8(utf8);
-    TextMesh mesh = layoutOnce(fonts, atlas, text, style);
+    TextMesh mesh;
+    layoutText(fonts, atlas, utf8, style, mesh);
+    return mesh;
+}
+
+void layoutText(const FontChain& fonts, GlyphAtlas& atlas, std::string_view utf8, const TextStyle& style,
+                TextMesh& mesh) {
+    Workspace& w = workspace();
+    decodeUtf8(utf8, w.text);
+    layoutOnce(fonts, atlas, w.text, style, w, mesh);
     // The atlas filled up while this text was rasterised: earlier quads point at forgotten glyphs.
     if (mesh.atlasGeneration != atlas.generation())
-        mesh = layoutOnce(fonts, atlas, text, style);
-    return mesh;
+        layoutOnce(fonts, atlas, w.text, style, w, mesh);
 }
 
 } // namespace engine::text

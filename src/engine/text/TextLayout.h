@@ -49,5 +49,8 @@ struct TextMesh {
 
 // Shadow quads come first, then outlines, then fills, so no glyph's outline covers a neighbour's fill.
 TextMesh layoutText(const FontChain& fonts, GlyphAtlas& atlas, std::string_view utf8, const TextStyle& style);
+// The same into mesh, reusing its buffers: laying the same or a shorter text out again allocates nothing.
+void layoutText(const FontChain& fonts, GlyphAtlas& atlas, std::string_view utf8, const TextStyle& style,
+                TextMesh& mesh);
 
 } // namespace engine::text

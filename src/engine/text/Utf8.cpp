@@ -4,6 +4,12 @@ namespace engine::text {
 
 std::vector<char32_t> decodeUtf8(std::string_view s) {
     std::vector<char32_t> out;
+    decodeUtf8(s, out);
+    return out;
+}
+
+void decodeUtf8(std::string_view s, std::vector<char32_t>& out) {
+    out.clear();
     out.reserve(s.size());
     std::size_t i = 0;
     while (i < s.size()) {
@@ -33,7 +39,6 @@ std::vector<char32_t> decodeUtf8(std::string_view s) {
         out.push_back(cp);
         i += extra + 1;
     }
-    return out;
 }
 
 } // namespace engine::text

@@ -260,7 +260,9 @@ void TweenScheduler::step(float deltaTime, float unscaledDeltaTime) {
 void TweenScheduler::compact() {
     if (stepping_ > 0)
         return;
-    std::vector<Node*> finished;
+    // The kept list is taken for the pass (a compaction nested in a free gets an empty one) and given back.
+    std::vector<Node*> finished = std::move(finished_);
+    finished.clear();
     std::erase_if(top_, [&](Node* n) {
         if (!n->dead && !n->completed)
             return false;
@@ -269,6 +271,9 @@ void TweenScheduler::compact() {
     });
     for (Node* n : finished)
         free(*n);
+    finished.clear();
+    if (finished.capacity() > finished_.capacity())
+        finished_ = std::move(finished);
 }
 
 void TweenScheduler::killAll() {

@@ -143,6 +143,7 @@ private:
     std::vector<Node*> top_;
     Ease defaultEase_ = Ease::OutQuad;
     int stepping_ = 0;
+    std::vector<Node*> finished_; // compact's list, kept between steps
 };
 
 template <class T>

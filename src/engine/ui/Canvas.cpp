@@ -43,9 +43,10 @@ std::optional<glm::vec4> intersect(const std::optional<glm::vec4>& a, const glm:
 void layoutTexts(const GameObject& object) {
     if (!object.activeSelf())
         return;
-    for (const RichText* t : object.getComponents<RichText>())
-        if (t->isActiveAndEnabled())
-            t->prepare();
+    object.forEachComponent<RichText>([](const RichText& t) {
+        if (t.isActiveAndEnabled())
+            t.prepare();
+    });
     for (const Transform* child : object.transform().children())
         layoutTexts(child->gameObject());
 }
@@ -54,9 +55,11 @@ void layoutTexts(const GameObject& object) {
 bool textsCurrent(const GameObject& object) {
     if (!object.activeSelf())
         return true;
-    for (const RichText* t : object.getComponents<RichText>())
-        if (t->isActiveAndEnabled() && !t->layoutCurrent())
-            return false;
+    bool current = true;
+    object.forEachComponent<RichText>(
+        [&current](const RichText& t) { current = current && !(t.isActiveAndEnabled() && !t.layoutCurrent()); });
+    if (!current)
+        return false;
     for (const Transform* child : object.transform().children())
         if (!textsCurrent(child->gameObject()))
             return false;
@@ -67,14 +70,16 @@ void submitTree(const GameObject& object, gfx::Renderer& renderer, const gfx::Dr
                 std::optional<glm::vec4> clip) {
     if (!object.activeSelf())
         return;
-    for (const CanvasGroup* g : object.getComponents<CanvasGroup>())
-        if (g->enabled())
-            alpha = g->ignoreParentGroups() ? g->alpha() : alpha * g->alpha();
+    object.forEachComponent<CanvasGroup>([&alpha](const CanvasGroup& g) {
+        if (g.enabled())
+            alpha = g.ignoreParentGroups() ? g.alpha() : alpha * g.alpha();
+    });
     gfx::DrawOrder order = base;
     order.clip = clip;
-    for (const Graphic* g : object.getComponents<Graphic>())
-        if (g->isActiveAndEnabled())
-            g->submit(renderer, order, alpha);
+    object.forEachComponent<Graphic>([&](const Graphic& g) {
+        if (g.isActiveAndEnabled())
+            g.submit(renderer, order, alpha);
+    });
     if (const RectMask* mask = object.getComponent<RectMask>(); mask && mask->isActiveAndEnabled())
         if (const auto* rt = object.getComponent<RectTransform>()) {
             const Rect b = rt->worldBounds();
@@ -103,12 +108,19 @@ void Canvas::onDisable() {
 
 std::vector<Canvas*> Canvas::all(const World& world) {
     std::vector<Canvas*> out;
-    for (const auto& h : registry())
-        if (Canvas* c = h.get(); c && &c->world() == &world && c->isActiveAndEnabled() && c->isRootCanvas())
-            out.push_back(c);
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortOrder_ < b->sortOrder_; });
+    all(world, out);
     return out;
+}
+
+void Canvas::all(const World& world, std::vector<Canvas*>& out) {
+    out.clear();
+    for (const auto& h : registry())
+        if (Canvas* c = h.get(); c && &c->world() == &world && c->isActiveAndEnabled() && c->isRootCanvas()) {
+            // After every canvas not above it: sorted, creation order between equals, and no sort buffer.
+            const auto at = std::upper_bound(out.begin(), out.end(), c->sortOrder_,
+                                             [](int s, const Canvas* o) { return s < o->sortOrder_; });
+            out.insert(at, c);
+        }
 }
 
 bool Canvas::isRootCanvas() const {

@@ -51,6 +51,8 @@ public:
 
     // Enabled root canvases of a world, by ascending sortOrder (creation order between equals).
     static std::vector<Canvas*> all(const World& world);
+    // The same into out (cleared first), for callers that keep a list from frame to frame.
+    static void all(const World& world, std::vector<Canvas*>& out);
 
 protected:
     void awake() override;

@@ -7,8 +7,10 @@
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <glm/gtc/constants.hpp>
+#include <span>
 
 namespace engine::ui {
 namespace {
@@ -133,17 +135,22 @@ void Image::buildGeometry(std::vector<gfx::Vertex>& v, std::vector<std::uint32_t
         // A fan from the centre: the sweep's edge points plus every corner it passes.
         const float sweep = glm::two_pi<float>() * fillAmount_;
         const float sign = fillClockwise_ ? 1.0f : -1.0f;
-        std::vector<float> angles{0.0f};
+        // The start, the corners passed (at most four) and the end of the sweep.
+        std::array<float, 6> angleBuffer{0.0f};
+        std::size_t angleCount = 1;
         const float corners[4] = {std::atan2(r.width, r.height), glm::pi<float>() - std::atan2(r.width, r.height),
                                   glm::pi<float>() + std::atan2(r.width, r.height),
                                   glm::two_pi<float>() - std::atan2(r.width, r.height)};
         for (float c : corners) {
             const float a = fillClockwise_ ? c : glm::two_pi<float>() - c;
             if (a < sweep)
-                angles.push_back(a);
+                angleBuffer[angleCount++] = a;
         }
-        std::sort(angles.begin(), angles.end());
-        angles.push_back(sweep);
+        for (std::size_t i = 1; i < angleCount; ++i) // insertion sort: at most five
+            for (std::size_t j = i; j > 0 && angleBuffer[j] < angleBuffer[j - 1]; --j)
+                std::swap(angleBuffer[j], angleBuffer[j - 1]);
+        angleBuffer[angleCount++] = sweep;
+        const std::span<const float> angles(angleBuffer.data(), angleCount);
         const auto centre = static_cast<std::uint32_t>(v.size());
         const glm::vec2 c = r.center();
         const glm::vec2 ct = uvAt(r, uv, c);
@@ -167,8 +174,11 @@ void Image::submit(gfx::Renderer& renderer, const gfx::DrawOrder& order, float g
     const glm::vec4 c = drawColor(groupAlpha);
     if (c.a <= 0.0f)
         return;
-    std::vector<gfx::Vertex> v;
-    std::vector<std::uint32_t> idx;
+    // The renderer copies submitted geometry, so one pair of buffers serves every image (main thread only).
+    static std::vector<gfx::Vertex> v;
+    static std::vector<std::uint32_t> idx;
+    v.clear();
+    idx.clear();
     buildGeometry(v, idx, c);
     if (idx.empty())
         return;

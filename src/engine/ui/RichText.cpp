@@ -102,7 +102,21 @@ const RichText::Layout& RichText::layout() const {
     if (valid_ && laidOutRect_ == canvasRect && laidOutPixelSize_ == pixelSize &&
         laidOutGeneration_ == atlas->generation())
         return layout_;
-    layout_ = {};
+    // The pieces of the last layout are laid out again in place, so a text that changes (a score counting up)
+    // reuses their buffers instead of allocating new ones.
+    std::size_t piecesUsed = 0;
+    auto nextPiece = [this, &piecesUsed]() -> Piece& {
+        if (piecesUsed == layout_.pieces.size())
+            layout_.pieces.emplace_back();
+        Piece& p = layout_.pieces[piecesUsed++];
+        p.offset = glm::vec2(0.0f);
+        p.tagged = false;
+        return p;
+    };
+    layout_.sprites.clear();
+    layout_.bounds = {};
+    layout_.caret = glm::vec2(0.0f);
+    layout_.lines = 0;
     const float k = static_cast<float>(pixelSize) / static_cast<float>(fontSize_);
     const Rect r{canvasRect.x * k, canvasRect.y * k, canvasRect.width * k, canvasRect.height * k};
     const glm::vec2 align = anchorFraction(alignment_);
@@ -117,14 +131,13 @@ const RichText::Layout& RichText::layout() const {
                           : align.y == 0.0f ? text::VAlign::Bottom
                                             : text::VAlign::Middle;
         s.wrapWidth = wrap_ ? std::max(1.0f, r.width) : 0.0f;
-        Piece p;
-        p.mesh = text::layoutText(*fonts, *atlas, text_, s);
+        Piece& p = nextPiece();
+        text::layoutText(*fonts, *atlas, text_, s, p.mesh);
         p.offset = r.min() + r.size() * align;
         layout_.bounds = {p.offset.x + p.mesh.boundsMin.x, p.offset.y + p.mesh.boundsMin.y, p.mesh.size().x,
                           p.mesh.size().y};
         layout_.caret = p.offset + p.mesh.caret;
         layout_.lines = p.mesh.lineCount;
-        layout_.pieces.push_back(std::move(p));
     } else {
         const std::vector<RichLine> lines = parseRichText(text_);
         const float blockHeight = (m.ascender - m.descender) + lineHeight * static_cast<float>(lines.size() - 1);
@@ -137,7 +150,7 @@ const RichText::Layout& RichText::layout() const {
         for (std::size_t k = 0; k < lines.size(); ++k) {
             const float lineTop = top - lineHeight * static_cast<float>(k);
             const float baseline = lineTop - m.ascender;
-            const std::size_t firstPiece = layout_.pieces.size(), firstSprite = layout_.sprites.size();
+            const std::size_t firstPiece = piecesUsed, firstSprite = layout_.sprites.size();
             float pen = 0.0f;
             for (const RichRun& run : lines[k].runs) {
                 if (run.sprite >= 0) {
@@ -152,15 +165,14 @@ const RichText::Layout& RichText::layout() const {
                     continue;
                 }
                 s.color = run.color.value_or(glm::vec4(1.0f));
-                Piece p;
-                p.mesh = text::layoutText(*fonts, *atlas, run.text, s);
+                Piece& p = nextPiece();
+                text::layoutText(*fonts, *atlas, run.text, s, p.mesh);
                 p.offset = {pen, lineTop};
                 p.tagged = run.color.has_value();
                 pen += p.mesh.caret.x;
-                layout_.pieces.push_back(std::move(p));
             }
             const float x0 = r.x + r.width * align.x - pen * align.x;
-            for (std::size_t i = firstPiece; i < layout_.pieces.size(); ++i)
+            for (std::size_t i = firstPiece; i < piecesUsed; ++i)
                 layout_.pieces[i].offset.x += x0;
             for (std::size_t i = firstSprite; i < layout_.sprites.size(); ++i)
                 layout_.sprites[i].rect.x += x0;
@@ -171,6 +183,8 @@ const RichText::Layout& RichText::layout() const {
         layout_.bounds = {minX, top - blockHeight, maxX - minX, blockHeight};
         layout_.lines = static_cast<int>(lines.size());
     }
+    // Pieces the last layout had beyond this one's go.
+    layout_.pieces.resize(piecesUsed);
     // Back from pixels to canvas units.
     const float inv = 1.0f / k;
     for (Piece& p : layout_.pieces) {

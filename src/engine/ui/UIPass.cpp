@@ -4,14 +4,37 @@
 #include "engine/ui/Canvas.h"
 
 namespace engine::ui {
+namespace {
+
+// Calls fn for each canvas Canvas::all lists. The list is kept from frame to frame (main thread only); a walk
+// nested inside another gets one of its own.
+template <class F> void eachCanvas(World& world, F&& fn) {
+    static std::vector<Canvas*> kept;
+    static bool busy = false;
+    std::vector<Canvas*> nested;
+    std::vector<Canvas*>& list = busy ? nested : kept;
+    struct Busy {
+        bool outer;
+        explicit Busy(bool& b) : outer(!b), flag(b) { b = true; }
+        ~Busy() {
+            if (outer)
+                flag = false;
+        }
+        bool& flag;
+    } guard(busy);
+    Canvas::all(world, list);
+    for (Canvas* c : list)
+        fn(*c);
+}
+
+} // namespace
 
 std::uint32_t UIPass::worldCullingMask() {
     return ~(1u << UI_LAYER);
 }
 
 void UIPass::layout(World& world) {
-    for (Canvas* c : Canvas::all(world))
-        c->rebuildLayout();
+    eachCanvas(world, [](Canvas& c) { c.rebuildLayout(); });
 }
 
 gfx::Camera UIPass::camera(glm::ivec2 screen) {
@@ -25,8 +48,7 @@ gfx::Camera UIPass::camera(glm::ivec2 screen) {
 }
 
 void UIPass::submit(World& world, gfx::Renderer& renderer) {
-    for (const Canvas* c : Canvas::all(world))
-        c->submit(renderer);
+    eachCanvas(world, [&renderer](const Canvas& c) { c.submit(renderer); });
 }
 
 void UIPass::draw(World& world, gfx::Renderer& renderer, const gfx::FramebufferRef& target) {

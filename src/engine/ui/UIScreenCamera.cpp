@@ -9,7 +9,8 @@ namespace engine::ui {
 
 void UIScreenCamera::lateUpdate() {
     auto* cam = gameObject().getComponent<CameraComponent>();
-    const auto canvases = Canvas::all(world());
+    std::vector<Canvas*>& canvases = canvases_;
+    Canvas::all(world(), canvases);
     if (!cam || canvases.empty())
         return;
     const gfx::Camera ui = UIPass::camera(canvases.front()->screenSize());

@@ -3,7 +3,11 @@
 
 #include "engine/components/Drawable.h"
 
+#include <vector>
+
 namespace engine::ui {
+
+class Canvas;
 
 // Put it on an object of its own with a CameraComponent (addUIScreenCamera does both). Each frame it keeps
 // the camera over UI space for the screen (screen pixels, not clearing, seeing only UI_LAYER, drawing after the
@@ -18,6 +22,9 @@ public:
 protected:
     void lateUpdate() override;
     void start() override { lateUpdate(); }
+
+private:
+    std::vector<Canvas*> canvases_; // kept between frames
 };
 
 // An object "UI Camera" with a CameraComponent and a UIScreenCamera.

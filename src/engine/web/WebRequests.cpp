@@ -188,6 +188,12 @@ void WebRequests::start(Request request, Callback callback) {
 }
 
 void WebRequests::update() {
+    {
+        // Most frames have nothing to hand over; a deque allocates even when empty, so make none then.
+        std::lock_guard lock(shared_->mutex);
+        if (shared_->done.empty())
+            return;
+    }
     std::deque<std::pair<std::uint64_t, WebResult>> finished;
     {
         std::lock_guard lock(shared_->mutex);

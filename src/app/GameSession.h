@@ -1,0 +1,54 @@
+// One game from start-up to tear-down, stepped frame by frame: what runGame runs and what benchmarks drive.
+#pragma once
+
+#include "app/CommandLine.h"
+#include "app/EventScreenshots.h"
+#include "app/Game.h"
+#include "app/Runtime.h"
+#include "scene/VellScene.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace grove {
+
+class GCore;
+
+// Construction builds the runtime, points the stores at the data folder, makes the game core (seeded for
+// headless or automatic play), links the scene to the core and the audio, registers "Vell" and starts the
+// core, whose ready callback loads the scene during the first frames. finish() takes stock of the
+// screenshots and lets the stores write; the destructor finishes if nobody did, then releases the core and the
+// links before the runtime goes. One session at a time per process (the core and the links are process-wide).
+class GameSession {
+public:
+    explicit GameSession(Options options);
+    ~GameSession();
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    Runtime& runtime() { return *runtime_; }
+    engine::Engine& engine() { return runtime_->engine(); }
+    const Options& options() const { return options_; }
+    GCore& core() { return *core_; }
+
+    // One frame.
+    void step();
+    // Steps until quit or the limit (0: none); the frames run are added to the summary.
+    std::uint64_t run(std::uint64_t maxFrames);
+    const GameRunSummary& summary() const { return summary_; }
+
+    // Counts the screenshots never taken, then lets the stores' background writes land. Idempotent; no frame
+    // after it counts.
+    GameRunSummary finish();
+
+private:
+    Options options_;
+    std::unique_ptr<Runtime> runtime_;
+    GCore* core_ = nullptr;
+    GameRunSummary summary_;
+    std::unique_ptr<VellAssets> assets_;
+    std::unique_ptr<EventScreenshots> moments_;
+    bool finished_ = false;
+};
+
+} // namespace grove
