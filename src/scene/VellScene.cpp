@@ -5,7 +5,6 @@
 #include "scene/CharacterManager.h"
 #include "scene/CharactersController.h"
 #include "scene/CombinedLog.h"
-#include "scene/EmptySpaceClick.h"
 #include "scene/EventsController.h"
 #include "scene/GameController.h"
 #include "scene/GameplayLinks.h"
@@ -21,6 +20,7 @@
 #include "startup/AudioGroupNames.h"
 #include "startup/AudioManager.h"
 #include "ui/Hud.h"
+#include "ui/SceneInput.h"
 #include "ui/UIScreenManager.h"
 
 #include "engine/app/Engine.h"
@@ -812,7 +812,8 @@ void buildScene(engine::World& world, SceneRefs refs) {
     spawner.axeObj = engine::handleOf(axe);
     spawner.targetLayerMask = engine::physics::layerBit(LOG_LAYER);
     spawner.logs = logTemplates(assets, layer, stats, engine::handleOf(ps));
-    world.createObject("Empty space").addComponent<EmptySpaceClick>();
+    // The chop press from every device, the kind of input the screens follow, and the UI's selection.
+    addSceneInput(world);
     world.createObject("Run starter").addComponent<RunStarter>();
 
     // The zones behind the chopper on each side.
