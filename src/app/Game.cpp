@@ -62,6 +62,7 @@ GameRunSummary runGame(const Options& options) {
     autoplay.plan = options.autoplayPlan == "idle"      ? AutoplayPlan::Idle
                     : options.autoplayPlan == "barrels" ? AutoplayPlan::Barrels
                     : options.autoplayPlan == "late"    ? AutoplayPlan::Late
+                    : options.autoplayPlan == "god"     ? AutoplayPlan::UntilGod
                                                         : AutoplayPlan::Play;
     registerVellScene(engine, runtime.render(), &runtime.audio().mixer(), assets, autoplay,
                       [&summary, &engine, &options](const VellRunResult&) {

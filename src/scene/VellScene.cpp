@@ -330,6 +330,9 @@ public:
 protected:
     void start() override {
         followings_.follow(*this, EventsController::OnPlayerHit, [this] { struck(); });
+        followings_.follow(*this, EventsController::OnGameStart, [this] { godMode_ = false; });
+        followings_.follow(*this, EventsController::OnGameplayModeChange,
+                           [this](GameMode mode) { godMode_ = godMode_ || mode == GameMode::God; });
     }
     void onDestroy() override { followings_.clear(); }
     void update() override {
@@ -347,7 +350,8 @@ protected:
         }
         idle_ = 0.0f;
         auto* axe = axe_.get();
-        if (!axe || !stats_ || stats_->isGameOver || settings_.plan == AutoplayPlan::Idle)
+        if (!axe || !stats_ || stats_->isGameOver || settings_.plan == AutoplayPlan::Idle ||
+            (settings_.plan == AutoplayPlan::UntilGod && godMode_))
             return;
         const float axeX = axe->transform().position().x;
         const float pace = std::max(stats_->playerTimeScale, 0.1f);
@@ -437,6 +441,7 @@ private:
     std::mt19937 random_;
     EventFollowings followings_;
     bool keyDown_ = false;
+    bool godMode_ = false;
     float idle_ = 0.0f;
     // A swing whose strike never came (the run ended under it) stops counting as on its way after this long.
     static constexpr double MAX_SWING_WAIT = 1.0;
