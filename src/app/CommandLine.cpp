@@ -70,8 +70,9 @@ std::string usage() {
            "  --demo                 show the engine's demonstration scene instead of the game\n"
            "  --autoplay             play by pressing chop automatically\n"
            "  --autoplay-skill P     chance 0..1 that an automatic press is centred (default 0.9)\n"
-           "  --autoplay-plan P      play (default), idle (never swings), barrels (strikes barrels too) or late\n"
-           "                         (strikes just after a log has passed)\n"
+           "  --autoplay-plan P      play (default), idle (never swings), barrels (strikes barrels too), late\n"
+           "                         (strikes just after a log has passed) or god (plays until god mode, then\n"
+           "                         stops swinging)\n"
            "  --exit-after-runs K    quit after K runs have ended\n"
            "  --help                 show this text\n";
 }
@@ -94,9 +95,9 @@ Options parseCommandLine(const std::vector<std::string>& args) {
          }},
         {"--autoplay-plan",
          [&](const std::string& v) {
-             if (v != "play" && v != "idle" && v != "barrels" && v != "late")
+             if (v != "play" && v != "idle" && v != "barrels" && v != "late" && v != "god")
                  throw CommandLineError(
-                     fmt::format("--autoplay-plan: expected play, idle, barrels or late, got '{}'", v));
+                     fmt::format("--autoplay-plan: expected play, idle, barrels, late or god, got '{}'", v));
              o.autoplayPlan = v;
          }},
         {"--data-dir", [&](const std::string& v) { o.dataDir = v; }},

@@ -47,8 +47,8 @@ struct Options {
     bool autoplay = false;
     double autoplaySkill = 0.9;
     // What the automatic player aims at: "play" (the default), "idle" (never swings during a run), "barrels"
-    // (centred presses on every log and barrel) or "late" (the strike lands just after a log has passed). The last two
-    // exist to reach each way of losing in tests.
+    // (centred presses on every log and barrel), "late" (the strike lands just after a log has passed) or "god" (plays
+    // until god mode, then stops swinging). The last three exist to reach each way of losing, and every mode, in tests.
     std::string autoplayPlan = "play";
     // Quit once this many runs have ended (0: never).
     std::uint64_t exitAfterRuns = 0;

@@ -23,6 +23,7 @@ AutoplayPlan planNamed(const std::string& name) {
     return name == "idle"      ? AutoplayPlan::Idle
            : name == "barrels" ? AutoplayPlan::Barrels
            : name == "late"    ? AutoplayPlan::Late
+           : name == "god"     ? AutoplayPlan::UntilGod
                                : AutoplayPlan::Play;
 }
 

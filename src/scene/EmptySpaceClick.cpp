@@ -17,8 +17,16 @@ void EmptySpaceClick::update() {
     const auto& in = e->input();
     ChopPress press;
     press.device = in.lastActiveDevice();
-    if (press.device == engine::InputType::Mouse)
+    press.submits = in.pressed(engine::ACTION_UI_SUBMIT);
+    if (press.device == engine::InputType::Mouse) {
         press.position = in.mousePosition();
+    } else if (press.device == engine::InputType::Touch) {
+        // Fingers are reported across the window from 0 to 1; the UI hit-tests in pixels.
+        const glm::vec2 screen(e->platform().screenSize());
+        for (const auto& finger : in.touches())
+            if (finger.began)
+                press.position = finger.position * screen;
+    }
     if (IsPressOverUI && IsPressOverUI(press))
         return;
     EmptySpaceClickMeth();

@@ -14,8 +14,11 @@ namespace grove {
 // One press of the "Chop" action as the UI sees it.
 struct ChopPress {
     engine::InputType device = engine::InputType::Touch;
-    // Screen pixels of the mouse for a click; the input layer keeps no finger positions, so none for a tap.
+    // Screen pixels (top-left origin) of the mouse for a click or of the finger for a tap; none for keys and
+    // controller buttons.
     std::optional<glm::vec2> position;
+    // The same press is also the interface's submit (a controller's A), which goes to a focused button.
+    bool submits = false;
 };
 
 // While active and enabled, each frame in which "Chop" goes down raises the bus event once, unless the

@@ -11,6 +11,8 @@
 #include "scene/PoolManager.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/log/Log.h"
+#include "game/GameTypes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -104,6 +106,8 @@ void LogBreakDownMovement::groupEnd() {
     }
     if (group.getScoreMultiplier() != multiplier) {
         const int raised = group.getScoreMultiplier();
+        engine::Log::info("gameplay", "game mode {} (multiplier {} -> {})", toString(static_cast<GameMode>(raised - 1)),
+                          multiplier, raised);
         if (gc)
             gc->Multiplier = raised;
         if (raised > 1 && links.playModeChangeSound)

@@ -7,7 +7,6 @@
 #include "scene/CharacterManager.h"
 #include "scene/CharactersController.h"
 #include "scene/CombinedLog.h"
-#include "scene/EmptySpaceClick.h"
 #include "scene/EventsController.h"
 #include "scene/ForegroundTheme.h"
 #include "scene/ForegroundThemeManager.h"
@@ -29,6 +28,7 @@
 #include "startup/AudioManager.h"
 #include "ui/Hud.h"
 #include "ui/ImageFlasher.h"
+#include "ui/SceneInput.h"
 #include "ui/ScoreboardBuilder.h"
 #include "ui/ScoreboardContainer.h"
 #include "ui/UICharacters.h"
@@ -382,6 +382,9 @@ public:
 protected:
     void start() override {
         followings_.follow(*this, EventsController::OnPlayerHit, [this] { struck(); });
+        followings_.follow(*this, EventsController::OnGameStart, [this] { godMode_ = false; });
+        followings_.follow(*this, EventsController::OnGameplayModeChange,
+                           [this](GameMode mode) { godMode_ = godMode_ || mode == GameMode::God; });
     }
     void onDestroy() override { followings_.clear(); }
     void update() override {
@@ -399,7 +402,8 @@ protected:
         }
         idle_ = 0.0f;
         auto* axe = axe_.get();
-        if (!axe || !stats_ || stats_->isGameOver || settings_.plan == AutoplayPlan::Idle)
+        if (!axe || !stats_ || stats_->isGameOver || settings_.plan == AutoplayPlan::Idle ||
+            (settings_.plan == AutoplayPlan::UntilGod && godMode_))
             return;
         const float axeX = axe->transform().position().x;
         const float pace = std::max(stats_->playerTimeScale, 0.1f);
@@ -489,6 +493,7 @@ private:
     std::mt19937 random_;
     EventFollowings followings_;
     bool keyDown_ = false;
+    bool godMode_ = false;
     float idle_ = 0.0f;
     // A swing whose strike never came (the run ended under it) stops counting as on its way after this long.
     static constexpr double MAX_SWING_WAIT = 1.0;
@@ -984,7 +989,8 @@ void buildScene(engine::World& world, SceneRefs refs) {
     spawner.axeObj = engine::handleOf(axe);
     spawner.targetLayerMask = engine::physics::layerBit(LOG_LAYER);
     spawner.logs = logTemplates(assets, layer, stats, engine::handleOf(ps));
-    world.createObject("Empty space").addComponent<EmptySpaceClick>();
+    // The chop press from every device, the kind of input the screens follow, and the UI's selection.
+    addSceneInput(world);
     auto& starter = world.createObject("Run starter").addComponent<RunStarter>();
 
     // The zones behind the chopper on each side.

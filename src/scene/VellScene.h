@@ -30,7 +30,8 @@ enum class AutoplayPlan {
     Play,    // centred presses at the skill's rate, deliberate misses otherwise; barrels let through
     Idle,    // starts runs but never swings during one: every log passes
     Barrels, // centred presses on every log and every barrel
-    Late     // presses so that the strike comes at empty air just as the first log passes the chopper
+    Late,    // presses so that the strike comes at empty air just as the first log passes the chopper
+    UntilGod // plays as Play until god mode is on, then never swings again in that run: the next log passes
 };
 
 // How the scene plays by itself: presses through the engine's input when a log is under the axe.

@@ -92,7 +92,7 @@ TEST(CommandLineTest, BadInputGetsAClearMessage) {
         {{"--lang", "../x"}, "--lang: expected a language code like en or zh-cn, got '../x'"},
         {{"--log-level", "loud"}, "--log-level: expected debug, info, warning, error or off, got 'loud'"},
         {{"--headless=yes"}, "--headless takes no value"},
-        {{"--autoplay-plan", "win"}, "--autoplay-plan: expected play, idle, barrels or late, got 'win'"},
+        {{"--autoplay-plan", "win"}, "--autoplay-plan: expected play, idle, barrels, late or god, got 'win'"},
         {{"--screenshot-at", "god"}, "--screenshot-at: expected EVENT[#N][+F]:PATH, got 'god'"},
         {{"--screenshot-at", "win:a.png"},
          "--screenshot-at: expected start, chop, rating, rage, god or loss, got 'win'"},

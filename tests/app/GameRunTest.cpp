@@ -4,6 +4,7 @@
 
 #include "../support/RunProcess.h"
 #include "../support/TempDir.h"
+#include "GameModePath.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -159,6 +160,16 @@ TEST(GameRunTest, EachWayOfLosingEndsTheRunOnceWithItsMessage) {
             EXPECT_NE(run.out.find(c.afterLoss, lost), std::string::npos) << run.out;
         }
     }
+}
+
+// A good player's run climbs through rage and god mode before its first miss ends it.
+TEST(GameRunTest, AGoodRunGoesThroughRageAndGodModeBeforeItIsLost) {
+    test::TempDir data("grove-modes");
+    const auto run = test::runCommand("ALSOFT_DRIVERS=null SDL_VIDEODRIVER=offscreen " +
+                                      quoted(test::buildDir() / "grove-cleave") + " --headless" + test::MODE_PATH_ARGS +
+                                      " --exit-after-runs 1 --frames 30000 --data-dir " + quoted(data.path()));
+    ASSERT_EQ(run.status, 0) << run.out;
+    test::expectModePathToTheEnd(run.out);
 }
 
 } // namespace

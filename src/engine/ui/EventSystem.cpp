@@ -174,6 +174,13 @@ std::vector<GameObject*> EventSystem::raycastAll(glm::vec2 screenPoint) const {
     return out;
 }
 
+GameObject* EventSystem::pressTargetAt(glm::vec2 screenPoint) const {
+    const auto hits = raycastAll(screenPoint);
+    Component* handler =
+        handlerFor(hits.empty() ? nullptr : hits.front(), UIEventTarget::DOWN_UP | UIEventTarget::CLICK);
+    return handler ? &handler->gameObject() : nullptr;
+}
+
 GameObject* EventSystem::hoveredObject() const {
     return mouse_.used ? mouse_.hit.get() : nullptr;
 }

@@ -52,6 +52,9 @@ public:
 
     // Objects hit at a screen point (pixels, top-left origin), top-most first.
     std::vector<GameObject*> raycastAll(glm::vec2 screenPoint) const;
+    // The object whose handler would take a press at a screen point (pixels, top-left origin): the first pointer
+    // down/up or click handler in the parents of the top-most hit. Null over plain graphics and empty space.
+    GameObject* pressTargetAt(glm::vec2 screenPoint) const;
     // The object under the mouse, or null.
     GameObject* hoveredObject() const;
     bool isPointerOverGameObject() const { return hoveredObject() != nullptr; }

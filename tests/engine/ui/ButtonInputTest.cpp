@@ -120,6 +120,20 @@ TEST(CanvasGroup, BlocksRaycastsDownTheTreeUnlessAGroupIgnoresParents) {
     EXPECT_TRUE(ui.events->raycastAll(on).empty());
 }
 
+TEST(EventSystem, APressTargetIsTheButtonUnderThePointNeverAPlainGraphic) {
+    UiEngine ui;
+    GameObject& backdrop = box(*ui.canvas, "backdrop", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    backdrop.addComponent<Image>();
+    auto& b = ui.button("pause", {540, 1700});
+    GameObject& label = box(b.gameObject(), "label", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    label.addComponent<Image>();
+    // The label is the top-most hit; the press goes up to its button.
+    EXPECT_EQ(ui.events->pressTargetAt(screenOf({540, 1700})), &b.gameObject());
+    EXPECT_EQ(ui.events->pressTargetAt(screenOf({540, 600})), nullptr) << "over the backdrop only";
+    b.gameObject().setActive(false);
+    EXPECT_EQ(ui.events->pressTargetAt(screenOf({540, 1700})), nullptr);
+}
+
 TEST(CanvasGroup, InteractableTurnsButtonsDisabledAtOnceAndBack) {
     UiEngine ui;
     GameObject& panel = box(*ui.canvas, "panel", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
