@@ -56,7 +56,7 @@ std::string usage() {
     return "usage: grove-cleave [options]\n"
            "  --headless             run without a window (fixed frame time, reproducible)\n"
            "  --frames N             stop after N frames\n"
-           "  --fixed-dt S           seconds per frame in headless runs (default 1/60)\n"
+           "  --fixed-dt S           seconds per frame (default 1/60 headless; given, also in a window)\n"
            "  --seed N               seed of the run's random source\n"
            "  --data-dir D           where saves live (default $XDG_DATA_HOME/grove-cleave)\n"
            "  --content-dir D        where the baked content is read from\n"
@@ -82,7 +82,11 @@ Options parseCommandLine(const std::vector<std::string>& args) {
     using Setter = std::function<void(const std::string&)>;
     const std::map<std::string, Setter> valued = {
         {"--frames", [&](const std::string& v) { o.frames = wholeNumber("--frames", v, 1); }},
-        {"--fixed-dt", [&](const std::string& v) { o.fixedDt = seconds("--fixed-dt", v); }},
+        {"--fixed-dt",
+         [&](const std::string& v) {
+             o.fixedDt = seconds("--fixed-dt", v);
+             o.fixedDtGiven = true;
+         }},
         {"--seed", [&](const std::string& v) { o.seed = wholeNumber("--seed", v, 0); }},
         {"--exit-after-runs", [&](const std::string& v) { o.exitAfterRuns = wholeNumber("--exit-after-runs", v, 1); }},
         {"--autoplay-skill",

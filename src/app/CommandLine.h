@@ -28,8 +28,9 @@ struct EventScreenshotRequest {
 struct Options {
     bool headless = false;
     std::optional<std::uint64_t> frames;
-    // Length of every frame of a headless run, in seconds.
+    // Length of every frame of a headless run, in seconds; when given, also of every frame in a window.
     double fixedDt = 1.0 / 60.0;
+    bool fixedDtGiven = false;
     std::uint64_t seed = 1;
     std::string dataDir;
     std::string contentDir;

@@ -33,6 +33,7 @@ Runtime::Runtime(const Options& options) {
     engine::EngineConfig config;
     config.headless = options.headless;
     config.frameTime = options.fixedDt;
+    config.fixedFrameTimeInWindow = options.fixedDtGiven;
     engine_ = std::make_unique<engine::Engine>(config);
     if (!options.dataDir.empty())
         engine_->platform().setPersistentDataPath(options.dataDir);

@@ -12,6 +12,7 @@ TEST(CommandLineTest, DefaultsWithNoArguments) {
     EXPECT_FALSE(o.headless);
     EXPECT_FALSE(o.frames);
     EXPECT_DOUBLE_EQ(o.fixedDt, 1.0 / 60.0);
+    EXPECT_FALSE(o.fixedDtGiven);
     EXPECT_EQ(o.windowWidth, 540);
     EXPECT_EQ(o.windowHeight, 960);
     EXPECT_EQ(o.logLevel, engine::LogLevel::Info);
@@ -28,6 +29,7 @@ TEST(CommandLineTest, EveryFlagInBothSpellings) {
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.frames, 600u);
     EXPECT_DOUBLE_EQ(o.fixedDt, 0.02);
+    EXPECT_TRUE(o.fixedDtGiven);
     EXPECT_EQ(o.seed, 42u);
     EXPECT_EQ(o.dataDir, "/tmp/d");
     EXPECT_EQ(o.contentDir, "/c");

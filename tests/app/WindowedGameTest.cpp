@@ -14,7 +14,9 @@ std::string quoted(const std::filesystem::path& p) {
     return "'" + p.string() + "'";
 }
 
-// The built game in a real window on a virtual display, playing by itself in real time until its first loss.
+// The built game in a real window on a virtual display, playing by itself until its first loss. Every frame counts
+// as 1/60 s of game time (--fixed-dt), so a machine too loaded to keep up slows the run down instead of making the
+// automatic player miss.
 TEST(WindowedGameTest, AnAutomaticRunInAWindowGoesThroughRageAndGodModeToTheEndOfTheRun) {
     if (test::runCommand("command -v xvfb-run").status != 0)
         GTEST_SKIP() << "xvfb-run is not installed: no virtual display for the windowed game";
@@ -22,7 +24,8 @@ TEST(WindowedGameTest, AnAutomaticRunInAWindowGoesThroughRageAndGodModeToTheEndO
     const auto started = std::chrono::steady_clock::now();
     const auto run = test::runCommand(
         "ALSOFT_DRIVERS=null xvfb-run -a " + quoted(test::buildDir() / "grove-cleave") + test::MODE_PATH_ARGS +
-        " --exit-after-runs 1 --window 270x480 --log-level debug --data-dir " + quoted(data.path()));
+        " --exit-after-runs 1 --window 270x480 --fixed-dt 0.0166667 --log-level debug --data-dir " +
+        quoted(data.path()));
     const auto seconds =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started).count();
     RecordProperty("seconds", static_cast<int>(seconds));

@@ -200,7 +200,10 @@ std::uint64_t Engine::run(std::uint64_t maxFrames) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
                 continue;
             }
-            step(std::chrono::duration<double>(now - last).count());
+            if (config_.fixedFrameTimeInWindow)
+                step();
+            else
+                step(std::chrono::duration<double>(now - last).count());
             last = now;
             const int fps = world_->clock().targetFrameRate();
             if (fps > 0) {

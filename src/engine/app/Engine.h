@@ -28,6 +28,9 @@ struct EngineConfig {
     // No window, SDL left uninitialised, every frame lasts frameTime: a seeded run is reproducible.
     bool headless = true;
     double frameTime = 1.0 / 60.0;
+    // A window's frames last frameTime too, however long they really take (recordings, tests on a loaded
+    // machine); they are still paced to the target frame rate.
+    bool fixedFrameTimeInWindow = false;
     Clock::Settings clock;
 };
 
