@@ -39,6 +39,7 @@ struct MiniLogsRun {
         auto& canvas = engine::ui::createCanvas(engine.world(), "GameOver", {1080, 1920}, 0.0f);
         ScoreboardSettings settings;
         settings.config = ScoreboardConfig::readFile(std::string(GROVE_CONTENT_DIR) + "/data/ui/scoreboard.json");
+        settings.effects = ScoreboardEffects::load(GROVE_CONTENT_DIR);
         view = buildMiniLogs(rectOf(canvas), settings, STUMP);
         engine.step();
         logs().GameOverScreenOpened = true;

@@ -52,6 +52,7 @@ struct BoardRun {
         auto& canvas = engine::ui::createCanvas(engine.world(), "HUD", {1080, 1920}, 0.0f);
         ScoreboardSettings settings;
         settings.config = ScoreboardConfig::readFile(scoreboardJson());
+        settings.effects = ScoreboardEffects::load(GROVE_CONTENT_DIR);
         view = buildScoreboard(rectOf(canvas), settings);
         board().characterSource = [this] { return character; };
         engine.step();
