@@ -14,6 +14,7 @@
 #include "engine/components/VideoTexture.h"
 #include "engine/core/Behaviour.h"
 #include "engine/log/Log.h"
+#include "engine/particles/EmitterDefReader.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
@@ -133,24 +134,6 @@ private:
     bool whole_ = true;
 };
 
-engine::particles::EmitterDef chipBurst() {
-    engine::particles::EmitterDef d;
-    d.duration = 1.0f;
-    d.lifetime = {0.6f, 1.1f};
-    d.startSpeed = {2.5f, 6.0f};
-    d.direction = {0, 1, 0};
-    d.coneAngle = 70;
-    d.spawnRadius = 0.2f;
-    d.gravity = {0, -12, 0};
-    d.startSize = {0.14f, 0.3f};
-    d.sizeOverLife.keys = {{0, 1}, {1, 0.4f}};
-    d.colorOverLife.keys = {{0, {1, 1, 1, 1}}, {0.7f, {1, 1, 1, 1}}, {1, {1, 1, 1, 0}}};
-    d.startRotation = {0, 360};
-    d.angularVelocity = {-540, 540};
-    d.maxParticles = 200;
-    return d;
-}
-
 engine::GameObject& spriteObject(engine::World& world, const char* name, const engine::gfx::TextureAtlas& atlas,
                                  const char* region, glm::vec3 at, int layer, int order = 0) {
     engine::GameObject& o = world.createObject(name);
@@ -218,6 +201,8 @@ void registerDemoScene(Runtime& runtime, DemoAssets& assets, std::uint64_t seed,
     const int scene = rs.sortingLayer("Scene");
     const int front = rs.sortingLayer("Front");
     const std::filesystem::path clip = runtime.engine().platform().streamingAssetsPath() / "demo" / "pattern.mp4";
+    const std::filesystem::path chipsFile =
+        runtime.engine().platform().streamingAssetsPath() / "data" / "fx" / "demo_chips.json";
     DemoAssets* a = &assets;
     DemoCounters* c = &counters;
     runtime.engine().scenes().registerScene("Demo", [=](engine::World& world) {
@@ -325,14 +310,17 @@ void registerDemoScene(Runtime& runtime, DemoAssets& assets, std::uint64_t seed,
             halves[i] = engine::handleOf(rb);
         }
         engine::GameObject& chips = world.createObject("Chips");
-        auto& ps = chips.addComponent<engine::ParticleSystem>(chipBurst(), seed);
-        if (auto s = atlas.sprite("chip"))
-            ps.sprite = *s;
-        ps.sortingLayer = front;
+        engine::ComponentHandle<engine::ParticleSystem> chipBurst;
+        if (auto def = engine::particles::EmitterDefReader::load(chipsFile)) {
+            auto& ps = chips.addComponent<engine::ParticleSystem>(std::move(*def), seed);
+            if (auto s = atlas.sprite("chip"))
+                ps.sprite = *s;
+            ps.sortingLayer = front;
+            chipBurst = engine::handleOf(ps);
+        }
 
         engine::GameObject& show = world.createObject("Log Show");
-        auto& logShow =
-            show.addComponent<LogShow>(halves[0], halves[1], engine::handleOf(ps), glm::vec3(-0.25f, -3.5f, 0), seed);
+        auto& logShow = show.addComponent<LogShow>(halves[0], halves[1], chipBurst, glm::vec3(-0.25f, -3.5f, 0), seed);
 
         engine::GameObject& cutter = world.createObject("Woodcutter");
         cutter.transform().setPosition({-2.3f, -7.1f, 0});

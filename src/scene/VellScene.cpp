@@ -51,6 +51,7 @@
 #include "engine/core/World.h"
 #include "engine/locale/Localization.h"
 #include "engine/log/Log.h"
+#include "engine/particles/EmitterDefReader.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/skeleton/SkeletonLoader.h"
@@ -764,29 +765,12 @@ void addScoreboard(engine::GameObject& hudCanvas, const SceneRefs& refs, const H
     };
     settings.fonts = refs.render->fonts();
     settings.glyphs = refs.render->glyphAtlas();
+    settings.effects = ScoreboardEffects::load(assets->contentDir());
     settings.config = ScoreboardConfig::readFile((assets->contentDir() / "data" / "ui" / "scoreboard.json").string());
     const ScoreboardView board = buildScoreboard(engine::ui::rectOf(hudCanvas), settings);
     if (auto* screen = hud.gameplayScreen.get(); screen && board.container.get())
         screen->scoreboardContainer = board.container.get()->gameObject().handle();
     linkScoreboard(GameplayLinks::current());
-}
-
-engine::particles::EmitterDef splinterBurst() {
-    engine::particles::EmitterDef d;
-    d.duration = 1.0f;
-    d.lifetime = {0.5f, 1.0f};
-    d.startSpeed = {3.0f, 7.0f};
-    d.direction = {0, 1, 0};
-    d.coneAngle = 75;
-    d.spawnRadius = 0.3f;
-    d.gravity = {0, -16, 0};
-    d.startSize = {0.15f, 0.32f};
-    d.sizeOverLife.keys = {{0, 1}, {1, 0.5f}};
-    d.colorOverLife.keys = {{0, {1, 1, 1, 1}}, {0.7f, {1, 1, 1, 1}}, {1, {1, 1, 1, 0}}};
-    d.startRotation = {0, 360};
-    d.angularVelocity = {-540, 540};
-    d.maxParticles = 300;
-    return d;
 }
 
 // The log and barrel templates in the spawner's order: Log_1..Log_5, TNT_1, TNT_2.
@@ -974,13 +958,17 @@ void buildScene(engine::World& world, SceneRefs refs) {
         engine::Log::error(TAG, "characters: {}", e.what());
     }
 
-    // Splinters.
+    // Splinters; without their effect file the chops go on without them.
     auto& chips = world.createObject("Splinters");
-    auto& ps = chips.addComponent<engine::ParticleSystem>(splinterBurst(), refs.autoplay.seed);
-    if (auto s = assets.atlas("logs_c1").sprite("splinter1"))
-        ps.sprite = *s;
-    ps.sortingLayer = layer;
-    ps.orderInLayer = SPLINTER_ORDER;
+    engine::ComponentHandle<engine::ParticleSystem> splinters;
+    if (auto def = engine::particles::EmitterDefReader::load(assets.contentDir() / "data" / "fx" / "splinters.json")) {
+        auto& ps = chips.addComponent<engine::ParticleSystem>(std::move(*def), refs.autoplay.seed);
+        if (auto s = assets.atlas("logs_c1").sprite("splinter1"))
+            ps.sprite = *s;
+        ps.sortingLayer = layer;
+        ps.orderInLayer = SPLINTER_ORDER;
+        splinters = engine::handleOf(ps);
+    }
 
     // Run control.
     world.createObject("GameController").addComponent<GameController>();
@@ -988,7 +976,7 @@ void buildScene(engine::World& world, SceneRefs refs) {
     spawner.playerStats = stats;
     spawner.axeObj = engine::handleOf(axe);
     spawner.targetLayerMask = engine::physics::layerBit(LOG_LAYER);
-    spawner.logs = logTemplates(assets, layer, stats, engine::handleOf(ps));
+    spawner.logs = logTemplates(assets, layer, stats, splinters);
     // The chop press from every device, the kind of input the screens follow, and the UI's selection.
     addSceneInput(world);
     auto& starter = world.createObject("Run starter").addComponent<RunStarter>();

@@ -13,6 +13,7 @@
 #include "engine/core/World.h"
 #include "engine/gfx/TextureAtlas.h"
 #include "engine/log/Log.h"
+#include "engine/particles/EmitterDefReader.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/GridLayoutGroup.h"
@@ -69,53 +70,20 @@ Image& image(GameObject& parent, const char* name, const UISprite& s, bool stret
     return img;
 }
 
-engine::particles::EmitterDef chips(glm::vec4 color, int count, float speed) {
-    engine::particles::EmitterDef d;
-    d.duration = 1.0f;
-    d.bursts = {{0.0f, count, 1, 0.0f}};
-    d.lifetime = {0.3f, 0.55f};
-    d.startSpeed = {speed * 0.5f, speed};
-    d.direction = {0, 1, 0};
-    d.coneAngle = 100.0f;
-    d.gravity = {0, -2200, 0};
-    d.startSize = {18, 30};
-    d.sizeOverLife.keys = {{0.0f, 1.0f}, {1.0f, 0.5f}};
-    d.startColor = color;
-    d.colorOverLife.keys = {{0.0f, glm::vec4(1)}, {0.7f, glm::vec4(1)}, {1.0f, glm::vec4(1, 1, 1, 0)}};
-    d.startRotation = {0, 360};
-    d.angularVelocity = {-540, 540};
-    d.maxParticles = 64;
-    return d;
-}
-
-engine::particles::EmitterDef sparks() {
-    engine::particles::EmitterDef d;
-    d.duration = 1.0f;
-    d.bursts = {{0.0f, 22, 1, 0.0f}};
-    d.lifetime = {0.4f, 0.7f};
-    d.startSpeed = {380, 760};
-    // Out of the screen's plane, so that the ring spreads flat in every direction of the canvas.
-    d.direction = {0, 0, 1};
-    d.coneAngle = 90.0f;
-    d.spawnRadius = 30.0f;
-    d.gravity = {0, -500, 0};
-    d.startSize = {30, 56};
-    d.sizeOverLife.keys = {{0.0f, 0.6f}, {0.2f, 1.0f}, {1.0f, 0.2f}};
-    d.startColor = {1.0f, 0.97f, 0.7f, 1.0f};
-    d.colorOverLife.keys = {{0.0f, glm::vec4(1)}, {0.6f, glm::vec4(1)}, {1.0f, glm::vec4(1, 1, 1, 0)}};
-    d.startRotation = {0, 90};
-    d.angularVelocity = {-180, 180};
-    d.maxParticles = 64;
-    return d;
-}
-
-UIParticleSystem& particles(GameObject& parent, const char* name, engine::particles::EmitterDef def, std::uint64_t seed,
-                            const UISprite& sprite) {
+// Null, building nothing, without a definition.
+UIParticleSystem* particles(GameObject& parent, const char* name, std::optional<engine::particles::EmitterDef> def,
+                            std::uint64_t seed, const UISprite& sprite) {
+    if (!def)
+        return nullptr;
     auto& o = createUIObject(parent, name);
     rectOf(o).setSize({10, 10});
-    auto& p = o.addComponent<UIParticleSystem>(std::move(def), seed);
+    auto& p = o.addComponent<UIParticleSystem>(std::move(*def), seed);
     p.sprite = sprite.sprite;
-    return p;
+    return &p;
+}
+
+engine::ComponentHandle<UIParticleSystem> handleOf(UIParticleSystem* p) {
+    return p ? engine::handleOf(*p) : engine::ComponentHandle<UIParticleSystem>{};
 }
 
 engine::Prefab tileTemplate(const ScoreboardSettings& s, const ScoreboardThemeData& theme) {
@@ -123,7 +91,9 @@ engine::Prefab tileTemplate(const ScoreboardSettings& s, const ScoreboardThemeDa
     const UISprite inactive = lookUp(s, theme.inactiveImage);
     const UISprite flash = lookUp(s, theme.animateImage);
     const UISprite chip = lookUp(s, s.config.chip);
-    const glm::vec4 chipColor = theme.chipColor;
+    std::optional<engine::particles::EmitterDef> chips = s.effects.tileChips;
+    if (chips)
+        chips->startColor = theme.chipColor;
     // Every tile gets its own seed, in the order tiles are first made, so a seeded run draws the same chips.
     auto made = std::make_shared<std::uint64_t>(0);
     engine::Prefab p;
@@ -135,13 +105,14 @@ engine::Prefab tileTemplate(const ScoreboardSettings& s, const ScoreboardThemeDa
         on.gameObject().setActive(false);
         auto& white = image(o, "Flash", flash);
         white.gameObject().setActive(false);
-        auto& burst = particles(o, "Chips", chips(chipColor, 10, 900), 1000 + ++*made, chip);
-        burst.gameObject().setActive(false);
+        auto* burst = particles(o, "Chips", chips, 1000 + ++*made, chip);
+        if (burst)
+            burst->gameObject().setActive(false);
         auto& item = o.addComponent<ScoreboardItem>();
         item.activeImage = engine::handleOf(on);
         item.inactiveImage = engine::handleOf(off);
         item.animateImage = engine::handleOf(white);
-        item.succParticleSystem = engine::handleOf(burst);
+        item.succParticleSystem = handleOf(burst);
     };
     return p;
 }
@@ -182,6 +153,17 @@ RichText& numberText(GameObject& parent, const char* name, const ScoreboardSetti
 
 } // namespace
 
+ScoreboardEffects ScoreboardEffects::load(const std::filesystem::path& contentDir) {
+    using engine::particles::EmitterDefReader;
+    const auto fx = contentDir / "data" / "fx";
+    ScoreboardEffects e;
+    e.tileChips = EmitterDefReader::load(fx / "scoreboard_chips.json");
+    e.tickSparks = EmitterDefReader::load(fx / "scoreboard_sparks.json");
+    e.miniLogSplinters = EmitterDefReader::load(fx / "mini_log_splinters.json");
+    e.miniLogScoreSplinters = EmitterDefReader::load(fx / "mini_log_score_splinters.json");
+    return e;
+}
+
 ScoreboardView buildScoreboard(RectTransform& parent, const ScoreboardSettings& settings) {
     auto& area = createUIObject(parent.gameObject(), "Scoreboard");
     auto& areaRT = rectOf(area);
@@ -208,11 +190,12 @@ ScoreboardView buildScoreboard(RectTransform& parent, const ScoreboardSettings& 
     tickRT.setAnchoredPosition({recessCentre, 0.0f});
     auto& tick = image(tickObject, "Tick", lookUp(settings, config.thick));
     auto& whiteTick = image(tickObject, "White", lookUp(settings, config.whiteThick));
-    auto& tickParticles = particles(tickObject, "Sparks", sparks(), 77, lookUp(settings, config.spark));
+    auto* tickParticles =
+        particles(tickObject, "Sparks", settings.effects.tickSparks, 77, lookUp(settings, config.spark));
     auto& thick = tickObject.addComponent<ScoreboardThick>();
     thick.thick = engine::handleOf(tick);
     thick.whiteThick = engine::handleOf(whiteTick);
-    thick.thickParticleSystem = engine::handleOf(tickParticles);
+    thick.thickParticleSystem = handleOf(tickParticles);
 
     // The number stands outside the board's group so that it can pop in before the board drops.
     auto& shadow = numberText(area, "Number Shadow", settings, {0.1f, 0.06f, 0.04f, 0.45f}, SHADOW_OFFSET, false);
@@ -271,12 +254,13 @@ MiniLogsView buildMiniLogs(RectTransform& parent, const ScoreboardSettings& sett
 
     auto& container = root.addComponent<MiniLogsContainer>();
     const UISprite chip = lookUp(settings, config.chip);
-    auto& start = particles(root, "Splinters", chips({0.96f, 0.85f, 0.64f, 1.0f}, 14, 800), 31, chip);
-    start.unscaledTime = true;
-    auto targetDef = chips({1.0f, 0.9f, 0.6f, 1.0f}, 0, 600);
-    targetDef.bursts.clear();
-    auto& target = particles(root, "Score Splinters", targetDef, 32, chip);
-    target.unscaledTime = true;
+    auto* start = particles(root, "Splinters", settings.effects.miniLogSplinters, 31, chip);
+    if (start)
+        start->unscaledTime = true;
+    // Its bursts are set at each arrival.
+    auto* target = particles(root, "Score Splinters", settings.effects.miniLogScoreSplinters, 32, chip);
+    if (target)
+        target->unscaledTime = true;
     const UISprite logSprite = lookUp(settings, config.miniLog);
     for (int i = 0; i < logs; ++i) {
         auto& img = image(root, "Mini Log", logSprite, false);
@@ -288,8 +272,8 @@ MiniLogsView buildMiniLogs(RectTransform& parent, const ScoreboardSettings& sett
     container.endPosImage = engine::handleOf(rectOf(stump));
     container.stumpImage = engine::handleOf(stumpImage);
     container.whiteStumpImage = engine::handleOf(whiteStump);
-    container.splitersParticleSystem = engine::handleOf(start);
-    container.bigScoreSplitersParticleSystem = engine::handleOf(target);
+    container.splitersParticleSystem = handleOf(start);
+    container.bigScoreSplitersParticleSystem = handleOf(target);
     return {engine::handleOf(container), stump.handle()};
 }
 

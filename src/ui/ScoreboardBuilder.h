@@ -4,10 +4,13 @@
 #include "ui/ScoreboardConfig.h"
 
 #include "engine/core/Handle.h"
+#include "engine/particles/ParticleTypes.h"
 
 #include <glm/glm.hpp>
 
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -29,6 +32,14 @@ class MiniLogsContainer;
 class ScoreboardContainer;
 struct GameplayLinks;
 
+// The board's and the mini logs' particle effects, from the content's data/fx files. An effect left empty (its file
+// missing or broken) is not built; the rest works without it. The tiles' chips take each theme's chipColor.
+struct ScoreboardEffects {
+    std::optional<engine::particles::EmitterDef> tileChips, tickSparks, miniLogSplinters, miniLogScoreSplinters;
+    // Logs each file that cannot be used.
+    static ScoreboardEffects load(const std::filesystem::path& contentDir);
+};
+
 struct ScoreboardSettings {
     // Finds a baked atlas by name, null when there is none. Atlases and fonts are not owned; they must outlive
     // the objects built. Null fonts leave the number to RichText's defaults.
@@ -36,6 +47,7 @@ struct ScoreboardSettings {
     const engine::text::FontChain* fonts = nullptr;
     engine::text::GlyphAtlas* glyphs = nullptr;
     ScoreboardConfig config;
+    ScoreboardEffects effects;
     // The board rests centred across its parent with its centre this many units below the parent's top edge
     // (in a 1080 x 1920 HUD: under the score, above the chopper).
     float topOffset = 470.0f;

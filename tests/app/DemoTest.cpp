@@ -1,6 +1,7 @@
 #include "app/Demo.h"
 
 #include "support/RunProcess.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,16 @@ TEST(DemoTest, ASeededHeadlessRunIsReproducible) {
     EXPECT_EQ(a.checksum, b.checksum);
     EXPECT_NE(a.checksum, c.checksum);
     EXPECT_EQ(formatResult(a), formatResult(b));
+}
+
+// A content folder without the chips' effect: the log is still split, with no chips.
+TEST(DemoTest, RunsWithoutItsEffectFile) {
+    const test::TempDir empty("demo-fx");
+    Options o = headless(7, 60);
+    o.contentDir = empty.path().string();
+    const DemoResult r = runDemo(o);
+    EXPECT_EQ(r.frames, 60u);
+    EXPECT_EQ(r.hits, 1);
 }
 
 TEST(DemoTest, TheRoutineCountsGameSeconds) {

@@ -12,6 +12,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 
+#include "support/TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -34,11 +36,13 @@ struct MiniLogsRun {
 
     static constexpr glm::vec2 STUMP{300, 420};
 
-    MiniLogsRun() {
+    // content: where the effect files are read from.
+    explicit MiniLogsRun(const std::filesystem::path& content = GROVE_CONTENT_DIR) {
         engine.platform().setScreenSize(540, 960);
         auto& canvas = engine::ui::createCanvas(engine.world(), "GameOver", {1080, 1920}, 0.0f);
         ScoreboardSettings settings;
         settings.config = ScoreboardConfig::readFile(std::string(GROVE_CONTENT_DIR) + "/data/ui/scoreboard.json");
+        settings.effects = ScoreboardEffects::load(content);
         view = buildMiniLogs(rectOf(canvas), settings, STUMP);
         engine.step();
         logs().GameOverScreenOpened = true;
@@ -79,6 +83,18 @@ TEST(MiniLogsTest, SixArrivalsAddTheRunScoreInEqualSharesThenTheExactTotal) {
     EXPECT_EQ(r.heard.size(), 7u);
     for (const auto& h : r.logs().logImages)
         EXPECT_NEAR(h.get()->image.get()->alpha(), 0.0f, 1e-4f);
+}
+
+// Without the splinter files the logs fly and add up as ever, with no particles.
+TEST(MiniLogsTest, MissingEffectFilesLeaveOutTheSplintersOnly) {
+    const test::TempDir empty("mini-logs-fx");
+    MiniLogsRun r(empty.path());
+    EXPECT_EQ(r.logs().splitersParticleSystem.get(), nullptr);
+    EXPECT_EQ(r.logs().bigScoreSplitersParticleSystem.get(), nullptr);
+    r.logs().MoveLogImages(6, {0, 0}, 5000, 1000);
+    while (r.heard.size() < 7 && r.now() < 5.0)
+        r.engine.step();
+    EXPECT_EQ(r.heard, (std::vector<std::string>{"5166", "5332", "5498", "5664", "5830", "5996", "points change"}));
 }
 
 // Leaving the game-over screen mid-flight: the logs still flying add nothing and the exact total is not asked for.

@@ -67,6 +67,7 @@ TEST(ScoreboardPictureTest, RendersLitAndDarkTilesUnderTheScore) {
     settings.fonts = &fonts;
     settings.glyphs = &glyphs;
     settings.config = ScoreboardConfig::readFile(std::string(GROVE_CONTENT_DIR) + "/data/ui/scoreboard.json");
+    settings.effects = ScoreboardEffects::load(GROVE_CONTENT_DIR);
     const auto view = buildScoreboard(rectOf(canvas), settings);
     auto* board = view.container.get();
     board->characterSource = [] { return Character::Character1; };
@@ -116,6 +117,7 @@ TEST(ScoreboardPictureTest, RendersTheMiniLogsRoundTheScoreAndTheStump) {
     ScoreboardSettings settings;
     settings.atlas = [&](const std::string& name) { return name == "hud" ? atlas.get() : nullptr; };
     settings.config = ScoreboardConfig::readFile(std::string(GROVE_CONTENT_DIR) + "/data/ui/scoreboard.json");
+    settings.effects = ScoreboardEffects::load(GROVE_CONTENT_DIR);
     const auto view = buildMiniLogs(rectOf(canvas), settings, {300, 420});
     engine.step();
     auto* logs = view.container.get();

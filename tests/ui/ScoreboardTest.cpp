@@ -17,6 +17,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RichText.h"
 
+#include "support/TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -46,12 +48,14 @@ struct BoardRun {
     ScoreboardView view;
     Character character = Character::Character1;
 
-    BoardRun() {
+    // content: where the effect files are read from.
+    explicit BoardRun(const std::filesystem::path& content = GROVE_CONTENT_DIR) {
         GameplayLinks::reset();
         engine.platform().setScreenSize(540, 960);
         auto& canvas = engine::ui::createCanvas(engine.world(), "HUD", {1080, 1920}, 0.0f);
         ScoreboardSettings settings;
         settings.config = ScoreboardConfig::readFile(scoreboardJson());
+        settings.effects = ScoreboardEffects::load(content);
         view = buildScoreboard(rectOf(canvas), settings);
         board().characterSource = [this] { return character; };
         engine.step();
@@ -176,6 +180,30 @@ TEST(ScoreboardTest, SixLogsTickAfterTheLastTileAndSlideAwayOnePointThreeSeconds
     EXPECT_EQ(r.page(), nullptr);
     EXPECT_EQ(PoolManager::GetActivePoolSize("Scoreboard Page"), 0);
     EXPECT_EQ(PoolManager::GetActivePoolSize("ScoreboardItem Character1"), 0);
+}
+
+// Without its effect files the board builds no chips or sparks and still runs a whole group to its end.
+TEST(ScoreboardTest, MissingEffectFilesLeaveOutTheParticlesOnly) {
+    {
+        BoardRun withFiles;
+        EXPECT_NE(withFiles.board().scoreboardThick.get()->thickParticleSystem.get(), nullptr);
+    }
+    const test::TempDir empty("scoreboard-fx");
+    BoardRun r(empty.path());
+    EXPECT_EQ(r.board().scoreboardThick.get()->thickParticleSystem.get(), nullptr);
+    r.board().ShowScoreboard(1, 3);
+    r.run(1.0);
+    ASSERT_NE(r.page(), nullptr);
+    for (const auto& h : r.page()->spawnedScoreboardItems)
+        EXPECT_EQ(h.get()->succParticleSystem.get(), nullptr);
+    int done = 0;
+    for (int i = 0; i < 3; ++i) {
+        r.board().AnimateSingleItem([&] { ++done; });
+        r.run(0.3);
+    }
+    r.until([&] { return done == 3; });
+    EXPECT_EQ(done, 3);
+    EXPECT_FALSE(r.board().scoreboardShown);
 }
 
 // Twenty logs: sixteen tiles in two rows of eight; the sixteenth slides that page out to the right and a page of
