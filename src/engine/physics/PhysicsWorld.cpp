@@ -152,6 +152,10 @@ struct PhysicsWorld::Impl {
     std::vector<Report> reports;
     std::vector<std::pair<BodyId, int>> hits;
     std::vector<std::pair<uint64_t, BodyId>> inside;
+    // While trigger callbacks run, a destroyed trigger is kept here until they are over, so a callback that
+    // destroys its own trigger still finishes (and no callback has to be copied to stay alive).
+    bool reporting = false;
+    std::vector<std::unique_ptr<Trigger>> retired;
     float accumulator = 0.0f;
 
     Impl(const PhysicsSettings& s) : settings(s) { world.setGravity(toBt(s.gravity)); }
@@ -316,6 +320,7 @@ void PhysicsWorld::step() {
         }
         t.inside.assign(now.begin(), now.end());
     }
+    m.reporting = true;
     for (const Impl::Report& r : reports) {
         Trigger* t = m.triggers.get(r.trigger);
         if (!t)
@@ -323,15 +328,16 @@ void PhysicsWorld::step() {
         const auto& fn = r.enter ? t->def.onEnter : t->def.onExit;
         if (!fn)
             continue;
-        auto callback = fn; // the trigger may be destroyed by its own callback
         try {
-            callback(r.body, r.userId);
+            fn(r.body, r.userId);
         } catch (const std::exception& e) {
             Log::error(kTag, "trigger {} callback failed: {}", r.enter ? "enter" : "exit", e.what());
         } catch (...) {
             Log::error(kTag, "trigger {} callback failed with an unknown exception", r.enter ? "enter" : "exit");
         }
     }
+    m.reporting = false;
+    m.retired.clear();
 }
 
 int PhysicsWorld::advance(float seconds) {
@@ -717,7 +723,9 @@ bool PhysicsWorld::destroyTrigger(TriggerId id) {
     if (!t)
         return false;
     impl_->triggerOrder.erase(t->serial);
-    impl_->triggers.remove(id);
+    auto owned = impl_->triggers.remove(id);
+    if (impl_->reporting)
+        impl_->retired.push_back(std::move(owned));
     return true;
 }
 
