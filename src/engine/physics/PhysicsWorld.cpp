@@ -155,6 +155,9 @@ struct PhysicsWorld::Impl {
     // While trigger callbacks run, a destroyed trigger is kept here until they are over, so a callback that
     // destroys its own trigger still finishes (and no callback has to be copied to stay alive).
     bool reporting = false;
+    // overlapSphere's lists, apart from the trigger pass's (a trigger callback may probe).
+    std::vector<std::pair<BodyId, int>> probeHits;
+    std::vector<std::pair<uint64_t, OverlapHit>> probeFound;
     std::vector<std::unique_ptr<Trigger>> retired;
     float accumulator = 0.0f;
 
@@ -750,10 +753,11 @@ std::vector<OverlapHit> PhysicsWorld::overlapSphere(glm::vec3 centre, float radi
     probe.setCollisionShape(&sphere);
     probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(centre)));
     probe.setUserIndex(-1);
-    OverlapCollector collector(m.bodies, &probe, layerMask);
+    OverlapCollector collector(m.bodies, &probe, layerMask, m.probeHits);
     m.world.contactTest(&probe, collector);
 
-    std::vector<std::pair<uint64_t, OverlapHit>> found;
+    std::vector<std::pair<uint64_t, OverlapHit>>& found = m.probeFound;
+    found.clear();
     for (auto& [bid, child] : collector.hits) {
         const Body* b = m.bodies.get(bid);
         ColliderId cid = m.colliderAt(*b, child);
