@@ -152,6 +152,13 @@ struct PhysicsWorld::Impl {
     std::vector<Report> reports;
     std::vector<std::pair<BodyId, int>> hits;
     std::vector<std::pair<uint64_t, BodyId>> inside;
+    // While trigger callbacks run, a destroyed trigger is kept here until they are over, so a callback that
+    // destroys its own trigger still finishes (and no callback has to be copied to stay alive).
+    bool reporting = false;
+    // overlapSphere's lists, apart from the trigger pass's (a trigger callback may probe).
+    std::vector<std::pair<BodyId, int>> probeHits;
+    std::vector<std::pair<uint64_t, OverlapHit>> probeFound;
+    std::vector<std::unique_ptr<Trigger>> retired;
     float accumulator = 0.0f;
 
     Impl(const PhysicsSettings& s) : settings(s) { world.setGravity(toBt(s.gravity)); }
@@ -316,6 +323,7 @@ void PhysicsWorld::step() {
         }
         t.inside.assign(now.begin(), now.end());
     }
+    m.reporting = true;
     for (const Impl::Report& r : reports) {
         Trigger* t = m.triggers.get(r.trigger);
         if (!t)
@@ -323,15 +331,16 @@ void PhysicsWorld::step() {
         const auto& fn = r.enter ? t->def.onEnter : t->def.onExit;
         if (!fn)
             continue;
-        auto callback = fn; // the trigger may be destroyed by its own callback
         try {
-            callback(r.body, r.userId);
+            fn(r.body, r.userId);
         } catch (const std::exception& e) {
             Log::error(kTag, "trigger {} callback failed: {}", r.enter ? "enter" : "exit", e.what());
         } catch (...) {
             Log::error(kTag, "trigger {} callback failed with an unknown exception", r.enter ? "enter" : "exit");
         }
     }
+    m.reporting = false;
+    m.retired.clear();
 }
 
 int PhysicsWorld::advance(float seconds) {
@@ -717,7 +726,9 @@ bool PhysicsWorld::destroyTrigger(TriggerId id) {
     if (!t)
         return false;
     impl_->triggerOrder.erase(t->serial);
-    impl_->triggers.remove(id);
+    auto owned = impl_->triggers.remove(id);
+    if (impl_->reporting)
+        impl_->retired.push_back(std::move(owned));
     return true;
 }
 
@@ -742,10 +753,11 @@ std::vector<OverlapHit> PhysicsWorld::overlapSphere(glm::vec3 centre, float radi
     probe.setCollisionShape(&sphere);
     probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(centre)));
     probe.setUserIndex(-1);
-    OverlapCollector collector(m.bodies, &probe, layerMask);
+    OverlapCollector collector(m.bodies, &probe, layerMask, m.probeHits);
     m.world.contactTest(&probe, collector);
 
-    std::vector<std::pair<uint64_t, OverlapHit>> found;
+    std::vector<std::pair<uint64_t, OverlapHit>>& found = m.probeFound;
+    found.clear();
     for (auto& [bid, child] : collector.hits) {
         const Body* b = m.bodies.get(bid);
         ColliderId cid = m.colliderAt(*b, child);

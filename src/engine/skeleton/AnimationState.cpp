@@ -106,7 +106,13 @@ TrackEntryId AnimationState::current(int track) const {
 }
 
 TrackEntryId AnimationState::make(int track, const Animation* animation, bool loop) {
-    auto e = std::make_unique<TrackEntry>();
+    std::unique_ptr<TrackEntry> e;
+    if (spareEntries_.empty()) {
+        e = std::make_unique<TrackEntry>();
+    } else {
+        e = std::move(spareEntries_.back());
+        spareEntries_.pop_back();
+    }
     e->animation_ = animation;
     e->track_ = track;
     e->loop = loop;
@@ -114,7 +120,14 @@ TrackEntryId AnimationState::make(int track, const Animation* animation, bool lo
 }
 
 void AnimationState::release(TrackEntryId id) {
-    entries_.remove(id);
+    // Entries are kept for the next animation set (a looping scenery object sets one every few seconds);
+    // reset at once, so the callbacks' captures go now, as before.
+    constexpr std::size_t maxSpares = 16;
+    if (auto e = entries_.remove(id)) {
+        *e = TrackEntry{};
+        if (spareEntries_.size() < maxSpares)
+            spareEntries_.push_back(std::move(e));
+    }
 }
 
 void AnimationState::dropQueued(TrackEntryId first) {

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace engine::skeleton {
 
@@ -125,6 +126,7 @@ private:
 
     std::shared_ptr<const SkeletonData> data_;
     SlotMap<TrackEntry, TrackEntryId> entries_;
+    std::vector<std::unique_ptr<TrackEntry>> spareEntries_; // released entries, cleared, for make()
     std::vector<TrackEntryId> tracks_;
     std::vector<Queued> queue_;
     std::vector<const Event*> scratch_;

@@ -83,6 +83,38 @@ double cycleOf(const Node& n) {
 TweenScheduler::TweenScheduler() = default;
 TweenScheduler::~TweenScheduler() = default;
 
+namespace {
+// Enough for every tween a busy screen runs at once; a larger burst is freed rather than kept.
+constexpr std::size_t MAX_SPARES = 512;
+} // namespace
+
+std::unique_ptr<TweenScheduler::Node> TweenScheduler::takeNode() {
+    if (spareNodes_.empty())
+        return std::make_unique<Node>();
+    auto n = std::move(spareNodes_.back());
+    spareNodes_.pop_back();
+    return n;
+}
+
+void TweenScheduler::recycle(std::unique_ptr<Node> node) {
+    if (!node)
+        return;
+    // Reset field by field through a fresh node, keeping only the child list's capacity.
+    std::vector<Node::Child> children = std::move(node->children);
+    children.clear();
+    std::unique_ptr<Driver> driver = std::move(node->driver);
+    *node = Node{};
+    node->children = std::move(children);
+    if (driver) {
+        driver->clear();
+        auto& spare = spareDrivers_[driver->spare()];
+        if (spare.size() < MAX_SPARES)
+            spare.push_back(std::move(driver));
+    }
+    if (spareNodes_.size() < MAX_SPARES)
+        spareNodes_.push_back(std::move(node));
+}
+
 TweenRef TweenScheduler::add(std::unique_ptr<Node> node) {
     Node& n = *node;
     top_.push_back(&n);
@@ -91,34 +123,39 @@ TweenRef TweenScheduler::add(std::unique_ptr<Node> node) {
 }
 
 TweenRef TweenScheduler::makeValue(std::unique_ptr<Driver> driver, float duration) {
-    auto n = std::make_unique<Node>();
+    auto n = takeNode();
     n->driver = std::move(driver);
     n->duration = duration;
     n->ease = defaultEase_;
     return add(std::move(n));
 }
 
+struct TweenScheduler::CustomDriver final : Driver {
+    static constexpr int SPARE = 4;
+    std::function<void(float)> fn;
+    void capture() override {}
+    void apply(float e) override { fn(e); }
+    void clear() override { fn = nullptr; }
+    int spare() const override { return SPARE; }
+    static_assert(SPARE < DRIVER_KINDS);
+};
+
 TweenRef TweenScheduler::custom(std::function<void(float)> apply, float duration) {
-    struct Custom final : Driver {
-        std::function<void(float)> fn;
-        void capture() override {}
-        void apply(float e) override { fn(e); }
-    };
     if (!apply)
         return {};
-    auto d = std::make_unique<Custom>();
+    auto d = takeDriver<CustomDriver>();
     d->fn = std::move(apply);
     return makeValue(std::move(d), duration);
 }
 
 TweenRef TweenScheduler::sequence() {
-    auto n = std::make_unique<Node>();
+    auto n = takeNode();
     n->kind = Node::Kind::Sequence;
     return add(std::move(n));
 }
 
 TweenRef TweenScheduler::delayedCall(float delay, std::function<void()> fn) {
-    auto n = std::make_unique<Node>();
+    auto n = takeNode();
     n->kind = Node::Kind::Callback;
     n->callback = std::move(fn);
     n->delay = delay;
@@ -135,7 +172,7 @@ TweenScheduler::Node* TweenScheduler::node(const TweenRef& r) const {
 void TweenScheduler::free(Node& n) {
     for (auto& c : n.children)
         free(*c.node);
-    slots_.remove(n.id);
+    recycle(slots_.remove(n.id));
 }
 
 void TweenScheduler::adopt(Node& parent, Node& child, float at) {
@@ -345,7 +382,7 @@ TweenRef& TweenRef::insert(float at, TweenRef child) {
     GROVE_TWEEN_SET(if (auto* c = s_->node(child)) s_->adopt(*n, *c, std::max(0.0f, at)));
 }
 TweenRef& TweenRef::appendInterval(float seconds) {
-    GROVE_TWEEN_SET(auto interval = std::make_unique<Node>(); interval->kind = Node::Kind::Interval;
+    GROVE_TWEEN_SET(auto interval = s_->takeNode(); interval->kind = Node::Kind::Interval;
                     interval->duration = std::max(0.0f, seconds); TweenRef r = s_->add(std::move(interval));
                     s_->adopt(*n, *s_->node(r), static_cast<float>(cycleOf(*n))));
 }

@@ -110,12 +110,21 @@ public:
 
 private:
     friend class TweenRef;
+    // Drivers and nodes of finished tweens are kept for the next ones (cleared, so captures are released at
+    // once), so steady play that keeps starting tweens allocates nothing for them. SPARE is the driver's list.
+    static constexpr int DRIVER_KINDS = 5;
     struct Driver {
         virtual ~Driver() = default;
         virtual void capture() = 0;
         virtual void apply(float eased) = 0;
+        virtual void clear() = 0;
+        virtual int spare() const = 0;
     };
     template <class T> struct ValueDriver final : Driver {
+        static constexpr int SPARE = std::is_same_v<T, float>       ? 0
+                                     : std::is_same_v<T, glm::vec2> ? 1
+                                     : std::is_same_v<T, glm::vec3> ? 2
+                                                                    : 3;
         std::function<T()> get;
         std::function<void(T)> set;
         T from{};
@@ -125,10 +134,30 @@ private:
                 from = get();
         }
         void apply(float e) override { set(from + (end - from) * e); }
+        void clear() override {
+            get = nullptr;
+            set = nullptr;
+            from = T{};
+            end = T{};
+        }
+        int spare() const override { return SPARE; }
     };
+    struct CustomDriver;
     template <class T>
     static constexpr bool SUPPORTED = std::is_same_v<T, float> || std::is_same_v<T, glm::vec2> ||
                                       std::is_same_v<T, glm::vec3> || std::is_same_v<T, glm::vec4>;
+
+    // A cleared driver of type D from the spares, or a new one.
+    template <class D> std::unique_ptr<D> takeDriver() {
+        auto& spare = spareDrivers_[D::SPARE];
+        if (spare.empty())
+            return std::make_unique<D>();
+        std::unique_ptr<D> d(static_cast<D*>(spare.back().release()));
+        spare.pop_back();
+        return d;
+    }
+    std::unique_ptr<Node> takeNode();
+    void recycle(std::unique_ptr<Node> node);
 
     TweenRef add(std::unique_ptr<Node> node);
     TweenRef makeValue(std::unique_ptr<Driver> driver, float duration);
@@ -144,13 +173,15 @@ private:
     Ease defaultEase_ = Ease::OutQuad;
     int stepping_ = 0;
     std::vector<Node*> finished_; // compact's list, kept between steps
+    std::vector<std::unique_ptr<Node>> spareNodes_;
+    std::vector<std::unique_ptr<Driver>> spareDrivers_[DRIVER_KINDS];
 };
 
 template <class T>
 TweenRef TweenScheduler::to(std::type_identity_t<std::function<T()>> get,
                             std::type_identity_t<std::function<void(T)>> set, T end, float duration) {
     static_assert(SUPPORTED<T>, "tween values are float, glm::vec2, glm::vec3 or glm::vec4");
-    auto d = std::make_unique<ValueDriver<T>>();
+    auto d = takeDriver<ValueDriver<T>>();
     d->get = std::move(get);
     d->set = std::move(set);
     d->end = end;
@@ -162,7 +193,7 @@ TweenRef TweenScheduler::to(std::type_identity_t<std::function<T()>> get,
 template <class T>
 TweenRef TweenScheduler::fromTo(std::type_identity_t<std::function<void(T)>> set, T from, T end, float duration) {
     static_assert(SUPPORTED<T>, "tween values are float, glm::vec2, glm::vec3 or glm::vec4");
-    auto d = std::make_unique<ValueDriver<T>>();
+    auto d = takeDriver<ValueDriver<T>>();
     d->set = std::move(set);
     d->from = from;
     d->end = end;

@@ -316,8 +316,9 @@ void EventSystem::process(const Input& input, float unscaledDeltaTime) {
 
     // Touches: one pointer per finger; screen size from the first canvas (touches are normalised).
     glm::vec2 screen(1080.0f, 1920.0f);
-    if (auto canvases = Canvas::all(world()); !canvases.empty())
-        screen = glm::vec2(canvases.front()->screenSize());
+    Canvas::all(world(), canvases_);
+    if (!canvases_.empty())
+        screen = glm::vec2(canvases_.front()->screenSize());
     const auto& fingers = input.touches();
     for (std::size_t i = 0; i < fingers.size(); ++i) {
         const TouchPoint& f = fingers[i];

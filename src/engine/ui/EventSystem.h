@@ -94,6 +94,7 @@ private:
     const Input* input_ = nullptr;
     Pointer mouse_;
     std::vector<Pointer> touches_;
+    std::vector<Canvas*> canvases_; // process's list, kept so a frame allocates nothing
     std::optional<MoveDirection> heldMove_;
     double now_ = 0.0;
     double nextRepeat_ = 0.0;

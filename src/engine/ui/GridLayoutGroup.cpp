@@ -51,7 +51,7 @@ glm::vec2 GridLayoutGroup::calculatePreferredSize() const {
 }
 
 void GridLayoutGroup::arrange() {
-    const auto children = layoutChildren();
+    const auto& children = layoutChildren();
     if (children.empty())
         return;
     const int n = static_cast<int>(children.size());

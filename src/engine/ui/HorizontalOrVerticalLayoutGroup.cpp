@@ -30,7 +30,7 @@ glm::vec2 HorizontalOrVerticalLayoutGroup::childSize(const RectTransform& child)
 glm::vec2 HorizontalOrVerticalLayoutGroup::calculatePreferredSize() const {
     const int main = vertical_ ? 1 : 0, cross = 1 - main;
     glm::vec2 total(0.0f);
-    const auto children = layoutChildren();
+    const auto& children = layoutChildren();
     for (const RectTransform* c : children) {
         const glm::vec2 s = childSize(*c);
         total[main] += s[main];
@@ -43,7 +43,7 @@ glm::vec2 HorizontalOrVerticalLayoutGroup::calculatePreferredSize() const {
 }
 
 void HorizontalOrVerticalLayoutGroup::arrange() {
-    const auto children = layoutChildren();
+    const auto& children = layoutChildren();
     if (children.empty())
         return;
     const int main = vertical_ ? 1 : 0, cross = 1 - main;
@@ -53,7 +53,8 @@ void HorizontalOrVerticalLayoutGroup::arrange() {
     const glm::vec2 a = anchorFraction(childAlignment());
     const glm::vec2 align(a.x, 1.0f - a.y);
 
-    std::vector<glm::vec2> sizes;
+    std::vector<glm::vec2>& sizes = sizes_;
+    sizes.clear();
     float used = spacing_ * static_cast<float>(children.size() - 1);
     float flexTotal = 0.0f;
     for (const RectTransform* c : children) {

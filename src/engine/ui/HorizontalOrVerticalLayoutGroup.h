@@ -33,6 +33,7 @@ private:
     float spacing_ = 0.0f;
     glm::bvec2 control_{false, false};
     glm::bvec2 expand_{false, false};
+    std::vector<glm::vec2> sizes_; // arrange's buffer, kept between passes
 };
 
 class HorizontalLayoutGroup : public HorizontalOrVerticalLayoutGroup {

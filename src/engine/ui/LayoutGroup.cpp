@@ -22,8 +22,9 @@ void LayoutGroup::changed() {
         r->markLayoutDirty();
 }
 
-std::vector<RectTransform*> LayoutGroup::layoutChildren() const {
-    std::vector<RectTransform*> out;
+const std::vector<RectTransform*>& LayoutGroup::layoutChildren() const {
+    std::vector<RectTransform*>& out = children_;
+    out.clear();
     for (Transform* child : transform().children()) {
         GameObject& o = child->gameObject();
         if (!o.activeSelf() || o.isDestroying())

@@ -30,8 +30,10 @@ public:
     // Sizes and places the children in the current rectangle.
     virtual void arrange() = 0;
 
-    // Active children that take part (not ignoring layout), in sibling order.
-    std::vector<RectTransform*> layoutChildren() const;
+    // Active children that take part (not ignoring layout), in sibling order. The list is this group's own
+    // buffer, reused by the next call on this group (the layout pass runs every frame a canvas is dirty, so it
+    // must not allocate); a group's arrange only asks its children's groups, never itself, while holding it.
+    const std::vector<RectTransform*>& layoutChildren() const;
 
 protected:
     void onEnable() override { changed(); }
@@ -43,6 +45,7 @@ protected:
 private:
     Padding padding_;
     TextAnchor childAlignment_ = TextAnchor::UpperLeft;
+    mutable std::vector<RectTransform*> children_;
 };
 
 // The preferred size of an object for layout: a LayoutElement's, else its group's, else its graphic's,

@@ -20,15 +20,17 @@ template <class F> void eachChild(RectTransform& rt, F&& f) {
 
 void fit(RectTransform& rt) {
     eachChild(rt, [](RectTransform& c) { fit(c); });
-    for (ContentSizeFitter* f : rt.gameObject().getComponents<ContentSizeFitter>())
-        if (f->enabled())
-            f->apply();
+    rt.gameObject().forEachComponent<ContentSizeFitter>([](ContentSizeFitter& f) {
+        if (f.enabled())
+            f.apply();
+    });
 }
 
 void arrangeAll(RectTransform& rt) {
-    for (LayoutGroup* g : rt.gameObject().getComponents<LayoutGroup>())
-        if (g->enabled())
-            g->arrange();
+    rt.gameObject().forEachComponent<LayoutGroup>([](LayoutGroup& g) {
+        if (g.enabled())
+            g.arrange();
+    });
     eachChild(rt, [](RectTransform& c) { arrangeAll(c); });
 }
 

@@ -271,6 +271,31 @@ TEST(PhysicsWorld, TriggerUsesTheRealShapeNotItsBoundingBox) {
     EXPECT_EQ(entered, 1);
 }
 
+TEST(PhysicsWorld, ACallbackMayDestroyItsOwnTriggerAndTheOtherReportsStillArrive) {
+    PhysicsWorld w;
+    TriggerId first;
+    std::vector<std::string> seen;
+    // The captured string makes the callback big enough to live on the heap, so a use after its trigger is
+    // freed would read freed memory (and the sanitizers would say so).
+    const std::string name = "the first trigger, destroyed from inside its own callback";
+    TriggerDef t;
+    t.halfExtents = {1, 1, 1};
+    t.onEnter = [&w, &first, &seen, name](BodyId, uint64_t) {
+        EXPECT_TRUE(w.destroyTrigger(first));
+        EXPECT_FALSE(w.valid(first));
+        seen.push_back(name);
+    };
+    first = w.createTrigger(t);
+    TriggerDef second;
+    second.halfExtents = {1, 1, 1};
+    second.onEnter = [&](BodyId, uint64_t) { seen.push_back("second"); };
+    w.createTrigger(second);
+    w.addCollider(w.createBody(floating({0, 0, 0})), sphere(0.2f));
+    stepN(w, 3);
+    EXPECT_EQ(seen, (std::vector<std::string>{name, "second"}));
+    EXPECT_FALSE(w.destroyTrigger(first));
+}
+
 TEST(PhysicsWorld, TriggerHonoursItsLayerMaskAndSurvivesAFailingCallback) {
     PhysicsWorld w;
     std::vector<std::string> logged;
