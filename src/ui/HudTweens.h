@@ -1,10 +1,13 @@
-// Tweens the HUD widgets share: a component's alpha and its object's scale, held by handle so a tween
-// outliving its target does nothing.
+// Tweens the HUD widgets share: a component's alpha, its object's scale and a rectangle's position, held by handle so a
+// tween outliving its target does nothing.
 #pragma once
 
 #include "engine/core/Handle.h"
 #include "engine/tween/TweenScheduler.h"
 
+#include "engine/ui/RectTransform.h"
+
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 namespace grove {
@@ -29,6 +32,17 @@ engine::TweenRef scaleTo(engine::TweenScheduler& tweens, engine::ComponentHandle
                 t->transform().setLocalScale(s);
         },
         glm::vec3(end), duration);
+}
+
+// A rectangle's anchored position.
+inline engine::TweenRef moveTo(engine::TweenScheduler& tweens, engine::ComponentHandle<engine::ui::RectTransform> rt,
+                               glm::vec2 end, float duration) {
+    return tweens.to<glm::vec2>([rt] { return rt.get() ? rt.get()->anchoredPosition() : glm::vec2(0.0f); },
+                                [rt](glm::vec2 p) {
+                                    if (auto* r = rt.get())
+                                        r->setAnchoredPosition(p);
+                                },
+                                end, duration);
 }
 
 } // namespace grove

@@ -12,20 +12,6 @@
 #include <algorithm>
 
 namespace grove {
-namespace {
-
-engine::TweenRef moveTo(engine::TweenScheduler& tweens, engine::ComponentHandle<engine::ui::RectTransform> rt,
-                        glm::vec2 end, float duration) {
-    return tweens.to<glm::vec2>([rt] { return rt.get() ? rt.get()->anchoredPosition() : glm::vec2(0.0f); },
-                                [rt](glm::vec2 p) {
-                                    if (auto* r = rt.get())
-                                        r->setAnchoredPosition(p);
-                                },
-                                end, duration);
-}
-
-} // namespace
-
 void MiniLogsContainer::awake() {
     if (!rectTransform.get())
         rectTransform = engine::handleOf(engine::ui::rectOf(gameObject()));

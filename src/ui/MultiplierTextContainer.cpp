@@ -1,5 +1,7 @@
 #include "ui/MultiplierTextContainer.h"
 
+#include "ui/HudTweens.h"
+
 #include "scene/EventsController.h"
 
 #include "engine/core/GameObject.h"
@@ -93,12 +95,7 @@ void MultiplierTextContainer::animate() {
                                  },
                                  1.0f, SHOW_FADE))
         .appendInterval(STAY)
-        .append(tweens.to<glm::vec2>([self] { return self.get() ? self.get()->anchoredPosition() : glm::vec2(0.0f); },
-                                     [self](glm::vec2 p) {
-                                         if (auto* r = self.get())
-                                             r->setAnchoredPosition(p);
-                                     },
-                                     endAnchorPos, SETTLE))
+        .append(moveTo(tweens, self, endAnchorPos, SETTLE))
         .join(tweens.to<glm::vec3>([&tr] { return tr.localScale(); }, [&tr](glm::vec3 s) { tr.setLocalScale(s); },
                                    glm::vec3(REST_SCALE), SETTLE))
         .bindTo(gameObject().handle());

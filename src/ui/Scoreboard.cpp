@@ -142,20 +142,6 @@ void Scoreboard::ResetSequences() {
     hideSequence.kill();
 }
 
-namespace {
-
-engine::TweenRef moveTo(engine::TweenScheduler& tweens, engine::ComponentHandle<engine::ui::RectTransform> rt,
-                        glm::vec2 end, float duration) {
-    return tweens.to<glm::vec2>([rt] { return rt.get() ? rt.get()->anchoredPosition() : glm::vec2(0.0f); },
-                                [rt](glm::vec2 p) {
-                                    if (auto* r = rt.get())
-                                        r->setAnchoredPosition(p);
-                                },
-                                end, duration);
-}
-
-} // namespace
-
 void Scoreboard::ShowCanvasAnimated(std::function<void()> cb) {
     ResetSequences();
     auto* rt = rectTransform.get();
