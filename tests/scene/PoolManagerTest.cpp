@@ -3,51 +3,9 @@
 #include "scene/PoolManager.h"
 
 #include "engine/core/Behaviour.h"
+#include "support/AllocationCounter.h"
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <unordered_set>
-
-// Counts allocations of the whole test program, so a test can check that a stretch of code makes none.
-namespace {
-std::atomic<long> gAllocations{0};
-}
-void* operator new(std::size_t n) {
-    ++gAllocations;
-    if (void* p = std::malloc(n ? n : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-// The array forms too, so every allocation and release goes through the same pair (sanitizers check that).
-void* operator new[](std::size_t n) {
-    return operator new(n);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    ++gAllocations;
-    return std::malloc(n ? n : 1);
-}
-void* operator new[](std::size_t n, const std::nothrow_t& tag) noexcept {
-    return operator new(n, tag);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
 
 namespace grove::test {
 namespace {
@@ -118,7 +76,7 @@ TEST_F(PoolManagerTest, SteadySpawnAndDespawnCreatesNothing) {
     // The engine's own activation and reparenting reuse their walk lists, so the same moves done by hand
     // allocate nothing once warm; the pool must add nothing to that either.
     auto& parent = PoolManager::Instance().transform();
-    const long engineBefore = gAllocations.load();
+    const long engineBefore = allocationCount();
     for (int round = 0; round < 100; ++round)
         for (auto* o : out) {
             o->setActive(true);
@@ -126,16 +84,16 @@ TEST_F(PoolManagerTest, SteadySpawnAndDespawnCreatesNothing) {
             o->setActive(false);
             o->transform().setParent(&parent);
         }
-    const long engineCost = gAllocations.load() - engineBefore;
+    const long engineCost = allocationCount() - engineBefore;
 
-    const long before = gAllocations.load();
+    const long before = allocationCount();
     for (int round = 0; round < 100; ++round) {
         for (auto*& o : out)
             o = &PoolManager::Spawn(log, {1, 2, 3}, glm::quat(1, 0, 0, 0));
         for (auto* o : out)
             PoolManager::Despawn(*o);
     }
-    const long allocations = gAllocations.load() - before;
+    const long allocations = allocationCount() - before;
 
     EXPECT_EQ(engineCost, 0);
     EXPECT_EQ(allocations, 0);

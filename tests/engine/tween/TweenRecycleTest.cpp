@@ -1,52 +1,13 @@
 #include "engine/tween/TweenScheduler.h"
 
+#include "support/AllocationCounter.h"
+
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-// Counts allocations of the whole test program, so a test can check that a stretch of code makes none.
-namespace {
-std::atomic<long> gAllocations{0};
-}
-void* operator new(std::size_t n) {
-    ++gAllocations;
-    if (void* p = std::malloc(n ? n : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void* operator new[](std::size_t n) {
-    return operator new(n);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    ++gAllocations;
-    return std::malloc(n ? n : 1);
-}
-void* operator new[](std::size_t n, const std::nothrow_t& tag) noexcept {
-    return operator new(n, tag);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
 
 namespace engine {
 namespace {
+
+using grove::test::allocationCount;
 
 struct TweenRecycleTest : ::testing::Test {
     TweenScheduler tweens;
@@ -79,12 +40,12 @@ TEST_F(TweenRecycleTest, SteadyTweensReuseFinishedNodesAndDrivers) {
     }
     ASSERT_EQ(done, 6);
     ASSERT_EQ(tweens.activeCount(), 0u);
-    const long before = gAllocations.load();
+    const long before = allocationCount();
     for (int i = 0; i < 10; ++i) {
         play();
         runFrames(40);
     }
-    EXPECT_EQ(gAllocations.load() - before, 0);
+    EXPECT_EQ(allocationCount() - before, 0);
     EXPECT_EQ(done, 26);
     EXPECT_FLOAT_EQ(x, 13.0f);
 }
