@@ -3,7 +3,7 @@
 #include "ui/UIScreenManagerBase.h"
 
 #include "scene/InputController.h"
-#include "scene/ScreenAspectChangeDetector.h"
+#include "scene/ScreenChangeDetector.h"
 #include "scene/ScreenUtils.h"
 
 #include "engine/core/GameObject.h"

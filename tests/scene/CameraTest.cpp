@@ -2,7 +2,7 @@
 
 #include "scene/CameraView.h"
 #include "scene/OrthoCameraScaler.h"
-#include "scene/ScreenAspectChangeDetector.h"
+#include "scene/ScreenChangeDetector.h"
 #include "scene/ScreenUtils.h"
 
 #include <vector>

@@ -3,7 +3,7 @@
 #include "scene/EventsController.h"
 #include "scene/InputController.h"
 #include "scene/NavigationController.h"
-#include "scene/ScreenAspectChangeDetector.h"
+#include "scene/ScreenChangeDetector.h"
 #include "ui/UIScreenManager.h"
 #include "ui/UIScreenTweened.h"
 

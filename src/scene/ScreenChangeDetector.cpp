@@ -1,4 +1,4 @@
-#include "scene/ScreenAspectChangeDetector.h"
+#include "scene/ScreenChangeDetector.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"

@@ -1,4 +1,5 @@
-// Announces changes of the screen's aspect and orientation; one detector for the process, surviving scene loads.
+// The screen change detector (`ScreenAspectChangeDetector`): announces changes of the screen's proportions and
+// orientation; one detector for the process, surviving scene loads.
 #pragma once
 
 #include "scene/ScreenUtils.h"
