@@ -6,6 +6,12 @@
 
 namespace engine {
 
+// One rotated square per particle, two triangles each, appended to the buffers: uv is the sprite's (u0, v top, u1,
+// v bottom); each particle's colour is multiplied by tint; withDepth keeps the particles' z (world space), without it
+// they lie in one plane (a canvas).
+void appendParticleQuads(const std::vector<particles::ParticleQuad>& quads, glm::vec4 uv, glm::vec4 tint,
+                         bool withDepth, std::vector<gfx::Vertex>& vertices, std::vector<std::uint32_t>& indices);
+
 // update(): the emitter moves to the object's world position, then advances by the frame's game time (unscaled
 // when asked). Particles are drawn as camera-facing squares with the sprite's texture (white when none) and the
 // material's blending (Additive for glows), in world space: the object's rotation and scale do not apply.

@@ -1,10 +1,11 @@
 #include "engine/ui/UIParticleSystem.h"
 
+#include "engine/components/ParticleSystem.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/gfx/Renderer.h"
 
-#include <cmath>
 
 namespace engine::ui {
 
@@ -28,27 +29,8 @@ void UIParticleSystem::submit(gfx::Renderer& renderer, const gfx::DrawOrder& ord
         return;
     vertices_.clear();
     indices_.clear();
-    const glm::vec4 uv = sprite && sprite->texture ? sprite->uv : glm::vec4(0, 0, 1, 1);
-    // Corners bottom-left, bottom-right, top-right, top-left; uv holds u0, v at the top edge, u1, v at the bottom.
-    const glm::vec2 corner[4] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
-    const glm::vec2 tex[4] = {{uv.x, uv.w}, {uv.z, uv.w}, {uv.z, uv.y}, {uv.x, uv.y}};
-    for (const particles::ParticleQuad& q : quads_) {
-        const float r = glm::radians(q.rotation);
-        const float cs = std::cos(r) * q.size, sn = std::sin(r) * q.size;
-        const auto base = static_cast<std::uint32_t>(vertices_.size());
-        const std::uint32_t rgba = gfx::packPremultiplied(q.color * tintColor);
-        for (int i = 0; i < 4; ++i) {
-            gfx::Vertex v;
-            v.x = q.position.x + corner[i].x * cs - corner[i].y * sn;
-            v.y = q.position.y + corner[i].x * sn + corner[i].y * cs;
-            v.u = tex[i].x;
-            v.v = tex[i].y;
-            v.rgba = rgba;
-            vertices_.push_back(v);
-        }
-        for (std::uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u})
-            indices_.push_back(base + k);
-    }
+    appendParticleQuads(quads_, sprite && sprite->texture ? sprite->uv : glm::vec4(0, 0, 1, 1), tintColor, false,
+                        vertices_, indices_);
     gfx::GeometryDraw d;
     d.vertices = vertices_;
     d.indices = indices_;
