@@ -1,5 +1,7 @@
 #include "app/GameSession.h"
 
+#include "app/Autoplayer.h"
+
 #include "scene/CoreLinks.h"
 #include "scene/GameplayLinks.h"
 #include "startup/AudioLinks.h"
@@ -18,14 +20,6 @@ namespace {
 
 constexpr const char* TAG = "game";
 constexpr int SETTLE_FRAMES = 30;
-
-AutoplayPlan planNamed(const std::string& name) {
-    return name == "idle"      ? AutoplayPlan::Idle
-           : name == "barrels" ? AutoplayPlan::Barrels
-           : name == "late"    ? AutoplayPlan::Late
-           : name == "god"     ? AutoplayPlan::UntilGod
-                               : AutoplayPlan::Play;
-}
 
 } // namespace
 
@@ -59,17 +53,29 @@ GameSession::GameSession(Options options)
         engine::Log::warn(TAG, "sounds: {}", e.what());
     }
     assets_ = std::make_unique<VellAssets>(content);
-    AutoplaySettings autoplay;
-    autoplay.enabled = options_.autoplay;
-    autoplay.skill = options_.autoplaySkill;
-    autoplay.seed = options_.seed;
-    autoplay.plan = planNamed(options_.autoplayPlan);
-    registerVellScene(engine, runtime_->render(), &runtime_->audio().mixer(), *assets_, autoplay,
-                      [this](const VellRunResult&) {
-                          ++summary_.runs;
-                          if (options_.exitAfterRuns > 0 && summary_.runs >= options_.exitAfterRuns)
-                              runtime_->engine().quit();
-                      });
+    VellSceneSettings scene;
+    scene.seed = options_.seed;
+    scene.onRunEnded = [this](const VellRunResult&) {
+        ++summary_.runs;
+        if (options_.exitAfterRuns > 0 && summary_.runs >= options_.exitAfterRuns)
+            runtime_->engine().quit();
+    };
+    registerVellScene(engine, runtime_->render(), &runtime_->audio().mixer(), *assets_, std::move(scene));
+    if (options_.autoplay) {
+        AutoplaySettings autoplay;
+        autoplay.skill = options_.autoplaySkill;
+        autoplay.seed = options_.seed;
+        autoplay.plan = autoplayPlanNamed(options_.autoplayPlan);
+        // The automatic player joins each play scene as its last object, so it sees a frame after the scene's. The
+        // scene manager goes with the runtime, and the listener with it.
+        engine.scenes()
+            .sceneActivated
+            .subscribe([&engine, autoplay](const std::string& name) {
+                if (name == "Vell")
+                    engine.world().createObject("Autoplay").addComponent<Autoplayer>(autoplay);
+            })
+            .release();
+    }
 
     moments_ = std::make_unique<EventScreenshots>(engine.world(), runtime_->render(), options_.eventScreenshots);
 

@@ -1,0 +1,148 @@
+#include "app/Autoplayer.h"
+
+#include "scene/EventsController.h"
+#include "scene/LogGeometry.h"
+#include "scene/LogSpawner.h"
+#include "scene/LogView.h"
+#include "scene/RunStarter.h"
+
+#include "engine/app/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/log/Log.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace grove {
+namespace {
+
+constexpr const char* TAG = "autoplay";
+// Where a late automatic strike lands, past the axe along the log's flight.
+constexpr float LATE_STRIKE_MIN = vell::STRIKE_REACH + 0.5f;
+constexpr float LATE_STRIKE_MAX = vell::STRIKE_REACH + 1.2f;
+
+} // namespace
+
+AutoplayPlan autoplayPlanNamed(const std::string& name) {
+    return name == "idle"      ? AutoplayPlan::Idle
+           : name == "barrels" ? AutoplayPlan::Barrels
+           : name == "late"    ? AutoplayPlan::Late
+           : name == "god"     ? AutoplayPlan::UntilGod
+                               : AutoplayPlan::Play;
+}
+
+void Autoplayer::start() {
+    if (auto* axe = world().findObjectOfType<AxeController>())
+        axe_ = engine::handleOf(*axe);
+    if (auto* spawner = LogSpawner::Instance())
+        stats_ = spawner->playerStats;
+    followings_.follow(*this, EventsController::OnPlayerHit, [this] { struck(); });
+    followings_.follow(*this, EventsController::OnGameStart, [this] { godMode_ = false; });
+    followings_.follow(*this, EventsController::OnGameplayModeChange,
+                       [this](GameMode mode) { godMode_ = godMode_ || mode == GameMode::God; });
+}
+
+void Autoplayer::onDestroy() { followings_.clear(); }
+
+void Autoplayer::update() {
+    if (keyDown_) {
+        pushKey(false);
+        return;
+    }
+    auto* starter = RunStarter::instance.get();
+    if (starter && starter->waiting) {
+        if ((idle_ += world().clock().deltaTime()) > 1.0f) {
+            idle_ = 0.0f;
+            pushKey(true);
+        }
+        return;
+    }
+    idle_ = 0.0f;
+    auto* axe = axe_.get();
+    if (!axe || !stats_ || stats_->isGameOver || settings_.plan == AutoplayPlan::Idle ||
+        (settings_.plan == AutoplayPlan::UntilGod && godMode_))
+        return;
+    const float axeX = axe->transform().position().x;
+    const float pace = std::max(stats_->playerTimeScale, 0.1f);
+    const float delay = strikeDelay_ / pace;
+    for (auto& h : LogView::all) {
+        auto* v = h.get();
+        auto* l = v ? v->log.get() : nullptr;
+        if (!l || !l->gameObject().activeInHierarchy() || l->movementStoppedFromHit || v->pressed ||
+            (l->isTNTBox && settings_.plan != AutoplayPlan::Barrels))
+            continue;
+        const float x = l->transform().position().x;
+        const float speed = (l->target.x - l->startPosition.x) / l->duration;
+        const float predicted = x + speed * delay;
+        const bool approaching = (axeX - x) * speed > 0.0f;
+        if (settings_.plan == AutoplayPlan::Late) {
+            // Out of the axe's reach: the swing strikes at empty air just as the pass zone takes the log.
+            const float beyond = (predicted - axeX) * (speed > 0.0f ? 1.0f : -1.0f);
+            if (beyond > LATE_STRIKE_MIN && beyond < LATE_STRIKE_MAX) {
+                engine::Log::debug(TAG, "late press, log at {:.2f}, strike expected at {:.2f}", x, predicted);
+                v->pressed = true;
+                pushKey(true);
+                return;
+            }
+            continue;
+        }
+        if (!v->decided) {
+            v->decided = true;
+            v->centred = settings_.plan == AutoplayPlan::Barrels ||
+                         std::uniform_real_distribution<double>(0.0, 1.0)(random_) < settings_.skill;
+        }
+        if (v->centred) {
+            // The game ignores a press while a swing is on its way; that strike takes what it reaches.
+            if (swinging())
+                continue;
+            // The frame whose strike lands nearest the axe, not the first one inside the window; a fast log
+            // may step over the window from one frame to the next, and then the nearer frame is the best there is.
+            const float step = speed * world().clock().deltaTime();
+            const float miss = std::abs(predicted - axeX);
+            const float nextMiss = std::abs(predicted + step - axeX);
+            const float window = std::max(AxeController::CENTER_HIT_RANGE * 0.8f, std::abs(step) * 0.5f + 0.01f);
+            if (miss <= window && miss <= nextMiss) {
+                engine::Log::debug(TAG, "centred press, log at {:.2f}, strike expected at {:.2f}", x, predicted);
+                v->pressed = true;
+                pushKey(true);
+                return;
+            }
+        } else if (approaching && std::abs(predicted - axeX) > 3.0f && std::abs(predicted - axeX) < 5.0f) {
+            engine::Log::debug(TAG, "missing on purpose, log at {:.2f}", x);
+            v->pressed = true;
+            pushKey(true);
+            return;
+        }
+    }
+}
+
+void Autoplayer::pushKey(bool down) {
+    // A press during a swing is ignored by the game: time only a press made with none outstanding.
+    if (down && stats_ && !stats_->isGameOver && !swinging()) {
+        pressedAt_ = world().clock().time();
+        paceAtPress_ = std::max(stats_->playerTimeScale, 0.1f);
+    }
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.scancode = SDL_SCANCODE_SPACE;
+    e.key.keysym.sym = SDLK_SPACE;
+    if (auto* engine = engine::Engine::current())
+        engine->pushEvent(e);
+    keyDown_ = down;
+}
+
+bool Autoplayer::swinging() const {
+    return pressedAt_ >= 0.0 && world().clock().time() - pressedAt_ < MAX_SWING_WAIT;
+}
+
+void Autoplayer::struck() {
+    if (pressedAt_ < 0.0)
+        return;
+    strikeDelay_ = static_cast<float>(world().clock().time() - pressedAt_) * paceAtPress_;
+    pressedAt_ = -1.0;
+}
+
+} // namespace grove

@@ -1,0 +1,72 @@
+// The automatic player: an attract mode and a test driver that plays through the engine's real input path.
+#pragma once
+
+#include "scene/AxeController.h"
+#include "scene/EventFollowings.h"
+#include "scene/PlayerStats.h"
+
+#include "engine/core/Behaviour.h"
+
+#include <cstdint>
+#include <random>
+#include <string>
+
+namespace grove {
+
+// What the automatic player aims at. Idle and Barrels reach the losses a player rarely makes on purpose.
+enum class AutoplayPlan {
+    Play,    // centred presses at the skill's rate, deliberate misses otherwise; barrels let through
+    Idle,    // starts runs but never swings during one: every log passes
+    Barrels, // centred presses on every log and every barrel
+    Late,    // presses so that the strike comes at empty air just as the first log passes the chopper
+    UntilGod // plays as Play until god mode is on, then never swings again in that run: the next log passes
+};
+
+// The plan of a command-line name ("idle", "barrels", "late", "god"); anything else plays.
+AutoplayPlan autoplayPlanNamed(const std::string& name);
+
+struct AutoplaySettings {
+    // Chance that the press for a log is centred; otherwise the press misses on purpose and ends the run.
+    double skill = 0.9;
+    std::uint64_t seed = 1;
+    AutoplayPlan plan = AutoplayPlan::Play;
+};
+
+// Presses the chop key when a log is under the axe: a centred press lands the strike inside the centre window; a
+// deliberate miss swings at empty air. Barrels are let through. Between runs it presses once a second, which
+// starts the next run. Put into the play scene once it is built; it finds the axe and the run state at its start.
+class Autoplayer : public engine::Behaviour {
+public:
+    explicit Autoplayer(AutoplaySettings settings)
+        : settings_(settings), random_(static_cast<std::uint32_t>(settings.seed)) {}
+
+protected:
+    void start() override;
+    void onDestroy() override;
+    void update() override;
+
+private:
+    void pushKey(bool down);
+    // What a press takes to become a strike (input, swing start, the strike event's frame) is learnt from the
+    // strikes themselves, in game seconds at pace 1, so the aim holds whatever the frame time or the skeleton.
+    bool swinging() const;
+    void struck();
+
+    AutoplaySettings settings_;
+    PlayerStats* stats_ = nullptr;
+    engine::ComponentHandle<AxeController> axe_;
+    std::mt19937 random_;
+    EventFollowings followings_;
+    bool keyDown_ = false;
+    bool godMode_ = false;
+    float idle_ = 0.0f;
+    // A swing whose strike never came (the run ended under it) stops counting as on its way after this long.
+    static constexpr double MAX_SWING_WAIT = 1.0;
+    // Swing time from the press to the strike event, in animation seconds at pace 1, until the first strike is timed.
+    static constexpr float STRIKE_TIME = 0.15f;
+    float strikeDelay_ = STRIKE_TIME;
+    double pressedAt_ = -1.0;
+    float paceAtPress_ = 1.0f;
+};
+
+} // namespace grove
