@@ -82,6 +82,7 @@ World::~World() {
     clear();
     routines_.stopAll();
     tweens_.killAll();
+    services_->clear();
     const std::size_t slot = key_ >> 16;
     g_worlds[slot - 1].world = nullptr;
     if (g_current == this) {

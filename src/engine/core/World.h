@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Prefab.h"
+#include "engine/core/SceneServices.h"
 #include "engine/routine/RoutineScheduler.h"
 #include "engine/slots/SlotMap.h"
 #include "engine/time/Clock.h"
@@ -46,6 +47,11 @@ public:
     const Clock& clock() const { return clock_; }
     RoutineScheduler& routines() { return routines_; }
     TweenScheduler& tweens() { return tweens_; }
+    // The active scene's services (see SceneServices). Replaced by replaceSceneServices.
+    SceneServices& services() { return *services_; }
+    // Drops the active scene's services for a fresh set; the scene manager calls it between the old scene's
+    // destruction and the new scene's build.
+    void replaceSceneServices() { services_ = std::make_unique<SceneServices>(); }
 
     // A new empty, active object (a root unless parent is given) in the active scene.
     GameObject& createObject(std::string name = "GameObject", Transform* parent = nullptr);
@@ -109,6 +115,8 @@ private:
     std::size_t nodeListsInUse_ = 0;
 
     Clock clock_;
+    // Declared before the objects so that it outlives them; the destructor also drops it only after clear().
+    std::unique_ptr<SceneServices> services_ = std::make_unique<SceneServices>();
     RoutineScheduler routines_{clock_};
     TweenScheduler tweens_;
     std::uint32_t key_ = 0;

@@ -57,6 +57,7 @@ void SceneManager::activate(Request& r) {
         if (root->scene() != World::DONT_DESTROY_ON_LOAD)
             world_.destroy(*root);
     world_.flushDestroyed();
+    world_.replaceSceneServices();
     world_.setActiveScene(nextSceneId_++);
     activeName_ = r.name;
     const auto it = builders_.find(r.name);
