@@ -14,7 +14,9 @@ constexpr const char* TAG = "vell";
 
 using namespace vell;
 
-void LogView::awake() { all.push_back(engine::handleOf(*this)); }
+void LogView::awake() {
+    world().services().get<LogViews>().all.push_back(engine::handleOf(*this));
+}
 
 void LogView::start() {
     if (auto* c = collider.get()) {

@@ -29,8 +29,6 @@ struct HalfParts {
 // once its break-down begins.
 class LogView : public engine::Behaviour {
 public:
-    static inline std::vector<engine::ComponentHandle<LogView>> all;
-
     engine::ComponentHandle<CombinedLog> log;
     engine::ComponentHandle<LogBreakDownMovement> breakdown;
     engine::ComponentHandle<TntController> tnt;
@@ -62,6 +60,12 @@ private:
     bool split_ = false;
     bool launchPending_ = false;
     bool dropped_ = false;
+};
+
+// Every log view of the scene in the order made (a scene service, world.services().get<LogViews>()); the pool keeps
+// them until the scene goes, so the automatic player can walk them.
+struct LogViews {
+    std::vector<engine::ComponentHandle<LogView>> all;
 };
 
 } // namespace grove
