@@ -1,10 +1,10 @@
 #include "engine/gfx/Image.h"
-#include "game/CoreSettings.h"
 #include "scene/EventsController.h"
 
 #include "../support/RunProcess.h"
 #include "../support/TempDir.h"
 #include "GameModePath.h"
+#include "ProgressStore.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -34,13 +34,7 @@ PlayedGame play(const std::filesystem::path& dataDir, int runs, const std::strin
         test::runCommand("ALSOFT_DRIVERS=null SDL_VIDEODRIVER=offscreen " + quoted(test::buildDir() / "grove-cleave") +
                          " --headless --autoplay --autoplay-skill 0.8 --frames 30000 --seed 1 --exit-after-runs " +
                          std::to_string(runs) + " --data-dir " + quoted(dataDir) + extra);
-    const std::string password = CoreSettings{}.storagePassword;
-    const auto decoded =
-        test::runCommand("PW='" + password + "' " +
-                             test::grovectlCommand("store decode --password-env PW " + quoted(dataDir / "st_tsl")),
-                         test::RunOptions::errApart());
-    EXPECT_EQ(decoded.status, 0) << decoded.err;
-    g.progress = nlohmann::json::parse(decoded.out, nullptr, false);
+    g.progress = test::decodedProgress(dataDir);
     return g;
 }
 
