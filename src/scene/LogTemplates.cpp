@@ -31,6 +31,7 @@ std::pair<engine::ComponentHandle<engine::Rigidbody>, engine::ComponentHandle<en
 flyingCollider(engine::GameObject& o) {
     engine::physics::BodyDef body;
     body.kinematic = true;
+    body.mass = LOG_MASS;
     body.layer = LOG_LAYER;
     body.collisionMask = 0;
     auto& rb = o.addComponent<engine::Rigidbody>(body);

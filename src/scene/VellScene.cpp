@@ -5,6 +5,7 @@
 #include "scene/CharacterManager.h"
 #include "scene/CharactersController.h"
 #include "scene/CombinedLog.h"
+#include "scene/EventsController.h"
 #include "scene/GameController.h"
 #include "scene/GameplayLinks.h"
 #include "scene/LogGameOverSpot.h"
@@ -277,6 +278,9 @@ void linkScene(engine::World& world, const SceneRefs& refs) {
         r.score = result.score;
         r.total = result.totalScore + result.score;
         engine::Log::info(TAG, "run ended: score {} total {}", r.score, r.total);
+        // The mode ends with the run, as the game-over screen's entry will make it: the next run must not start
+        // with the god figure, the fires and the hidden foreground.
+        EventsController::TriggerOnGameplayModeChange(GameMode::Normal);
         if (auto* s = world.services().get<SceneRunStarter>().starter.get())
             s->runEnded();
         if (done)
