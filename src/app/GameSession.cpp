@@ -68,6 +68,7 @@ GameSession::GameSession(Options options)
             core.setSoundCallback([](bool on) { AudioManager::soundCallback()(on); });
         };
         linkGameplayToAudio(services.get<SoundLink>());
+        services.emplace<InputPlatformFacts>(inputPlatformFactsOf(core));
     };
     registerVellScene(engine, runtime_->render(), &runtime_->audio().mixer(), *assets_, std::move(scene));
     if (options_.autoplay) {

@@ -4,6 +4,14 @@
 
 namespace grove {
 
+InputPlatformFacts inputPlatformFactsOf(const GCore& core) {
+    InputPlatformFacts facts;
+    facts.isConsoleOrTV = core.isPlatformConsole() || core.isPlatformTV();
+    facts.isFacebookOrStandalone = core.isPlatformFacebook() || core.isPlatformStandalone();
+    facts.isWeb = core.isPlatformWeb();
+    return facts;
+}
+
 void linkGameplayToCore(GCore& core, CoreLink& links) {
     GCore* c = &core;
     links.coreInited = [c] { return c->isCoreInitialized(); };

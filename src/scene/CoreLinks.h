@@ -2,6 +2,7 @@
 #pragma once
 
 #include "scene/GameplayLinks.h"
+#include "scene/InputController.h"
 
 namespace grove {
 
@@ -9,5 +10,8 @@ class GCore;
 
 // A rating request reaches onRate as a Rater. The core outlives every scene, so the link may hold it.
 void linkGameplayToCore(GCore& core, CoreLink& links);
+
+// The services facade's answers about the platform, for the input controller's first guess of the input kind.
+InputPlatformFacts inputPlatformFactsOf(const GCore& core);
 
 } // namespace grove

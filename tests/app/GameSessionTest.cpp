@@ -1,4 +1,5 @@
 #include "app/GameSession.h"
+#include "scene/InputController.h"
 
 #include "../support/RunProcess.h"
 #include "../support/TempDir.h"
@@ -55,6 +56,26 @@ TEST(GameSessionTest, TwoSessionsInOneProcessPlayTheSeededRunsOfAFreshProcess) {
     EXPECT_EQ(std::accumulate(a.scores.begin(), a.scores.end(), std::int64_t{0}), expectedTotal);
     EXPECT_EQ(test::decodedProgress(first.path()).value("ts", std::int64_t{-1}), expectedTotal);
     EXPECT_EQ(test::decodedProgress(second.path()).value("ts", std::int64_t{-1}), expectedTotal);
+}
+
+// The first guess of the input kind is the services facade's: the simulator answers neither console, TV,
+// standalone nor web, so the scene starts on touch until a device does something.
+TEST(GameSessionTest, TheSceneTakesTheFirstInputKindFromTheServicesFacade) {
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    test::TempDir data("grove-session");
+    Options o;
+    o.headless = true;
+    o.dataDir = data.path().string();
+    GameSession session(o);
+    for (int i = 0; i < 600 && !InputController::Instance(); ++i)
+        session.step();
+    auto* input = InputController::Instance();
+    ASSERT_NE(input, nullptr);
+    const auto& facts = session.engine().world().services().get<InputPlatformFacts>();
+    EXPECT_FALSE(facts.isConsoleOrTV);
+    EXPECT_FALSE(facts.isFacebookOrStandalone);
+    EXPECT_FALSE(facts.isWeb);
+    EXPECT_EQ(input->InputType(), engine::InputType::Touch);
 }
 
 } // namespace
