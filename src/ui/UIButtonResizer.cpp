@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>
@@ -37,9 +38,11 @@ void UIButtonResizer::UpdateButtonSize() {
 
 engine::Routine UIButtonResizer::Resize() {
     co_await engine::nextFrame();
-    const engine::ui::RectTransform* own = rectTransform.get();
+    engine::ui::RectTransform* own = rectTransform.get();
     if (!own)
         co_return;
+    // A request made between frames resumes before that frame's layout pass; size the button now either way.
+    engine::ui::LayoutRebuilder::forceRebuildLayoutImmediate(*own);
     const float width = own->size().x;
     for (std::size_t i = 0; i < graphicRects.size(); ++i) {
         engine::ui::RectTransform* g = graphicRects[i].get();
