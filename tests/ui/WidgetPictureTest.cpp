@@ -1,4 +1,4 @@
-#include "../engine/gfx/HeadlessGl.h"
+#include "UiPictures.h"
 
 #include "ui/ToastBuilder.h"
 #include "ui/TweenButton.h"
@@ -25,11 +25,6 @@ namespace {
 
 using engine::gfx::testing::channel;
 using engine::ui::SelectionState;
-
-std::filesystem::path builtAtlas() {
-    const char* build = std::getenv("GROVE_BUILD_DIR");
-    return std::filesystem::path(build ? build : ".") / "content" / "atlases" / "hud.atlas.json";
-}
 
 class StateButton : public TweenButton {
 public:
@@ -65,7 +60,7 @@ TEST(WidgetPictureTest, ButtonStatesAndAToast) {
         std::make_shared<engine::text::Font>(library, "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf"),
         std::make_shared<engine::text::Font>(library, "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")}};
     engine::text::GlyphAtlas glyphs{1024};
-    const auto atlas = engine::gfx::TextureAtlas::load(builtAtlas());
+    const auto atlas = engine::gfx::TextureAtlas::load(test::builtHudAtlas());
     engine::Engine engine;
     engine.platform().setScreenSize(540, 960);
     auto& canvas = engine::ui::createCanvas(engine.world(), "UI", {1080, 1920}, 0.0f);
@@ -129,15 +124,7 @@ TEST(WidgetPictureTest, ButtonStatesAndAToast) {
     for (int i = 0; i < 40; ++i)
         engine.step();
 
-    engine::ui::UIPass::layout(engine.world());
-    engine::gfx::Renderer renderer;
-    engine::gfx::Camera clear;
-    clear.clearColor = {0.45f, 0.7f, 0.9f, 1};
-    clear.cullingMask = engine::ui::UIPass::worldCullingMask();
-    renderer.render(clear, window.screen());
-    engine::ui::UIPass::draw(engine.world(), renderer, window.screen());
-    const auto img = engine::gfx::Image::capture(window.screen());
-    img.writePng(engine::gfx::testing::pictureDir() / "widgets.png");
+    const auto img = test::renderCanvases(engine.world(), window, {0.45f, 0.7f, 0.9f, 1}, "widgets.png");
 
     const std::uint32_t sky = img.pixel(2, 2);
     const auto drawn = [&](int i) {

@@ -1,4 +1,4 @@
-#include "../engine/gfx/HeadlessGl.h"
+#include "UiPictures.h"
 #include "../engine/ui/UiEngine.h"
 
 #include "ui/SoundTweenButton.h"
@@ -125,14 +125,9 @@ TEST(UIOrientationPair, TheCurrentOrientationsObjectIsTheSameOne) {
     }
 }
 
-std::filesystem::path builtAtlas() {
-    const char* build = std::getenv("GROVE_BUILD_DIR");
-    return std::filesystem::path(build ? build : ".") / "content" / "atlases" / "hud.atlas.json";
-}
-
 TEST(UIChinaButtonSwither, ShowsTheChinesePictureForTheLocaleOrTheEdition) {
     engine::gfx::testing::headlessWindow(270, 480);
-    const auto atlas = engine::gfx::TextureAtlas::load(builtAtlas());
+    const auto atlas = engine::gfx::TextureAtlas::load(builtHudAtlas());
     const auto uvOf = [&](const char* region) { return atlas->sprite(region)->uv; };
     struct Case {
         const char* name;
