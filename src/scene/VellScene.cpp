@@ -16,6 +16,7 @@
 #include "scene/RunStarter.h"
 #include "scene/SceneCamera.h"
 #include "scene/SceneryBuilders.h"
+#include "scene/ScreenChangeDetector.h"
 #include "startup/AudioGroupNames.h"
 #include "startup/AudioManager.h"
 #include "ui/Hud.h"
@@ -74,6 +75,12 @@ void addAudio(engine::World& world, const SceneRefs& refs) {
     } catch (const std::exception& e) {
         engine::Log::warn(TAG, "sounds: {}", e.what());
     }
+}
+
+// Announces rotations and resizes, so the screens and the HUD's canvas follow the window between portrait and
+// landscape. One for the process: the detector of a later "Vell" gives way to the first.
+void addScreenDetector(engine::World& world) {
+    world.createObject("ScreenAspectChangeDetector").addComponent<ScreenAspectChangeDetector>();
 }
 
 engine::CameraComponent& addCamera(engine::World& world) {
@@ -227,6 +234,7 @@ void buildScene(engine::World& world, const SceneRefs& refs) {
     stats->isGameOver = true;
 
     addAudio(world, refs);
+    addScreenDetector(world);
     addCamera(world);
     buildScenery(world, assets, layer);
     AxeController& axe = addChopper(world, assets);
