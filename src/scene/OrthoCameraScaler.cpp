@@ -57,6 +57,9 @@ OrthoCameraScaler::Fit OrthoCameraScaler::fitPlayArea(float aspect, float design
         size = std::max({size, halfWidth / aspect, height / (2.0f * share)});
         band = (1.0f - share) * 2.0f * size;
     } else {
+        // In landscape the play area alone decides: the designed width (or, beyond aspect 2, height) would crop it
+        // or shrink the chopper to a corner of the view.
+        size = 0.0f;
         const float share = std::max(MIN_SHARE * aspect, aspect - 2.0f * landscapeSideColumn);
         size = std::max({size, halfWidth / share, height / 2.0f});
     }

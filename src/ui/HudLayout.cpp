@@ -100,6 +100,8 @@ HudLayout HudLayout::fromJson(const nlohmann::json& j) {
             l.rating = pairOf(value, key);
         else if (key == "failed")
             l.failed = pairOf(value, key);
+        else if (key == "prompt")
+            l.prompt = pairOf(value, key);
         else if (key == "portraitTopBand")
             l.portraitTopBand = numberOf(value, key);
         else if (key == "landscapeSideColumn")
@@ -217,6 +219,12 @@ void applyHudLayout(const Hud& hud, engine::ObjectHandle scoreboardArea, const H
         if (auto* image = rating->image.get())
             image->rectTransform().setAnchoredPosition(layout.rating);
     }
+    if (auto* prompt = objectOf(hud.prompt)) {
+        prompt->transform().setParent(&frameObject.transform(), false);
+        auto& rt = engine::ui::rectOf(*prompt);
+        rt.setAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+        rt.setAnchoredPosition(layout.prompt);
+    }
     if (auto* failed = hud.failed.get())
         if (auto* word = failed->group.get())
             engine::ui::rectOf(word->gameObject()).setAnchoredPosition(layout.failed);
@@ -234,8 +242,6 @@ void applyHudLayout(const Hud& hud, engine::ObjectHandle scoreboardArea, const H
     add("scoreboard", rectOfHandle(scoreboardArea));
     if (auto* badge = objectOf(hud.multiplier))
         add("badge", badge->getComponent<engine::ui::RectTransform>());
-    if (auto* prompt = objectOf(hud.prompt))
-        add("prompt", prompt->getComponent<engine::ui::RectTransform>());
     screenBound.apply(ScreenUtils::ScreenOrientation());
 }
 

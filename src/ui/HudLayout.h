@@ -35,7 +35,7 @@ struct RectPlacement {
     void applyTo(engine::ui::RectTransform& rt) const;
 };
 
-// Screen-bound pieces ("score", "scoreboard", "badge", "prompt") by orientation, in canvas units; world-bound
+// Screen-bound pieces ("score", "scoreboard", "badge") by orientation, in canvas units; world-bound
 // pieces in design units from the world's origin (100 a world unit), the same in both orientations.
 struct HudLayout {
     std::map<std::string, RectPlacement> portrait;
@@ -45,6 +45,8 @@ struct HudLayout {
     glm::vec2 banner{0.0f, 150.0f};
     glm::vec2 rating{0.0f, 250.0f};
     glm::vec2 failed{0.0f, 150.0f};
+    // The play prompt, on the lawn under the chopper's feet.
+    glm::vec2 prompt{0.0f, -840.0f};
     // Room the screen-bound pieces take, which the camera keeps clear of the play area: a band at the top in
     // portrait (canvas units at 1080 wide), a column on each side in landscape (canvas units at 1080 high).
     float portraitTopBand = 0.0f;
@@ -102,8 +104,8 @@ namespace grove {
 
 struct Hud;
 
-// Puts the built HUD in its place: the world-bound pieces ("+N" texts, warnings, banner, rating, failure word) on a
-// WorldFrame layer, the screen-bound ones (score, scoreboard area, badge, prompt) under an OrientationLayout, and
+// Puts the built HUD in its place: the world-bound pieces ("+N" texts, warnings, banner, rating, failure word, play
+// prompt) on a WorldFrame layer, the screen-bound ones (score, scoreboard area, badge) under an OrientationLayout, and
 // the canvas's reference resolution switching with the orientation (1080 x 1920 matching width, 1920 x 1080
 // matching height). An invalid handle leaves that piece where it was built.
 void applyHudLayout(const Hud& hud, engine::ObjectHandle scoreboardArea, const HudLayout& layout);
