@@ -27,6 +27,9 @@ GameSession::GameSession(Options options)
     : options_(std::move(options)), runtime_(std::make_unique<Runtime>(options_)) {
     engine::Engine& engine = runtime_->engine();
     const std::filesystem::path content = engine.platform().streamingAssetsPath();
+    // First: a file that cannot be written stops the start before anything process-wide is made.
+    if (!options_.eventsOut.empty())
+        trace_ = std::make_unique<EventTrace>(engine, options_.eventsOut);
 
     // Saves fail without their folder; a game that never ran here has none yet.
     engine.platform().ensurePersistentDataPath();
@@ -55,7 +58,9 @@ GameSession::GameSession(Options options)
     assets_ = std::make_unique<VellAssets>(content);
     VellSceneSettings scene;
     scene.seed = options_.seed;
-    scene.onRunEnded = [this](const VellRunResult&) {
+    scene.onRunEnded = [this](const VellRunResult& result) {
+        if (trace_)
+            trace_->runEnded(result);
         ++summary_.runs;
         if (options_.exitAfterRuns > 0 && summary_.runs >= options_.exitAfterRuns)
             runtime_->engine().quit();
@@ -88,6 +93,7 @@ GameSession::GameSession(Options options)
 GameSession::~GameSession() {
     finish();
     BGTask::waitIdle();
+    trace_.reset();
     GCore::resetInstance();
     core_ = nullptr;
     moments_.reset();

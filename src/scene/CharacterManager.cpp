@@ -1,6 +1,5 @@
 #include "scene/CharacterManager.h"
 
-#include "scene/AxeController.h"
 #include "scene/EventsController.h"
 #include "scene/GameplayLinks.h"
 
@@ -21,20 +20,12 @@ void CharacterManager::awake() {
     if (auto* older = instance_.get(); older && older != this && instance_.alive())
         world().destroy(older->gameObject());
     instance_ = engine::handleOf(*this);
-    AxeController::characterAxeOffset = [](Character c) -> std::optional<float> {
-        const auto* m = CharacterManager::Instance();
-        if (!m || m->CurrentCharacter != c || !m->CurrentCharacterData())
-            return std::nullopt;
-        return m->CurrentCharacterData()->characterAxeOffset;
-    };
 }
 
 void CharacterManager::onDestroy() {
     followings_.clear();
-    if (instance_ == engine::handleOf(*this)) {
+    if (instance_ == engine::handleOf(*this))
         instance_ = {};
-        AxeController::characterAxeOffset = nullptr;
-    }
 }
 
 void CharacterManager::start() {

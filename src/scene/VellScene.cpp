@@ -5,6 +5,7 @@
 #include "scene/CharacterManager.h"
 #include "scene/CharactersController.h"
 #include "scene/CombinedLog.h"
+#include "scene/EventsController.h"
 #include "scene/GameController.h"
 #include "scene/GameplayLinks.h"
 #include "scene/LogGameOverSpot.h"
@@ -114,14 +115,14 @@ engine::CameraComponent& addCamera(engine::World& world, const HudLayout& layout
     return cam;
 }
 
-// The axe and, at its strike point, the figures that the character manager loads for the stored character.
+// The axe on the log path and the figures that the character manager loads for the stored character; the axe
+// moves to the character's offset when its configuration has loaded, and the figures stand there.
 AxeController& addChopper(engine::World& world, const VellAssets& assets) {
-    const float axeX = assets.character().value("characterAxeOffset", 0.0f);
     const float pathY = CombinedLog{}.yOffset;
     auto& axe = world.createObject("Axe").addComponent<AxeController>();
-    axe.transform().setPosition({axeX, pathY, 0});
+    axe.transform().setPosition({0, pathY, 0});
     auto& figures = world.createObject("Characters");
-    figures.transform().setPosition({axeX, pathY, 0});
+    figures.transform().setPosition({0, pathY, 0});
     figures.addComponent<CharactersController>();
     auto& manager = world.createObject("CharacterManager").addComponent<CharacterManager>();
     try {
@@ -143,28 +144,24 @@ void addSceneryWings(engine::World& world) {
             o->addComponent<SceneryWings>();
 }
 
-// Without their effect file the chops go on without splinters.
+// Without their effect file the chops go on without splinters. Their picture is the launched log's look.
 engine::ComponentHandle<engine::ParticleSystem> addSplinters(engine::World& world, const SceneRefs& refs, int layer) {
     auto& chips = world.createObject("Splinters");
     auto def = engine::particles::EmitterDefReader::load(refs.assets->contentDir() / "data" / "fx" / "splinters.json");
     if (!def)
         return {};
     auto& ps = chips.addComponent<engine::ParticleSystem>(std::move(*def), refs.settings.seed);
-    if (const auto* atlas = refs.assets->findAtlas("logs_c1"))
-        if (auto s = atlas->sprite("splinter1"))
-            ps.sprite = *s;
     ps.sortingLayer = layer;
     ps.orderInLayer = SPLINTER_ORDER;
     return engine::handleOf(ps);
 }
 
-// The zones behind the chopper on each side, where a log that got past him ends the run.
-void addPassZones(engine::World& world, const AxeController& axe) {
-    const glm::vec3 strikePoint = axe.transform().position();
+// The zones behind the chopper on each side, where a log that got past him ends the run; they move with the axe.
+void addPassZones(engine::World& world, AxeController& axe) {
     for (int side = 0; side < 2; ++side) {
-        auto& zone = world.createObject(side == 0 ? "Pass zone right" : "Pass zone left");
-        zone.transform().setPosition(strikePoint +
-                                     glm::vec3(side == 0 ? PASS_ZONE_DISTANCE : -PASS_ZONE_DISTANCE, 0.0f, 0.0f));
+        auto& zone = world.createObject(side == 0 ? "Pass zone right" : "Pass zone left", &axe.transform());
+        zone.transform().setLocalPosition(
+            glm::vec3(side == 0 ? PASS_ZONE_DISTANCE : -PASS_ZONE_DISTANCE, 0.0f, 0.0f));
         auto& spot = zone.addComponent<LogGameOverSpot>();
         spot.isDirectionRight = side == 0;
         spot.isDirectionLeft = side == 1;
@@ -271,7 +268,7 @@ void buildScene(engine::World& world, const SceneRefs& refs) {
     const HudLayout layout = readHudLayout(assets);
     addScreenDetector(world);
     addCamera(world, layout);
-    buildScenery(world, assets, layer);
+    buildScenery(world);
     addSceneryWings(world);
     AxeController& axe = addChopper(world, assets);
     const auto splinters = addSplinters(world, refs, layer);
@@ -323,6 +320,9 @@ void registerVellScene(engine::Engine& engine, engine::RenderSystem& render, eng
             r.total = g->totalScore + g->score;
         }
         engine::Log::info(TAG, "run ended: score {} total {}", r.score, r.total);
+        // The mode ends with the run, as the game-over screen's entry will make it: the next run must not start
+        // with the god figure, the fires and the hidden foreground.
+        EventsController::TriggerOnGameplayModeChange(GameMode::Normal);
         if (auto* s = RunStarter::instance.get())
             s->runEnded();
         if (done)

@@ -133,12 +133,16 @@ TEST_F(CharacterTest, ACharacterWithoutAConfigurationKeepsTheShownOneLogsItAndRa
     EXPECT_EQ(announced, (std::vector<std::string>{"ChacheLogs", "OnChangeCharacter Character1"}));
 }
 
-TEST_F(CharacterTest, TheAxeMovesToTheLoadedCharactersOffset) {
+TEST_F(CharacterTest, TheAxeMovesToTheLoadedCharactersOffsetKeepingHeightAndDepth) {
     auto& axe = world().createObject("Axe").addComponent<AxeController>();
+    axe.transform().setPosition({0.0f, -4.0f, -2.0f});
     makeManager();
     step();
     finishLoads();
-    EXPECT_FLOAT_EQ(axe.transform().position().x, 2.0f); // "c2" is two long
+    EXPECT_EQ(axe.transform().position(), glm::vec3(2.0f, -4.0f, -2.0f)); // "c2" is two long
+    // An announcement of another character than the loaded one moves nothing.
+    EventsController::TriggerOnChangeCharacter(Character::Character5);
+    EXPECT_EQ(axe.transform().position(), glm::vec3(2.0f, -4.0f, -2.0f));
 }
 
 TEST_F(CharacterTest, FiguresSwapWithTheModeAndComeBackAfterADelay) {
