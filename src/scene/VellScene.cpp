@@ -109,9 +109,7 @@ engine::CameraComponent& addCamera(engine::World& world, const HudLayout& layout
     auto& view = camObject.addComponent<SceneCamera>(engine::handleOf(cam));
     auto& scaler = camObject.addComponent<OrthoCameraScaler>();
     scaler.mCamera = engine::handleOf(static_cast<CameraView&>(view));
-    scaler.playArea = layout.playArea;
-    scaler.portraitTopBand = layout.portraitTopBand / 1080.0f;
-    scaler.landscapeSideColumn = layout.landscapeSideColumn / 1080.0f;
+    layout.fitCamera(scaler);
     return cam;
 }
 

@@ -12,6 +12,7 @@
 
 #include "scene/CameraView.h"
 #include "scene/CanvasScalerUpdater.h"
+#include "scene/OrthoCameraScaler.h"
 #include "scene/ScreenChangeDetector.h"
 #include "scene/ScreenUtils.h"
 
@@ -79,6 +80,13 @@ void RectPlacement::applyTo(engine::ui::RectTransform& rt) const {
     rt.setPivot(pivot);
     rt.setAnchoredPosition(position);
     rt.transform().setLocalScale({scale, scale, 1.0f});
+}
+
+void HudLayout::fitCamera(OrthoCameraScaler& scaler) const {
+    constexpr float REFERENCE_SIDE = 1080.0f;
+    scaler.playArea = playArea;
+    scaler.portraitTopBand = portraitTopBand / REFERENCE_SIDE;
+    scaler.landscapeSideColumn = landscapeSideColumn / REFERENCE_SIDE;
 }
 
 HudLayout HudLayout::fromJson(const nlohmann::json& j) {

@@ -20,6 +20,8 @@ class RectTransform;
 
 namespace grove {
 
+class OrthoCameraScaler;
+
 class HudLayoutError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -54,6 +56,9 @@ struct HudLayout {
     // The world box (left, bottom, right, top) the camera keeps in view: the chopper, both log paths beside him,
     // the lawn under him and the world-bound pieces above his head. Empty: the camera keeps the designed width.
     glm::vec4 playArea{0.0f};
+
+    // Tells the camera's scaler the play area and the HUD's room (shares of the 1080-unit reference side).
+    void fitCamera(OrthoCameraScaler& scaler) const;
 
     // Throws HudLayoutError naming the field.
     static HudLayout fromJson(const nlohmann::json& j);

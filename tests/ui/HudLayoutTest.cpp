@@ -86,9 +86,7 @@ TEST(HudLayoutTest, EveryAspectShowsThePlayAreaAndAnUnobstructedHud) {
         auto& camera = cameraObject.addComponent<CameraDescription>();
         auto& scaler = cameraObject.addComponent<OrthoCameraScaler>();
         scaler.mCamera = engine::handleOf(static_cast<CameraView&>(camera));
-        scaler.playArea = layout.playArea;
-        scaler.portraitTopBand = layout.portraitTopBand / 1080.0f;
-        scaler.landscapeSideColumn = layout.landscapeSideColumn / 1080.0f;
+        layout.fitCamera(scaler);
         HudSettings settings;
         settings.atlas = atlas.get();
         settings.ratingDrivesRun = false;
@@ -146,6 +144,28 @@ TEST(HudLayoutTest, EveryAspectShowsThePlayAreaAndAnUnobstructedHud) {
                 EXPECT_FALSE(overlaps(glyphs, head)) << "+N at " << c.x << ", " << c.y << " over the head";
             }
         engine.removeHook(pass);
+    }
+}
+
+TEST(HudLayoutTest, BrokenLayoutsNameTheirField) {
+    const struct {
+        const char* json;
+        const char* error;
+    } cases[] = {
+        {R"({"banner": [0]})", "hud.json: layout: banner: expected [x, y]"},
+        {R"({"playArea": [1, 0, 0, 1]})", "hud.json: layout: playArea: right and top must lie beyond left and bottom"},
+        {R"({"portrait": {"score": {"scale": "big"}}})", "hud.json: layout: portrait.score.scale: expected a number"},
+        {R"({"portrait": {"score": {"anchr": [0, 1]}}})",
+         "hud.json: layout: portrait.score.anchr: is not a field of a placement"},
+        {R"({"sideColumn": 4})", "hud.json: layout: sideColumn: is not a field of the layout"},
+    };
+    for (const auto& c : cases) {
+        try {
+            HudLayout::fromJson(nlohmann::json::parse(c.json));
+            ADD_FAILURE() << c.json << " was accepted";
+        } catch (const HudLayoutError& e) {
+            EXPECT_EQ(std::string(e.what()), c.error);
+        }
     }
 }
 
