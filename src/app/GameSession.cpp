@@ -3,10 +3,10 @@
 #include "app/Autoplayer.h"
 
 #include "scene/CoreLinks.h"
-#include "scene/GameplayLinks.h"
 #include "startup/AudioLinks.h"
 #include "startup/AudioManager.h"
 
+#include "engine/core/SceneServices.h"
 #include "engine/log/Log.h"
 #include "engine/scene/SceneManager.h"
 #include "game/GCore.h"
@@ -44,11 +44,6 @@ GameSession::GameSession(Options options)
     GCore::setSettings(settings);
     GCore& core = GCore::get();
     core_ = &core;
-    linkGameplayToCore(core);
-    linkGameplayToAudio();
-    GameplayLinks::current().registerCoreCallbacks = [&core] {
-        core.setSoundCallback([](bool on) { AudioManager::soundCallback()(on); });
-    };
 
     try {
         runtime_->audio().mixer().loadGroupsFile(content / "audio" / "sound_groups.json", content);
@@ -62,8 +57,18 @@ GameSession::GameSession(Options options)
         if (trace_)
             trace_->runEnded(result);
         ++summary_.runs;
+        summary_.scores.push_back(result.score);
         if (options_.exitAfterRuns > 0 && summary_.runs >= options_.exitAfterRuns)
             runtime_->engine().quit();
+    };
+    scene.linkServices = [&core](engine::SceneServices& services) {
+        auto& coreLink = services.get<CoreLink>();
+        linkGameplayToCore(core, coreLink);
+        coreLink.registerCoreCallbacks = [&core] {
+            core.setSoundCallback([](bool on) { AudioManager::soundCallback()(on); });
+        };
+        linkGameplayToAudio(services.get<SoundLink>());
+        services.emplace<InputPlatformFacts>(inputPlatformFactsOf(core));
     };
     registerVellScene(engine, runtime_->render(), &runtime_->audio().mixer(), *assets_, std::move(scene));
     if (options_.autoplay) {
@@ -98,7 +103,6 @@ GameSession::~GameSession() {
     core_ = nullptr;
     moments_.reset();
     BGTask::waitIdle();
-    GameplayLinks::reset();
     // As before the session existed: the assets go before the runtime, whose world still points at them but
     // no longer draws.
     assets_.reset();

@@ -18,7 +18,9 @@ constexpr glm::vec3 DROP_PULL{0.0f, -250.0f, 0.0f};
 
 using namespace vell;
 
-void LogView::awake() { all.push_back(engine::handleOf(*this)); }
+void LogView::awake() {
+    world().services().get<LogViews>().all.push_back(engine::handleOf(*this));
+}
 
 void LogView::start() {
     if (auto* c = collider.get()) {

@@ -33,8 +33,6 @@ struct HalfParts {
 // viewer. Each launch makes the body kinematic again at its full mass.
 class LogView : public engine::Behaviour {
 public:
-    static inline std::vector<engine::ComponentHandle<LogView>> all;
-
     engine::ComponentHandle<CombinedLog> log;
     engine::ComponentHandle<LogBreakDownMovement> breakdown;
     engine::ComponentHandle<TntController> tnt;
@@ -70,6 +68,12 @@ private:
     bool split_ = false;
     bool launchPending_ = false;
     bool dropped_ = false;
+};
+
+// Every log view of the scene in the order made (a scene service, world.services().get<LogViews>()); the pool keeps
+// them until the scene goes, so the automatic player can walk them.
+struct LogViews {
+    std::vector<engine::ComponentHandle<LogView>> all;
 };
 
 } // namespace grove

@@ -194,7 +194,7 @@ engine::ObjectHandle addScoreboard(engine::GameObject& hudCanvas, const SceneRef
     const ScoreboardView board = buildScoreboard(engine::ui::rectOf(hudCanvas), settings);
     if (auto* screen = hud.gameplayScreen.get(); screen && board.container.get())
         screen->scoreboardContainer = board.container.get()->gameObject().handle();
-    linkScoreboard(GameplayLinks::current());
+    linkScoreboard(hudCanvas.world().services().get<ScreensLink>());
     return board.area;
 }
 
@@ -205,8 +205,8 @@ Hud addHud(engine::World& world, const SceneRefs& refs, RunStarter& starter, con
     const auto ui = assets.contentDir() / "data" / "ui";
     Hud hud;
     try {
-        const auto& links = GameplayLinks::current();
-        const bool chinese = links.useChineseCharacterData && links.useChineseCharacterData();
+        const auto& core = world.services().get<CoreLink>();
+        const bool chinese = core.useChineseCharacterData();
         const auto config = HudConfig::readFile((ui / "hud.json").string(), chinese);
         HudSettings settings;
         settings.atlas = &assets.atlas("hud");
@@ -220,7 +220,7 @@ Hud addHud(engine::World& world, const SceneRefs& refs, RunStarter& starter, con
             engine::Log::error(TAG, "screen animation: {}", e.what());
         }
         try {
-            settings.characters = UICharacters::readFiles(assets.contentDir());
+            settings.characters = UICharacters::readFiles(assets.contentDir(), &core);
         } catch (const std::exception& e) {
             engine::Log::warn(TAG, "character display data: {}", e.what());
         }
@@ -288,7 +288,7 @@ void buildScene(engine::World& world, const SceneRefs& refs) {
 
 // [SECTION] Links out of the scene
 
-void linkPhysics(GameplayLinks& links) {
+void linkPhysics(PhysicsProbe& links) {
     links.overlapSphere = [](glm::vec3 centre, float radius, std::uint32_t mask) {
         std::vector<engine::physics::ColliderId> out;
         if (auto* ps = engine::PhysicsSystem::current())
@@ -304,33 +304,41 @@ void linkPhysics(GameplayLinks& links) {
     };
 }
 
+// Each load of the scene links its own services before any of its objects is made.
+void linkScene(engine::World& world, const SceneRefs& refs) {
+    engine::SceneServices& services = world.services();
+    if (refs.settings.linkServices)
+        refs.settings.linkServices(services);
+    linkPhysics(services.get<PhysicsProbe>());
+    services.get<ScreensLink>().openGameOverScreen = [&world,
+                                                      done = refs.settings.onRunEnded](const GameEndedResult& result) {
+        VellRunResult r;
+        r.score = result.score;
+        r.total = result.totalScore + result.score;
+        engine::Log::info(TAG, "run ended: score {} total {}", r.score, r.total);
+        // The mode ends with the run, as the game-over screen's entry will make it: the next run must not start
+        // with the god figure, the fires and the hidden foreground.
+        EventsController::TriggerOnGameplayModeChange(GameMode::Normal);
+        if (auto* s = world.services().get<SceneRunStarter>().starter.get())
+            s->runEnded();
+        if (done)
+            done(r);
+    };
+    VellAssets* assets = refs.assets;
+    engine::RenderSystem* render = refs.render;
+    services.get<CharacterBuilder>().loadCharacterConfiguration = [assets, render](const std::string& key,
+                                                                                   const CharacterConfigAsset& asset) {
+        return buildCharacterConfiguration(*assets, render->sortingLayer("Scene"), key, asset);
+    };
+}
+
 } // namespace
 
 void registerVellScene(engine::Engine& engine, engine::RenderSystem& render, engine::AudioMixer* mixer,
                        VellAssets& assets, VellSceneSettings settings) {
     SceneRefs refs{&assets, &render, mixer, std::move(settings)};
-    auto& links = GameplayLinks::current();
-    linkPhysics(links);
-    links.openGameOverScreen = [done = refs.settings.onRunEnded](std::any result) {
-        VellRunResult r;
-        if (const auto* g = std::any_cast<GameEndedResult>(&result)) {
-            r.score = g->score;
-            r.total = g->totalScore + g->score;
-        }
-        engine::Log::info(TAG, "run ended: score {} total {}", r.score, r.total);
-        // The mode ends with the run, as the game-over screen's entry will make it: the next run must not start
-        // with the god figure, the fires and the hidden foreground.
-        EventsController::TriggerOnGameplayModeChange(GameMode::Normal);
-        if (auto* s = RunStarter::instance.get())
-            s->runEnded();
-        if (done)
-            done(r);
-    };
-    links.loadCharacterConfiguration = [&assets, &render](const std::string& key, const CharacterConfigAsset& asset) {
-        return buildCharacterConfiguration(assets, render.sortingLayer("Scene"), key, asset);
-    };
     engine.scenes().registerScene("Vell", [refs](engine::World& world) {
-        LogView::all.clear();
+        linkScene(world, refs);
         buildScene(world, refs);
     });
 }

@@ -91,7 +91,9 @@ Hud buildHud(engine::World& world, const HudConfig& config, const HudSettings& s
     rating.drivesRun = settings.ratingDrivesRun;
     // A group marked to be rated is shown as Amazing by the next rating, whatever its count.
     if (settings.ratingDrivesRun)
-        GameplayLinks::current().forceRating = [] { HitMessage::forceEpic = true; };
+        world.services().get<ScreensLink>().forceRating = [&forced = world.services().get<ForcedRating>()] {
+            forced.forceEpic = true;
+        };
     hud.rating = engine::handleOf(rating);
 
     auto& pointsLayer = layer(canvas, "ScoreTexts");

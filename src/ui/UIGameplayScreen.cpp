@@ -8,6 +8,7 @@
 #include "scene/GameplayLinks.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "game/GCore.h"
 
 namespace grove {
@@ -41,8 +42,7 @@ void UIGameplayScreen::onDisable() {
 
 void UIGameplayScreen::OnEnter(std::any openData) {
     UIScreenTweened::OnEnter(std::move(openData));
-    if (auto& showBanner = GameplayLinks::current().showBanner)
-        showBanner(false);
+    world().services().get<CoreLink>().showBanner(false);
 }
 
 void UIGameplayScreen::onApplicationPause(bool paused) {
@@ -52,8 +52,7 @@ void UIGameplayScreen::onApplicationPause(bool paused) {
 
 void UIGameplayScreen::TryOpenPause() {
     auto* manager = UIScreenManager::Instance();
-    const auto& started = GameplayLinks::current().hasGameStarted;
-    if (!GameController::Instance() || !manager || !started || !started())
+    if (!GameController::Instance() || !manager || !world().services().get<CoreLink>().hasGameStarted())
         return;
     manager->OpenScreen(manager->Screens().PauseScreen(), {}, true);
 }

@@ -1,10 +1,10 @@
 #include "engine/gfx/Image.h"
-#include "game/CoreSettings.h"
 #include "scene/EventsController.h"
 
 #include "../support/RunProcess.h"
 #include "../support/TempDir.h"
 #include "GameModePath.h"
+#include "ProgressStore.h"
 #include "support/EventTraceReader.h"
 
 #include <gtest/gtest.h>
@@ -34,19 +34,12 @@ struct PlayedGame {
 PlayedGame play(const std::filesystem::path& dataDir, const std::filesystem::path& events, int runs,
                 const std::string& extra = {}) {
     PlayedGame g;
-    g.run =
-        test::runCommand("ALSOFT_DRIVERS=null SDL_VIDEODRIVER=offscreen " + quoted(test::buildDir() / "grove-cleave") +
-                         " --headless --autoplay --autoplay-skill 0.8 --frames 30000 --seed 1 --exit-after-runs " +
-                         std::to_string(runs) + " --data-dir " + quoted(dataDir) + " --events-out " + quoted(events) +
-                         extra);
+    g.run = test::runCommand(
+        "ALSOFT_DRIVERS=null SDL_VIDEODRIVER=offscreen " + quoted(test::buildDir() / "grove-cleave") +
+        " --headless --autoplay --autoplay-skill 0.8 --frames 30000 --seed 1 --exit-after-runs " +
+        std::to_string(runs) + " --data-dir " + quoted(dataDir) + " --events-out " + quoted(events) + extra);
     g.trace = test::readEventTrace(events);
-    const std::string password = CoreSettings{}.storagePassword;
-    const auto decoded =
-        test::runCommand("PW='" + password + "' " +
-                             test::grovectlCommand("store decode --password-env PW " + quoted(dataDir / "st_tsl")),
-                         test::RunOptions::errApart());
-    EXPECT_EQ(decoded.status, 0) << decoded.err;
-    g.progress = nlohmann::json::parse(decoded.out, nullptr, false);
+    g.progress = test::decodedProgress(dataDir);
     return g;
 }
 
@@ -187,10 +180,10 @@ TEST(GameRunTest, EachWayOfLosingEndsTheRunOnceWithItsMessage) {
 // A good player's run climbs through rage and god mode before its first miss ends it.
 TEST(GameRunTest, AGoodRunGoesThroughRageAndGodModeBeforeItIsLost) {
     test::TempDir data("grove-modes");
-    const auto run = test::runCommand("ALSOFT_DRIVERS=null SDL_VIDEODRIVER=offscreen " +
-                                      quoted(test::buildDir() / "grove-cleave") + " --headless" + test::MODE_PATH_ARGS +
-                                      " --exit-after-runs 1 --frames 30000 --data-dir " + quoted(data / "saves") +
-                                      " --events-out " + quoted(data / "events.jsonl"));
+    const auto run =
+        test::runCommand("ALSOFT_DRIVERS=null SDL_VIDEODRIVER=offscreen " + quoted(test::buildDir() / "grove-cleave") +
+                         " --headless" + test::MODE_PATH_ARGS + " --exit-after-runs 1 --frames 30000 --data-dir " +
+                         quoted(data / "saves") + " --events-out " + quoted(data / "events.jsonl"));
     ASSERT_EQ(run.status, 0) << run.out;
     const auto trace = test::readEventTrace(data / "events.jsonl");
     test::expectModePathToTheEnd(run.out, trace);

@@ -34,10 +34,11 @@ engine::Prefab figure(const std::string& name) {
 class CharacterTest : public SceneTest {
 protected:
     CharacterTest() {
-        auto& links = GameplayLinks::current();
-        links.getCurrentCharacter = [] { return Character::Character2; };
-        links.useChineseCharacterData = [this] { return chinese; };
-        links.loadCharacterConfiguration =
+        auto& services = world().services();
+        assets.linkTo(services.get<CoreLink>());
+        services.get<CoreLink>().getCurrentCharacter = [] { return Character::Character2; };
+        services.get<CoreLink>().useChineseCharacterData = [this] { return chinese; };
+        services.get<CharacterBuilder>().loadCharacterConfiguration =
             [](const std::string& key,
                const CharacterConfigAsset& asset) -> std::unique_ptr<CharacterConfigurationData> {
             if (asset.document().value("broken", false))

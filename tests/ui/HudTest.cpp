@@ -143,11 +143,11 @@ TEST(HudTest, ChoppedLogPointsRiseOnTheirSideWithoutSeparatorsAndAreReused) {
 }
 
 TEST(HudTest, ChoppedLogPointsTakeTheCurrentCharactersBonusColour) {
-    GameplayLinks::reset();
     Character current = Character::Character1;
-    GameplayLinks::current().getCurrentCharacter = [&current] { return current; };
+    CoreLink core;
+    core.getCurrentCharacter = [&current] { return current; };
     HudSettings settings;
-    settings.characters = UICharacters::readFiles(GROVE_CONTENT_DIR);
+    settings.characters = UICharacters::readFiles(GROVE_CONTENT_DIR, &core);
     HudRun h(false, settings);
     auto* container = h.hud.scoreTexts.get();
     const auto colourOf = [&](Character c) {
@@ -166,7 +166,6 @@ TEST(HudTest, ChoppedLogPointsTakeTheCurrentCharactersBonusColour) {
     const auto* last = container->AnimateScoreText(LogDirection::Right, 8);
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(glm::vec3(last->color()), glm::vec3(container->color));
-    GameplayLinks::reset();
 }
 
 TEST(HudTest, ThePlayPromptFlashesItsTextLowOnTheViewAndIsMadeOnlyWithOne) {
@@ -246,9 +245,8 @@ TEST(HudTest, RatingTableLaterRowsDecideAndGodlikeNeedsTheTopMultiplier) {
     }
     rating->messages.push_back({4, 4, "rating_epic", Awesomeness::Epic});
     EXPECT_EQ(rating->rate(4, 1).first, Awesomeness::Epic);
-    HitMessage::forceEpic = true;
+    rating->world().services().get<ForcedRating>().forceEpic = true;
     EXPECT_EQ(rating->rate(2, 1).first, Awesomeness::Amazing);
-    HitMessage::forceEpic = false;
 }
 
 TEST(HudTest, EachRatingSlidesInShowsItsPictureAndIgnoresGroupsWhileShowing) {
