@@ -16,10 +16,14 @@
 #include "scene/OrthoCameraScaler.h"
 #include "scene/RunStarter.h"
 #include "scene/SceneCamera.h"
+#include "scene/PhoneXFix.h"
 #include "scene/SceneryBuilders.h"
+#include "scene/SceneryWings.h"
+#include "scene/ScreenChangeDetector.h"
 #include "startup/AudioGroupNames.h"
 #include "startup/AudioManager.h"
 #include "ui/Hud.h"
+#include "ui/HudLayout.h"
 #include "ui/ImageFlasher.h"
 #include "ui/SceneInput.h"
 #include "ui/ScoreboardBuilder.h"
@@ -77,14 +81,35 @@ void addAudio(engine::World& world, const SceneRefs& refs) {
     }
 }
 
-engine::CameraComponent& addCamera(engine::World& world) {
+// Announces rotations and resizes, so the screens and the HUD's canvas follow the window between portrait and
+// landscape. One for the process: the detector of a later "Vell" gives way to the first.
+void addScreenDetector(engine::World& world) {
+    world.createObject("ScreenAspectChangeDetector").addComponent<ScreenAspectChangeDetector>();
+}
+
+// Where the HUD's pieces stand and what the camera keeps in view; without it the camera keeps the designed width and
+// the HUD its portrait places.
+HudLayout readHudLayout(const VellAssets& assets) {
+    try {
+        return HudLayout::readFile((assets.contentDir() / "data" / "ui" / "hud.json").string());
+    } catch (const std::exception& e) {
+        engine::Log::error(TAG, "hud layout: {}", e.what());
+        return {};
+    }
+}
+
+// The camera keeps the play area (the chopper, both log paths, the lawn) in view on every screen, clear of the room
+// the HUD's screen-bound pieces take.
+engine::CameraComponent& addCamera(engine::World& world, const HudLayout& layout) {
     auto& camObject = world.createObject("Main Camera");
     camObject.transform().setPosition({0, 0, 10});
     auto& cam = camObject.addComponent<engine::CameraComponent>();
     cam.clearColor = {0.12f, 0.1f, 0.14f, 1};
     cam.cullingMask = engine::ui::UIPass::worldCullingMask();
     auto& view = camObject.addComponent<SceneCamera>(engine::handleOf(cam));
-    camObject.addComponent<OrthoCameraScaler>().mCamera = engine::handleOf(static_cast<CameraView&>(view));
+    auto& scaler = camObject.addComponent<OrthoCameraScaler>();
+    scaler.mCamera = engine::handleOf(static_cast<CameraView&>(view));
+    layout.fitCamera(scaler);
     return cam;
 }
 
@@ -108,6 +133,13 @@ AxeController& addChopper(engine::World& world, const VellAssets& assets) {
         engine::Log::error(TAG, "characters: {}", e.what());
     }
     return axe;
+}
+
+// Mirrored copies of the scenery's full-size pictures for screens wider or taller than the design.
+void addSceneryWings(engine::World& world) {
+    for (const char* name : {"Background", "Foreground"})
+        if (auto* o = world.find(name))
+            o->addComponent<SceneryWings>();
 }
 
 // Without their effect file the chops go on without splinters. Their picture is the launched log's look.
@@ -151,7 +183,7 @@ void addPassZones(engine::World& world, AxeController& axe) {
 
 // The scoreboard hangs from the HUD canvas, under the score; the gameplay screen keeps it as its scoreboard, and
 // each chopped log's group-end step waits for its tile to light.
-void addScoreboard(engine::GameObject& hudCanvas, const SceneRefs& refs, const Hud& hud) {
+engine::ObjectHandle addScoreboard(engine::GameObject& hudCanvas, const SceneRefs& refs, const Hud& hud) {
     ScoreboardSettings settings;
     const VellAssets* assets = refs.assets;
     settings.atlas = [assets](const std::string& name) { return assets->findAtlas(name); };
@@ -163,11 +195,12 @@ void addScoreboard(engine::GameObject& hudCanvas, const SceneRefs& refs, const H
     if (auto* screen = hud.gameplayScreen.get(); screen && board.container.get())
         screen->scoreboardContainer = board.container.get()->gameObject().handle();
     linkScoreboard(hudCanvas.world().services().get<ScreensLink>());
+    return board.area;
 }
 
 // The HUD over the world, with the scoreboard and the prompt the run starter shows between runs. The rating it
 // shows also releases the next group.
-Hud addHud(engine::World& world, const SceneRefs& refs, RunStarter& starter) {
+Hud addHud(engine::World& world, const SceneRefs& refs, RunStarter& starter, const HudLayout& layout) {
     const VellAssets& assets = *refs.assets;
     const auto ui = assets.contentDir() / "data" / "ui";
     Hud hud;
@@ -197,10 +230,16 @@ Hud addHud(engine::World& world, const SceneRefs& refs, RunStarter& starter) {
                              : engine::locale::requestFromEnvironment(std::getenv));
         settings.promptText = texts.localize("TAP_TO_CHOP");
         hud = buildHud(world, config, settings);
-        if (auto* p = hud.prompt.get())
+        if (auto* p = hud.prompt.get()) {
             starter.prompt = p->gameObject().handle();
+            // Out of a notched screen's unsafe band.
+            p->gameObject().addComponent<PhoneXFix>().buttonRT =
+                engine::handleOf(engine::ui::rectOf(p->gameObject()));
+        }
+        engine::ObjectHandle board;
         if (auto* canvas = hud.canvas.get())
-            addScoreboard(*canvas, refs, hud);
+            board = addScoreboard(*canvas, refs, hud);
+        applyHudLayout(hud, board, layout);
     } catch (const std::exception& e) {
         engine::Log::error(TAG, "hud: {}", e.what());
     }
@@ -224,8 +263,11 @@ void buildScene(engine::World& world, const SceneRefs& refs) {
     stats->isGameOver = true;
 
     addAudio(world, refs);
-    addCamera(world);
+    const HudLayout layout = readHudLayout(assets);
+    addScreenDetector(world);
+    addCamera(world, layout);
     buildScenery(world);
+    addSceneryWings(world);
     AxeController& axe = addChopper(world, assets);
     const auto splinters = addSplinters(world, refs, layer);
 
@@ -240,7 +282,7 @@ void buildScene(engine::World& world, const SceneRefs& refs) {
     auto& starter = world.createObject("Run starter").addComponent<RunStarter>();
     addPassZones(world, axe);
 
-    const Hud hud = addHud(world, refs, starter);
+    const Hud hud = addHud(world, refs, starter, layout);
     addScreens(world, hud);
 }
 
