@@ -21,7 +21,8 @@ public:
     static bool isSleepBlocking() { return true; }
     static bool isStorageAsync() { return false; }
 
-    // Reads the whole file on the calling thread; the callback gets nullopt when anything fails.
+    // Reads the whole file on the calling thread; the callback gets nullopt when anything fails, including a
+    // file that is not a regular one (never opened in a way that blocks) or is beyond the JSON size limit.
     static void readStorage(const std::string& path, bool isLegacyRW, const std::string& name,
                             const std::function<void(std::optional<std::string>)>& callback);
 

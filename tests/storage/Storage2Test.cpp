@@ -12,6 +12,8 @@
 #include <atomic>
 #include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
+#include <functional>
 #include <future>
 #include <sys/stat.h>
 #include <thread>
@@ -240,6 +242,9 @@ TEST_F(StoreTest, AnUnreadableFileIsKeptAsideAndTheStoreStartsEmpty) {
         {"not an object", StringCipher::Encrypt("[1,2]", PASS)},
         {"not json", StringCipher::Encrypt("{\"a\":", PASS)},
         {"empty", ""},
+        // Copying or dumping it would overflow the stack: refused before it is parsed.
+        {"nested 100,000 deep",
+         StringCipher::Encrypt("{\"ts\":" + std::string(100000, '[') + std::string(100000, ']') + "}", PASS)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -258,6 +263,55 @@ TEST_F(StoreTest, AnUnreadableFileIsKeptAsideAndTheStoreStartsEmpty) {
         store->commit();
         main.settle();
         EXPECT_EQ(filesIn(dir).size(), 2u);
+        EXPECT_EQ(StringCipher::Decrypt(test::readFile(fileOf("msk")), PASS), R"({"a":2})");
+    }
+}
+
+TEST_F(StoreTest, AStoreFileThatIsNotARegularFileIsKeptAsideWithoutBlocking) {
+    struct Case {
+        const char* label;
+        std::function<void(const fs::path&)> make;
+    };
+    const Case cases[] = {
+        {"fifo", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        {"directory", [](const fs::path& p) { fs::create_directory(p); }},
+        {"symbolic link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        c.make(fileOf("msk"));
+        // A reader blocked in open() on the FIFO lets a non-blocking writer open it: then the load would hang,
+        // and the watchdog frees it so that the test can fail instead.
+        std::atomic<bool> loaded{false};
+        std::atomic<bool> readerBlocked{false};
+        std::thread watchdog([&, path = fileOf("msk")] {
+            for (int i = 0; i < 100 && !loaded; ++i) {
+                std::this_thread::sleep_for(milliseconds(20));
+                struct stat st {};
+                if (::lstat(path.c_str(), &st) != 0 || !S_ISFIFO(st.st_mode))
+                    continue;
+                const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) {
+                    readerBlocked = true;
+                    ::close(fd);
+                    return;
+                }
+            }
+        });
+        auto store = open("msk");
+        loaded = true;
+        watchdog.join();
+        EXPECT_FALSE(readerBlocked);
+        EXPECT_TRUE(store->getData().empty());
+        const auto files = filesIn(dir);
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_EQ(files[0].string().rfind("st_msk.bad-", 0), 0u) << files[0];
+
+        store->set("a", 2);
+        store->commit();
+        main.settle();
         EXPECT_EQ(StringCipher::Decrypt(test::readFile(fileOf("msk")), PASS), R"({"a":2})");
     }
 }
