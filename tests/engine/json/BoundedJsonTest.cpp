@@ -1,4 +1,5 @@
 #include "engine/json/BoundedJson.h"
+#include "engine/json/Numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,51 @@ TEST(BoundedJsonTest, TextWithinTheLimitsParsesAsUsual) {
     EXPECT_TRUE(parseOrDiscard<nlohmann::json>("{", &error).is_discarded());
     EXPECT_EQ(error, "not valid JSON");
     EXPECT_THROW(parse<nlohmann::json>("{"), nlohmann::json::parse_error);
+}
+
+TEST(JsonNumbersTest, IntegersAreCheckedForKindWholenessAndRange) {
+    using nlohmann::json;
+    struct Case {
+        const char* text;
+        const char* error; // null: reads as value
+        std::int64_t value;
+    };
+    const Case asInt[] = {
+        {"7", nullptr, 7},
+        {"-2147483648", nullptr, INT32_MIN},
+        {"3.0", nullptr, 3},
+        {"2147483648", ERR_OUT_OF_RANGE, 0},
+        {"-2147483649", ERR_OUT_OF_RANGE, 0},
+        {"18446744073709551615", ERR_OUT_OF_RANGE, 0},
+        {"2e121", ERR_OUT_OF_RANGE, 0},
+        {"2147483648.0", ERR_OUT_OF_RANGE, 0},
+        {"2.5", ERR_NOT_WHOLE, 0},
+        {"\"7\"", ERR_NOT_A_NUMBER, 0},
+        {"true", ERR_NOT_A_NUMBER, 0},
+    };
+    for (const auto& c : asInt) {
+        SCOPED_TRACE(c.text);
+        const json v = json::parse(c.text);
+        if (!c.error) {
+            EXPECT_EQ(toInteger<int>(v), c.value);
+            continue;
+        }
+        try {
+            toInteger<int>(v);
+            ADD_FAILURE() << "read";
+        } catch (const NumberError& e) {
+            EXPECT_STREQ(e.what(), c.error);
+        }
+    }
+    // 2^63 is one past the 64-bit range, though it is what INT64_MAX rounds to as a double.
+    EXPECT_THROW(toInteger<std::int64_t>(json::parse("9223372036854775808.0")), NumberError);
+    EXPECT_EQ(toInteger<std::int64_t>(json::parse("-9223372036854775808.0")), INT64_MIN);
+    EXPECT_THROW(toInteger<unsigned>(json::parse("-1")), NumberError);
+    EXPECT_EQ(integerOr(json::parse(R"({"w":4})"), "w", 0), 4);
+    EXPECT_EQ(integerOr(json::parse(R"({})"), "w", 9), 9);
+    EXPECT_FLOAT_EQ(toFiniteFloat(json::parse("0.5")), 0.5f);
+    EXPECT_THROW(toFiniteFloat(json::parse("1e300")), NumberError);
+    EXPECT_THROW(toFiniteFloat(json::parse("null")), NumberError);
 }
 
 } // namespace
