@@ -39,6 +39,11 @@ public:
         idle_.wait(lock, [this] { return pending_ == 0; });
     }
 
+    bool waitIdleFor(std::chrono::milliseconds timeout) {
+        std::unique_lock lock(mutex_);
+        return idle_.wait_for(lock, timeout, [this] { return pending_ == 0; });
+    }
+
 private:
     void work() {
         for (;;) {
@@ -116,6 +121,10 @@ void BGTask::saveStorage(const std::string& path, const std::string& sData, bool
 
 void BGTask::waitIdle() {
     pool().waitIdle();
+}
+
+bool BGTask::waitIdleFor(std::chrono::milliseconds timeout) {
+    return pool().waitIdleFor(timeout);
 }
 
 } // namespace grove

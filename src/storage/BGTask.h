@@ -1,6 +1,7 @@
 // Background tasks on a shared thread pool, and whole-file text reads and writes for the stores.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -34,6 +35,9 @@ public:
 
     // Blocks until every task started so far has finished; for tests and orderly shutdown.
     static void waitIdle();
+    // As waitIdle, for at most timeout; false when tasks were still running (a write blocked on a hung disk
+    // must not hold the process open at quit).
+    static bool waitIdleFor(std::chrono::milliseconds timeout);
 };
 
 } // namespace grove

@@ -536,6 +536,79 @@ TEST_F(StoreTest, AFailedWriteIsNotReportedAsWrittenAndTheNextCommitRetries) {
     EXPECT_EQ(store->serializedData, test::readFile(fileOf("msk")));
 }
 
+// The disk fills after one save and the player goes on playing: nothing commits again for a while, yet the
+// change is written once space returns, without waiting for the next commit.
+TEST_F(StoreTest, AFailedWriteIsRetriedOnATimerWithBackOffUntilItSucceeds) {
+    auto store = open("msk");
+    std::vector<std::pair<std::string, bool>> told;
+    Storage2::setSaveProblemListener([&](const std::string& name, bool failing) { told.emplace_back(name, failing); });
+    fs::remove_all(dir); // every write fails until the folder is back
+    store->set("v", 1);
+    store->commit();
+    main.settle();
+    EXPECT_TRUE(store->isSaveFailing());
+    EXPECT_TRUE(store->isRetryPending());
+    EXPECT_EQ(Storage2::failingStores(), std::vector<std::string>{"msk"});
+    const int savesAfterFailure = store->saves;
+
+    // Drains are 0.25 s apart: the first retry comes after 1 s, the next after 2 s more.
+    const auto advance = [&](int drains) {
+        for (int i = 0; i < drains; ++i) {
+            main.check();
+            main.settle();
+        }
+    };
+    advance(3);
+    EXPECT_EQ(store->saves, savesAfterFailure);
+    advance(2);
+    EXPECT_EQ(store->saves, savesAfterFailure + 1);
+    advance(6);
+    EXPECT_EQ(store->saves, savesAfterFailure + 1) << "the second retry waits twice as long";
+    fs::create_directories(dir);
+    advance(3);
+    EXPECT_EQ(store->saves, savesAfterFailure + 2);
+    EXPECT_EQ(StringCipher::Decrypt(test::readFile(fileOf("msk")), PASS), R"({"v":1})");
+    EXPECT_FALSE(store->isSaveFailing());
+    EXPECT_FALSE(store->isRetryPending());
+    EXPECT_TRUE(Storage2::failingStores().empty());
+    EXPECT_EQ(told, (std::vector<std::pair<std::string, bool>>{{"msk", true}, {"msk", false}}));
+    Storage2::setSaveProblemListener({});
+}
+
+TEST_F(StoreTest, RetryingFailedSavesNowWritesWithoutWaitingForTheTimer) {
+    auto store = open("msk");
+    fs::remove_all(dir);
+    store->set("v", 2);
+    store->commit();
+    main.settle();
+    ASSERT_TRUE(store->isRetryPending());
+    fs::create_directories(dir);
+    Storage2::retryFailedSavesNow();
+    EXPECT_TRUE(Storage2::anySaveInFlight());
+    main.settle();
+    EXPECT_FALSE(Storage2::anySaveInFlight());
+    EXPECT_EQ(StringCipher::Decrypt(test::readFile(fileOf("msk")), PASS), R"({"v":2})");
+    EXPECT_FALSE(store->isRetryPending());
+}
+
+// A commit made while no main-thread queue is bound (outside the frame loop) once lost its completion, which left
+// inCommit set: every later commit only raised needsToCommit and nothing was saved again.
+TEST_F(StoreTest, ACommitOutsideTheFrameLoopDoesNotBlockLaterCommits) {
+    auto store = open("msk");
+    MainThread::unbind(&main.queue());
+    store->set("v", 1);
+    store->commit();
+    BGTask::waitIdle();
+    MainThread::bind(&main.queue());
+    EXPECT_EQ(StringCipher::Decrypt(test::readFile(fileOf("msk")), PASS), R"({"v":1})");
+    store->set("v", 2);
+    store->commit();
+    main.settle();
+    EXPECT_FALSE(store->inCommit);
+    EXPECT_FALSE(store->needsToCommit);
+    EXPECT_EQ(StringCipher::Decrypt(test::readFile(fileOf("msk")), PASS), R"({"v":2})");
+}
+
 // The earlier save is held back until the forced one has written; it must not land over it.
 TEST_F(StoreTest, TheSaveStartedLastWinsWhenAForcedSaveOvertakesAnother) {
     auto store = open("msk");
