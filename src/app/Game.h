@@ -11,6 +11,9 @@ struct GameRunSummary {
     std::uint64_t frames = 0;
     std::uint64_t runs = 0;
     int screenshotsFailed = 0;
+    // The quit's time for the saves ran out with background work still running: the process must end without
+    // tearing the game down (std::_Exit), whose stores would wait for that work.
+    bool savesAbandoned = false;
 };
 
 // Builds the runtime, makes the game core (settings default; saves in --data-dir or the platform's folder),

@@ -4,6 +4,7 @@
 #include "app/CommandLine.h"
 #include "app/EventScreenshots.h"
 #include "app/Game.h"
+#include "app/QuitGuard.h"
 #include "app/Runtime.h"
 #include "scene/VellScene.h"
 
@@ -48,6 +49,7 @@ private:
     GameRunSummary summary_;
     std::unique_ptr<VellAssets> assets_;
     std::unique_ptr<EventScreenshots> moments_;
+    std::unique_ptr<QuitSignals> quitSignals_;
     bool finished_ = false;
 };
 
