@@ -1,12 +1,10 @@
 // The Facebook layer on the simulator: sign-in states and their listeners, held events, invitations,
 // sharing, look-ups, and the request manager against a request service on 127.0.0.1.
-#include "FacadeTestSupport.h"
+#include "FacebookTestSupport.h"
 
 #include "native/FBRequestManager.h"
 #include "native/FBSimToken.h"
 #include "native/Other.h"
-
-#include "support/LocalHttpServer.h"
 
 #include <condition_variable>
 #include <mutex>
@@ -45,73 +43,10 @@ TEST(FBRequestDataTest, RequiredAndOptionalKeys) {
     EXPECT_THROW(FBRequestData(Json{{"i", "r1"}, {"n", "Ada"}}), std::exception);
 }
 
-// A request service that records the forms it receives and answers what the test decides.
-class RequestService {
-public:
-    struct Seen {
-        std::map<std::string, std::string> fields;
-        std::vector<std::string> order;
-    };
-    // Answer for a request data text: a body ("" = empty body) or an HTTP error status.
-    std::function<std::pair<int, std::string>(const Seen&)> answer = [](const Seen&) {
-        return std::pair<int, std::string>(200, "{\"o\":1}");
-    };
-    std::vector<Seen> seen() {
-        std::lock_guard lock(mutex_);
-        return seen_;
-    }
-    std::string url() const { return server_.url("/fb_services/fb_requests.php"); }
-
-private:
-    std::mutex mutex_;
-    std::vector<Seen> seen_;
-    LocalHttpServer server_{[this](httplib::Server& s) {
-        s.Post("/fb_services/fb_requests.php", [this](const httplib::Request& req, httplib::Response& res) {
-            Seen seen;
-            for (const auto& [k, v] : req.params) {
-                seen.fields[k] = v;
-            }
-            std::size_t pos = 0;
-            while (pos < req.body.size()) {
-                const auto amp = req.body.find('&', pos);
-                const auto part = req.body.substr(pos, amp == std::string::npos ? std::string::npos : amp - pos);
-                seen.order.push_back(part.substr(0, part.find('=')));
-                pos = amp == std::string::npos ? req.body.size() : amp + 1;
-            }
-            {
-                std::lock_guard lock(mutex_);
-                seen_.push_back(seen);
-            }
-            auto [status, body] = answer(seen);
-            res.status = status;
-            res.set_content(body, "application/json");
-        });
-    }};
-};
-
-class FacebookTest : public FacadeTest {
+class FacebookTest : public FacebookFixture {
 protected:
-    // A core on the simulator with Facebook available, initialised, with a store "fbq" for answers.
-    FacadeCore& facebookCore(bool available = true) {
-        auto& core = makeCore();
-        sim(core).fbSimulation().available = available;
-        core.consent = false;
-        core.initStorage("fbq", std::nullopt, false);
-        EXPECT_EQ(startInit(core), 1);
-        return core;
-    }
-    static Other& sim(FacadeCore& core) { return static_cast<Other&>(core.getNComm()); }
-    void waitWeb() {
-        for (int i = 0; i < 50; ++i) {
-            CoreNativeBehaviour::instance()->waitWebIdle(std::chrono::seconds(5));
-            step(0.1f);
-            if (CoreNativeBehaviour::instance()->waitWebIdle(std::chrono::milliseconds(0)))
-                break;
-        }
-        step(0.3f);
-    }
     // Wires the request manager to the test's service and listeners.
-    FBRequestManager& manager(FacadeCore& core, RequestService& service, std::set<std::string> done = {}) {
+    FBRequestManager& manager(FacadeCore& core, FormService& service, std::set<std::string> done = {}) {
         auto& m = core.getFBRequestManager();
         m.setRequestsUrl(service.url());
         m.setOnRequestCB(
@@ -217,7 +152,7 @@ TEST_F(FacebookTest, AskToSignInWhileSuppressedIsDeliveredOnceWhenLifted) {
 
 TEST_F(FacebookTest, HeldRequestDataGoesToTheManagerAndIsDeletedWhenReleased) {
     auto& core = facebookCore();
-    RequestService service;
+    FormService service("/fb_services/fb_requests.php");
     manager(core, service);
     core.setFBLoginCB([](const FBLoginData&) {}, [] {}, true);
     core.fbLogin(true, false);
@@ -232,7 +167,7 @@ TEST_F(FacebookTest, HeldRequestDataGoesToTheManagerAndIsDeletedWhenReleased) {
 
 TEST_F(FacebookTest, CompletedRequestTypesReachTheGameASecondLater) {
     auto& core = facebookCore();
-    RequestService service;
+    FormService service("/fb_services/fb_requests.php");
     manager(core, service);
     core.setFBLoginCB([](const FBLoginData&) {}, {});
     sim(core).simulateFBRequestsCompleted("life,axe");
@@ -347,7 +282,7 @@ TEST_F(FacebookTest, CompletedAchievementIsReportedToFacebookWithThePublishPermi
 
 TEST_F(FacebookTest, SameFriendAnsweringTwiceIsStoredOnce) {
     auto& core = facebookCore();
-    RequestService service;
+    FormService service("/fb_services/fb_requests.php");
     manager(core, service);
     core.setFBLoginCB([](const FBLoginData&) {}, {});
     core.fbLogin(true, false);
@@ -364,7 +299,7 @@ TEST_F(FacebookTest, SameFriendAnsweringTwiceIsStoredOnce) {
 
 TEST_F(FacebookTest, AnswersToAnItemAlreadyDoneAreCompletedAtTheBackendNotStored) {
     auto& core = facebookCore();
-    RequestService service;
+    FormService service("/fb_services/fb_requests.php");
     manager(core, service, {"axe"});
     core.setFBLoginCB([](const FBLoginData&) {}, {});
     core.fbLogin(true, false);
@@ -389,7 +324,7 @@ TEST_F(FacebookTest, AnswersToAnItemAlreadyDoneAreCompletedAtTheBackendNotStored
 
 TEST_F(FacebookTest, RequestFromFriendsRegistersAtTheBackend) {
     auto& core = facebookCore();
-    RequestService service;
+    FormService service("/fb_services/fb_requests.php");
     auto& m = manager(core, service);
     std::vector<bool> results;
     m.requestFromFriends("life", 2, "Help!", "Send me a life", [&](bool ok) { results.push_back(ok); });
@@ -408,7 +343,7 @@ TEST_F(FacebookTest, RequestFromFriendsRegistersAtTheBackend) {
     EXPECT_TRUE(FBSimToken::verify(FBSimToken::DEFAULT_KEY, seen[0].fields.at("t"), "grove-sim-app", "fb1001",
                                    std::time(nullptr)));
 
-    service.answer = [](const RequestService::Seen&) { return std::pair<int, std::string>(200, ""); };
+    service.setAnswer([](const FormService::Seen&) { return std::pair<int, std::string>(200, ""); });
     m.requestFromFriends("axe", 1, "Help!", "Send me an axe", [&](bool ok) { results.push_back(ok); });
     waitWeb();
     EXPECT_EQ(results, (std::vector<bool>{false, true, false})) << "an empty answer is a failure";
@@ -416,11 +351,11 @@ TEST_F(FacebookTest, RequestFromFriendsRegistersAtTheBackend) {
 
 TEST_F(FacebookTest, ThreeCompletedItemsOfWhichTwoSucceedAreGrantedAfterTheThirdAnswer) {
     auto& core = facebookCore();
-    RequestService service;
+    FormService service("/fb_services/fb_requests.php");
     std::mutex gateMutex;
     std::condition_variable gateCv;
     bool open = false;
-    service.answer = [&](const RequestService::Seen& s) {
+    service.setAnswer([&](const FormService::Seen& s) {
         const auto& d = s.fields.at("d");
         if (d == "b") { // the failing one answers last
             std::unique_lock lock(gateMutex);
@@ -428,7 +363,7 @@ TEST_F(FacebookTest, ThreeCompletedItemsOfWhichTwoSucceedAreGrantedAfterTheThird
             return std::pair<int, std::string>(500, "");
         }
         return std::pair<int, std::string>(200, "{\"o\":1}");
-    };
+    });
     auto& m = manager(core, service);
     m.mergeData({{"a", {"fb1002"}}, {"b", {"fb1003"}}, {"c", {"fb1002", "fb1004"}}, {"d", {"fb1003"}}});
     doneNow = {"a", "b", "c"};
