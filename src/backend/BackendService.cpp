@@ -61,7 +61,8 @@ std::string joined(const std::vector<std::string>& items) {
 }
 
 // The form of a POST, with exactly the allowed fields and the required ones.
-std::optional<FormBody> readForm(const httplib::Request& req, const std::set<std::string>& allowed,
+std::optional<FormBody> readForm(const httplib::Request& req, const std::string& body,
+                                 const std::set<std::string>& allowed,
                                  const std::set<std::string>& required, Refusal& refusal) {
     const auto type = req.get_header_value("Content-Type");
     if (type.rfind("application/x-www-form-urlencoded", 0) != 0) {
@@ -69,7 +70,7 @@ std::optional<FormBody> readForm(const httplib::Request& req, const std::set<std
         return std::nullopt;
     }
     std::string error;
-    auto form = FormBody::parse(req.body, error);
+    auto form = FormBody::parse(body, error);
     if (!form) {
         refusal = {400, "malformed form: " + error};
         return std::nullopt;
@@ -116,11 +117,28 @@ void BackendService::stop() {
 }
 
 void BackendService::routes() {
-    auto timed = [this](void (BackendService::*handler)(const httplib::Request&, httplib::Response&)) {
-        return [this, handler](const httplib::Request& req, httplib::Response& res) {
+    using Handler = void (BackendService::*)(const httplib::Request&, const std::string&, httplib::Response&);
+    // Bodies are read through a content reader: the library's own form reading refuses any form over
+    // 8 KiB, far below a store copy. The size cap (413) still applies while reading.
+    auto timed = [this](Handler handler) {
+        return [this, handler](const httplib::Request& req, httplib::Response& res,
+                               const httplib::ContentReader& content) {
             const auto start = std::chrono::steady_clock::now();
             try {
-                (this->*handler)(req, res);
+                std::string body;
+                const auto declared = decimal(req.get_header_value("Content-Length"), 0, INT64_MAX);
+                bool tooLarge = declared && static_cast<std::uint64_t>(*declared) > config_.maxBodyBytes;
+                if (!tooLarge)
+                    content([&](const char* data, std::size_t length) {
+                        tooLarge = body.size() + length > config_.maxBodyBytes;
+                        if (!tooLarge)
+                            body.append(data, length);
+                        return !tooLarge;
+                    });
+                if (tooLarge)
+                    refuse(res, {413, "body too large"});
+                else
+                    (this->*handler)(req, body, res);
             } catch (const DatabaseError&) {
                 refuse(res, {503, "database unavailable"});
             } catch (const std::exception&) {
@@ -165,9 +183,9 @@ bool checkCaller(const FormBody& form, TokenVerifier& verifier, Refusal& refusal
 
 } // namespace
 
-void BackendService::handleRequests(const httplib::Request& req, httplib::Response& res) {
+void BackendService::handleRequests(const httplib::Request& req, const std::string& body, httplib::Response& res) {
     Refusal refusal{};
-    auto form = readForm(req, {"d", "i", "c", "p", "a", "u", "t"}, {"d", "a", "u"}, refusal);
+    auto form = readForm(req, body, {"d", "i", "c", "p", "a", "u", "t"}, {"d", "a", "u"}, refusal);
     if (!form)
         return refuse(res, refusal);
     const bool isRegister = form->has("i") || form->has("c");
@@ -202,9 +220,9 @@ void BackendService::handleRequests(const httplib::Request& req, httplib::Respon
     }
 }
 
-void BackendService::handleStorage(const httplib::Request& req, httplib::Response& res) {
+void BackendService::handleStorage(const httplib::Request& req, const std::string& body, httplib::Response& res) {
     Refusal refusal{};
-    auto form = readForm(req, {"a", "u", "n", "d", "v", "t"}, {"a", "u", "n"}, refusal);
+    auto form = readForm(req, body, {"a", "u", "n", "d", "v", "t"}, {"a", "u", "n"}, refusal);
     if (!form)
         return refuse(res, refusal);
     const bool isSave = form->has("d") || form->has("v");

@@ -39,8 +39,8 @@ public:
 
 private:
     void routes();
-    void handleRequests(const httplib::Request& req, httplib::Response& res);
-    void handleStorage(const httplib::Request& req, httplib::Response& res);
+    void handleRequests(const httplib::Request& req, const std::string& body, httplib::Response& res);
+    void handleStorage(const httplib::Request& req, const std::string& body, httplib::Response& res);
 
     BackendConfig config_;
     std::unique_ptr<BackendStore> store_;

@@ -35,6 +35,11 @@ TEST_P(BackendServiceTest, SavesAreCompareAndSetOnTheVersion) {
     r = b.storage(Fields{{"n", "tsl"}} + caller());
     EXPECT_EQ(r.json, (nlohmann::json{{"v", 2}, {"d", "copy-2"}}));
 
+    // Copies far over the HTTP library's own 8 KiB form limit are ordinary.
+    const std::string large(200 * 1024, 'L');
+    EXPECT_EQ(b.storage(Fields{{"n", "big"}, {"d", large}, {"v", "0"}} + caller()).json.value("o", 0), 1);
+    EXPECT_EQ(b.storage(Fields{{"n", "big"}} + caller()).json.value("d", ""), large);
+
     // Copies are per app, user and store.
     EXPECT_EQ(b.storage(Fields{{"n", "msk"}} + caller()).json, (nlohmann::json{{"v", 0}}));
     EXPECT_EQ(b.storage(Fields{{"n", "tsl"}} + caller("fb2")).json, (nlohmann::json{{"v", 0}}));
