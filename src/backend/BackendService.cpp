@@ -99,6 +99,10 @@ BackendService::BackendService(BackendConfig config, std::unique_ptr<BackendStor
     server_.set_read_timeout(std::chrono::seconds(config_.readTimeoutSeconds));
     server_.set_write_timeout(std::chrono::seconds(config_.writeTimeoutSeconds));
     server_.set_keep_alive_timeout(5);
+    server_.set_keep_alive_max_count(1000);
+    // Answers are small and written in pieces: without this, delayed acknowledgements stall every call
+    // on a kept-alive connection for tens of milliseconds.
+    server_.set_tcp_nodelay(true);
     routes();
 }
 
