@@ -111,6 +111,7 @@ void loadRun(benchmark::State& state, bool postgres) {
     config.sqlite = (dir / "bench.sqlite3").string();
     if (postgres) {
         std::string why;
+        test::PostgresServer::durable = true;
         auto* pg = test::PostgresServer::get(why);
         if (!pg) {
             state.SkipWithError(why.c_str());

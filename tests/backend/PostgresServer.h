@@ -13,6 +13,8 @@ public:
     // The running server, or nullopt with the reason in `why` (for GTEST_SKIP) when PostgreSQL is
     // not installed or does not start.
     static PostgresServer* get(std::string& why);
+    // Before the first get(): sync commits to disk as a deployment would (tests run without fsync).
+    static inline bool durable = false;
     // A connection string to a new, empty database.
     std::string newDatabase();
     std::string conninfo(const std::string& database) const;
