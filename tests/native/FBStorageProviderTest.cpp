@@ -5,6 +5,7 @@
 #include "native/BridgeCloudCore.h"
 #include "native/FBStorageProvider.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 
@@ -196,6 +197,43 @@ TEST_F(FBStorageProviderTest, BadLoadAnswersAreRetriedFiveTimesTransportErrorsFo
         waitWeb();
         EXPECT_EQ(service.seen().size() - before, c.requestsAfterTenMinutes);
         EXPECT_FALSE(p.isAvailable());
+        fb.reset();
+        closeCore();
+    }
+}
+
+TEST_F(FBStorageProviderTest, BadSaveAnswersAreRetriedFiveTimesTransportErrorsForever) {
+    const struct {
+        const char* name;
+        Reply reply;
+        std::size_t savesAfterTwoMinutes; // the save and one retry every 10 s while allowed
+    } cases[] = {
+        {"neither accepted nor a conflict", {200, R"({"v":3})"}, 6},
+        {"conflict without a version", {200, R"({"c":1,"d":"x"})"}, 6},
+        {"not JSON", {200, "oops"}, 6},
+        {"HTTP error", {503, "{}"}, 13},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& core = facebookCore();
+        std::atomic<std::size_t> saves{0};
+        service.setAnswer([&saves, reply = c.reply](const FormService::Seen& s) {
+            if (!s.fields.count("d"))
+                return Reply(200, R"({"v":2})");
+            ++saves;
+            return reply;
+        });
+        auto& p = provider(core);
+        core.fbLogin(false, false);
+        waitWeb();
+        p.setNewData(std::nullopt, "mine");
+        for (int i = 0; i < 12; ++i) {
+            waitWeb();
+            step(10.0f, 0.5f);
+        }
+        waitWeb();
+        EXPECT_EQ(saves.load(), c.savesAfterTwoMinutes);
+        EXPECT_EQ(p.getLastDataVersion(), 2) << "no bad answer changes the version";
         fb.reset();
         closeCore();
     }
