@@ -123,7 +123,7 @@ void BackendService::stop() {
 void BackendService::routes() {
     using Handler = void (BackendService::*)(const httplib::Request&, const std::string&, httplib::Response&);
     // Bodies are read through a content reader: the library's own form reading refuses any form over
-    // 8 KiB, far below a store copy. The size cap (413) still applies while reading.
+    // 8 KiB, far below a store copy. So the size cap (413) is applied here, while reading.
     auto timed = [this](Handler handler) {
         return [this, handler](const httplib::Request& req, httplib::Response& res,
                                const httplib::ContentReader& content) {

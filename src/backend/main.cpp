@@ -57,6 +57,7 @@ int main(int argc, char** argv) {
         g_service = &service;
         std::signal(SIGINT, onSignal);
         std::signal(SIGTERM, onSignal);
+        std::signal(SIGPIPE, SIG_IGN); // a client that goes away mid-answer must not end the service
         // The first line on stdout is the port, for scripts that asked for port 0.
         std::cout << "listening " << config->listen << " " << port << " " << service.store().kind() << std::endl;
         service.listen();
