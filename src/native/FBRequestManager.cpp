@@ -206,11 +206,13 @@ void FBRequestManager::checkCompletedRequests() {
     auto round = std::make_shared<Round>();
     std::vector<std::pair<std::string, std::vector<std::string>>> items;
     for (const auto& [data, ids] : getAnswers())
-        if (isReqCompletedCB(data))
+        if (!completing_.count(data) && isReqCompletedCB(data))
             items.emplace_back(data, ids);
     round->waiting = items.size();
     for (const auto& [data, ids] : items) {
+        completing_.insert(data);
         complete(data, ids, [this, round, data = data](bool ok) {
+            completing_.erase(data);
             if (ok) {
                 Answers answers = getAnswers();
                 answers.erase(data);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,8 @@ private:
     Storage2* st = nullptr;
     GrantCB onReqTargetReachedGiveLocalPrice;
     std::string requestsUrl_ = REQUESTS_URL;
+    // Items asked to complete and not answered yet: a second check must not grant them twice.
+    std::set<std::string> completing_;
     LifeToken life_;
 };
 

@@ -370,6 +370,7 @@ TEST_F(FacebookTest, ThreeCompletedItemsOfWhichTwoSucceedAreGrantedAfterTheThird
     core.setFBLoginCB([](const FBLoginData&) {}, {});
     core.fbLogin(true, false);
     m.checkCompletedRequests();
+    m.checkCompletedRequests(); // while the first check waits: nothing is asked or granted twice
     for (int i = 0; i < 100 && service.seen().size() < 3; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     step(0.5f);
@@ -382,6 +383,7 @@ TEST_F(FacebookTest, ThreeCompletedItemsOfWhichTwoSucceedAreGrantedAfterTheThird
     waitWeb();
     std::sort(granted.begin(), granted.end());
     EXPECT_EQ(granted, (std::vector<std::string>{"a", "c"}));
+    EXPECT_EQ(service.seen().size(), 3u);
     const auto left = m.getAnswers();
     EXPECT_EQ(left.count("a") + left.count("c"), 0u);
     EXPECT_EQ(left.at("b"), std::vector<std::string>{"fb1003"}) << "a failed item waits for a later check";
