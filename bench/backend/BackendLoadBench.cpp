@@ -14,8 +14,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cstdio>
 #include <atomic>
+#include <cstdio>
 #include <ctime>
 #include <thread>
 
@@ -37,7 +37,7 @@ std::string formOf(const std::vector<std::pair<std::string, std::string>>& field
 struct ClientStats {
     std::vector<double> latencies; // ms
     int errors = 0;
-    int lost = 0; // a save refused or a load that did not give back the last save
+    int lost = 0;      // a save refused or a load that did not give back the last save
     int reordered = 0; // an accepted save that did not make exactly the next version
 };
 
@@ -47,8 +47,7 @@ void runClient(int port, int index, int calls, ClientStats& stats) {
     http.set_tcp_nodelay(true);
     http.set_read_timeout(std::chrono::seconds(30));
     const std::string user = "bench" + std::to_string(index);
-    const std::string token =
-        FBSimToken::sign(KEY, "app", user, static_cast<std::int64_t>(std::time(nullptr)) + 3600);
+    const std::string token = FBSimToken::sign(KEY, "app", user, static_cast<std::int64_t>(std::time(nullptr)) + 3600);
     std::int32_t version = 0;
     std::string last;
     for (int i = 0; i < calls; ++i) {
@@ -56,16 +55,16 @@ void runClient(int port, int index, int calls, ClientStats& stats) {
         const int kind = i % 10; // 5 saves, 3 loads, 1 register, 1 complete
         if (kind < 5) {
             copy = std::string(2000 + (i % 13) * 100, static_cast<char>('a' + i % 26)) + std::to_string(i);
-            body = formOf({{"a", "app"}, {"u", user}, {"n", "tsl"}, {"d", copy}, {"v", std::to_string(version)},
-                           {"t", token}});
+            body = formOf(
+                {{"a", "app"}, {"u", user}, {"n", "tsl"}, {"d", copy}, {"v", std::to_string(version)}, {"t", token}});
         } else if (kind < 8) {
             body = formOf({{"a", "app"}, {"u", user}, {"n", "tsl"}, {"t", token}});
         } else {
             path = backend::BackendService::REQUESTS_PATH;
             const std::string data = "item" + std::to_string(i / 10);
-            body = kind == 8 ? formOf({{"d", data}, {"i", "f1,f2,f3"}, {"c", "2"}, {"a", "app"}, {"u", user},
-                                       {"t", token}})
-                             : formOf({{"d", data}, {"p", "f1,f3"}, {"a", "app"}, {"u", user}, {"t", token}});
+            body = kind == 8
+                       ? formOf({{"d", data}, {"i", "f1,f2,f3"}, {"c", "2"}, {"a", "app"}, {"u", user}, {"t", token}})
+                       : formOf({{"d", data}, {"p", "f1,f3"}, {"a", "app"}, {"u", user}, {"t", token}});
         }
         const auto start = std::chrono::steady_clock::now();
         auto res = http.Post(path.c_str(), body, "application/x-www-form-urlencoded");
@@ -74,7 +73,8 @@ void runClient(int port, int index, int calls, ClientStats& stats) {
         if (!res || res->status != 200) {
             if (stats.errors++ == 0)
                 std::fprintf(stderr, "client %d: %s\n", index,
-                             res ? ("HTTP " + std::to_string(res->status)).c_str() : httplib::to_string(res.error()).c_str());
+                             res ? ("HTTP " + std::to_string(res->status)).c_str()
+                                 : httplib::to_string(res.error()).c_str());
             continue;
         }
         if (path != backend::BackendService::STORAGE_PATH)
@@ -157,7 +157,9 @@ void loadRun(benchmark::State& state, bool postgres) {
             reordered += s.reordered;
         }
         std::sort(all.begin(), all.end());
-        const auto at = [&](double q) { return all[std::min(all.size() - 1, static_cast<std::size_t>(q * all.size()))]; };
+        const auto at = [&](double q) {
+            return all[std::min(all.size() - 1, static_cast<std::size_t>(q * all.size()))];
+        };
         state.counters["calls"] = static_cast<double>(all.size());
         state.counters["calls_per_s"] = static_cast<double>(all.size()) / seconds;
         state.counters["p50_ms"] = at(0.50);

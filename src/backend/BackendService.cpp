@@ -62,8 +62,8 @@ std::string joined(const std::vector<std::string>& items) {
 
 // The form of a POST, with exactly the allowed fields and the required ones.
 std::optional<FormBody> readForm(const httplib::Request& req, const std::string& body,
-                                 const std::set<std::string>& allowed,
-                                 const std::set<std::string>& required, Refusal& refusal) {
+                                 const std::set<std::string>& allowed, const std::set<std::string>& required,
+                                 Refusal& refusal) {
     const auto type = req.get_header_value("Content-Type");
     if (type.rfind("application/x-www-form-urlencoded", 0) != 0) {
         refusal = {400, "expected a form body"};
@@ -149,11 +149,11 @@ void BackendService::routes() {
                 refuse(res, {500, "internal error"});
             }
             if (log_ && !config_.quiet) {
-                const auto us = std::chrono::duration_cast<std::chrono::microseconds>(
-                                    std::chrono::steady_clock::now() - start)
-                                    .count();
-                log_(req.method + " " + req.path + " " + std::to_string(res.status) + " " +
-                     std::to_string(us / 1000) + "." + std::to_string(us % 1000 / 100) + "ms");
+                const auto us =
+                    std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start)
+                        .count();
+                log_(req.method + " " + req.path + " " + std::to_string(res.status) + " " + std::to_string(us / 1000) +
+                     "." + std::to_string(us % 1000 / 100) + "ms");
             }
         };
     };

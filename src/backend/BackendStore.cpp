@@ -150,8 +150,8 @@ CompleteResult BackendStore::completeRequest(const std::string& app, const std::
         if (toInt32(rows[0][1]) != 0)
             return CompleteResult::AlreadyCompleted;
         std::set<std::string> invited;
-        for (const auto& row : c.query("SELECT friend FROM recipients WHERE app = $1 AND usr = $2 AND data = $3",
-                                       {app, user, data}))
+        for (const auto& row :
+             c.query("SELECT friend FROM recipients WHERE app = $1 AND usr = $2 AND data = $3", {app, user, data}))
             invited.insert(row[0].value_or(""));
         std::set<std::string> answered;
         for (const auto& f : friends)

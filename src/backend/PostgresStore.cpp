@@ -45,7 +45,8 @@ public:
                 if (PQgetisnull(res, r, col))
                     row.emplace_back();
                 else
-                    row.emplace_back(std::string(PQgetvalue(res, r, col), static_cast<std::size_t>(PQgetlength(res, r, col))));
+                    row.emplace_back(
+                        std::string(PQgetvalue(res, r, col), static_cast<std::size_t>(PQgetlength(res, r, col))));
             }
             rows.push_back(std::move(row));
         }

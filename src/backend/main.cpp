@@ -40,7 +40,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!config) {
-        std::cerr << "grove-backend: " << error << "\n" << "Try grove-backend --help\n";
+        std::cerr << "grove-backend: " << error << "\n"
+                  << "Try grove-backend --help\n";
         return 2;
     }
     try {

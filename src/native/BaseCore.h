@@ -271,7 +271,7 @@ public:
     // the listeners). With suppressReqCallbacks and an ask listener, ask-to-sign-in events and request
     // data are held until suppressFBAskLoginAndRequestData(false).
     void setFBLoginCB(Misc::FBLoginCB cb, Action onFBAskLoginCB, bool suppressReqCallbacks = false);
-    // Throw CORE_NOT_INITIALIZED before initCore has finished its platform facts.
+    // Throw CORE_NOT_INITIALIZED until the core is initialised (coreInited, near the end of initCore).
     bool isFBBackendAvailable() const;
     bool isFBBackendDiverted() const;
     bool isFBRequestsAvailable() const;
@@ -426,10 +426,10 @@ private:
     std::function<void(bool signedIn)> fbInternalLoginCB_;
 
     std::unique_ptr<NComm> nComm_;
-    std::unique_ptr<RatePolicy> ratePolicy_;     // made on first use; uses the bridge's components
-    std::unique_ptr<BridgeCloudCore> cloudCore_; // the cloud stores' way to the bridge, made on first use
+    std::unique_ptr<RatePolicy> ratePolicy_;         // made on first use; uses the bridge's components
+    std::unique_ptr<BridgeCloudCore> cloudCore_;     // the cloud stores' way to the bridge, made on first use
     std::unique_ptr<FBRequestManager> fbReqManager_; // made on first use
-    LifeToken life_;                             // guards continuations handed to the stores and the driver
+    LifeToken life_;                                 // guards continuations handed to the stores and the driver
 };
 
 } // namespace grove

@@ -26,50 +26,49 @@ void BaseCore::setFBLoginCB(Misc::FBLoginCB cb, Action onFBAskLoginCB, bool supp
     if (suppressReqCallbacks && onFBAskLoginCB_)
         fbAskReqCallbackSuppressed_ = true;
     const Action askAtRegistration = onFBAskLoginCB_;
-    getMisc().addFBLoginCB(
-        life_.guard([this](const FBLoginData& state) {
-            if (fbLoginCB_) {
-                auto listener = fbLoginCB_;
-                listener(state);
-            }
-            if (!state.isLoginOK()) {
-                hasFBAskLogin_ = false;
-                fbReqData_.reset();
-            }
-            if (fbInternalLoginCB_) {
-                auto internal = fbInternalLoginCB_; // it clears (or replaces) itself
-                internal(state.isLoginOK());
-            }
-        }),
-        life_.guard([this, askAtRegistration] {
-            if (fbAskReqCallbackSuppressed_) {
-                hasFBAskLogin_ = true;
-                return;
-            }
+    getMisc().addFBLoginCB(life_.guard([this](const FBLoginData& state) {
+        if (fbLoginCB_) {
+            auto listener = fbLoginCB_;
+            listener(state);
+        }
+        if (!state.isLoginOK()) {
             hasFBAskLogin_ = false;
-            callIf(askAtRegistration);
-        }),
-        life_.guard([this](const std::vector<FBRequestData>& list) {
-            if (fbAskReqCallbackSuppressed_) {
-                fbReqData_ = list;
-                return;
-            }
             fbReqData_.reset();
-            runFBRequestData(list);
-        }),
-        life_.guard([this](const std::string& text) {
-            if (fbAskReqCallbackSuppressed_) {
-                fbReqCompletedData_ = text;
-                return;
-            }
-            fbReqCompletedData_.reset();
-            CoreNativeBehaviour::waitForSeconds(1.0f, life_.guard([this, text] {
-                if (fbAskReqCallbackSuppressed_)
-                    fbReqCompletedData_ = text;
-                else
-                    onFBRequestsCompleted(text);
-            }));
-        }));
+        }
+        if (fbInternalLoginCB_) {
+            auto internal = fbInternalLoginCB_; // it clears (or replaces) itself
+            internal(state.isLoginOK());
+        }
+    }),
+                           life_.guard([this, askAtRegistration] {
+                               if (fbAskReqCallbackSuppressed_) {
+                                   hasFBAskLogin_ = true;
+                                   return;
+                               }
+                               hasFBAskLogin_ = false;
+                               callIf(askAtRegistration);
+                           }),
+                           life_.guard([this](const std::vector<FBRequestData>& list) {
+                               if (fbAskReqCallbackSuppressed_) {
+                                   fbReqData_ = list;
+                                   return;
+                               }
+                               fbReqData_.reset();
+                               runFBRequestData(list);
+                           }),
+                           life_.guard([this](const std::string& text) {
+                               if (fbAskReqCallbackSuppressed_) {
+                                   fbReqCompletedData_ = text;
+                                   return;
+                               }
+                               fbReqCompletedData_.reset();
+                               CoreNativeBehaviour::waitForSeconds(1.0f, life_.guard([this, text] {
+                                   if (fbAskReqCallbackSuppressed_)
+                                       fbReqCompletedData_ = text;
+                                   else
+                                       onFBRequestsCompleted(text);
+                               }));
+                           }));
 }
 
 void BaseCore::suppressFBAskLoginAndRequestData(bool suppress) {
@@ -187,19 +186,18 @@ void BaseCore::fbInvite(const std::string& title, const std::string& message, FB
         fbLogin(true, false);
         return;
     }
-    getMisc().fbRequest(title, Misc::FB_REQ_TYPE::NONE, message, std::nullopt, Misc::FB_REQ_FILTER::APP_NON_USERS,
-                        std::nullopt, std::nullopt,
-                        life_.guard([this, cb](const std::optional<std::string>& reqId,
-                                               const std::vector<std::string>& recipients,
-                                               const std::optional<std::string>&) {
-                            if (reqId && !recipients.empty()) {
-                                const auto user = getFBUserProfile();
-                                callIf(cb, true, "", recipients, getMisc().getFBAppId().value_or(""),
-                                       user ? user->id : std::string());
-                            } else {
-                                callIf(cb, false, "", std::vector<std::string>(), "", "");
-                            }
-                        }));
+    getMisc().fbRequest(
+        title, Misc::FB_REQ_TYPE::NONE, message, std::nullopt, Misc::FB_REQ_FILTER::APP_NON_USERS, std::nullopt,
+        std::nullopt,
+        life_.guard([this, cb](const std::optional<std::string>& reqId, const std::vector<std::string>& recipients,
+                               const std::optional<std::string>&) {
+            if (reqId && !recipients.empty()) {
+                const auto user = getFBUserProfile();
+                callIf(cb, true, "", recipients, getMisc().getFBAppId().value_or(""), user ? user->id : std::string());
+            } else {
+                callIf(cb, false, "", std::vector<std::string>(), "", "");
+            }
+        }));
 }
 
 void BaseCore::fbShare(const std::string& url, BoolCB cb) {

@@ -111,34 +111,33 @@ void FBStorageProvider::post(bool isSave, std::function<bool()> stale,
     // Not one of the documented fields: the backend checks it before touching the user's copy.
     form.emplace_back("t", core.getMisc().getFBToken().value_or(""));
     const engine::WebHeaders headers = {{"Content-type", engine::WebRequests::FORM_CONTENT_TYPE}};
-    core.wwwRequest(
-        serviceUrl_ + STORAGE_PATH, engine::WebRequests::encodeForm(form), headers,
-        life_.guard([this, stale, onAnswer](Bytes body, const std::string& error) {
-            if (stale())
-                return;
-            auto answer = std::make_shared<Answer>();
-            if (!error.empty() || body.empty()) {
-                answer->transportFailed = true;
-                onAnswer(answer);
-                return;
-            }
-            // Parsed off the main thread; the result comes back through the main-thread queue.
-            auto back = life_.guard([stale, onAnswer, answer] {
-                if (!stale())
-                    onAnswer(answer);
-            });
-            BGTask::Run([answer, back, body = std::move(body)] {
-                try {
-                    if (body.size() > MAX_ANSWER_BYTES)
-                        throw std::length_error("answer too large");
-                    answer->json = Json::parse(body.begin(), body.end());
-                    answer->bad = !answer->json.is_object() || answer->json.empty();
-                } catch (const std::exception&) {
-                    answer->bad = true;
-                }
-                MainThread::run(back);
-            });
-        }));
+    core.wwwRequest(serviceUrl_ + STORAGE_PATH, engine::WebRequests::encodeForm(form), headers,
+                    life_.guard([this, stale, onAnswer](Bytes body, const std::string& error) {
+                        if (stale())
+                            return;
+                        auto answer = std::make_shared<Answer>();
+                        if (!error.empty() || body.empty()) {
+                            answer->transportFailed = true;
+                            onAnswer(answer);
+                            return;
+                        }
+                        // Parsed off the main thread; the result comes back through the main-thread queue.
+                        auto back = life_.guard([stale, onAnswer, answer] {
+                            if (!stale())
+                                onAnswer(answer);
+                        });
+                        BGTask::Run([answer, back, body = std::move(body)] {
+                            try {
+                                if (body.size() > MAX_ANSWER_BYTES)
+                                    throw std::length_error("answer too large");
+                                answer->json = Json::parse(body.begin(), body.end());
+                                answer->bad = !answer->json.is_object() || answer->json.empty();
+                            } catch (const std::exception&) {
+                                answer->bad = true;
+                            }
+                            MainThread::run(back);
+                        });
+                    }));
 }
 
 // [SECTION] Loads

@@ -89,10 +89,10 @@ void Misc::fbShare(const std::optional<std::string>& url, const std::optional<st
     sendFBCommand(FB_SHARE, 0, d, Callbacks{std::any(std::move(cb))});
 }
 
-void Misc::fbRequest(const std::optional<std::string>& title, FB_REQ_TYPE type, const std::optional<std::string>& message,
-                     const std::optional<std::string>& objectId, FB_REQ_FILTER filter,
-                     const std::optional<std::vector<std::string>>& recipients, const std::optional<std::string>& data,
-                     FBRequestCB cb) {
+void Misc::fbRequest(const std::optional<std::string>& title, FB_REQ_TYPE type,
+                     const std::optional<std::string>& message, const std::optional<std::string>& objectId,
+                     FB_REQ_FILTER filter, const std::optional<std::vector<std::string>>& recipients,
+                     const std::optional<std::string>& data, FBRequestCB cb) {
     if (!isFBLoggedIn(true, false)) {
         callIf(cb, std::nullopt, std::vector<std::string>(), std::optional<std::string>(FB_REQUESTS_NOT_AVAILABLE));
         return;
@@ -185,8 +185,7 @@ void Misc::onFBCommand(std::int32_t reqId, std::int32_t subCommand, bool ok, con
     case FB_REQUEST: {
         auto cb = getCallback<FBRequestCB>(reqId, 0);
         if (ok)
-            callIf(cb, optText(data, "r"), optTextList(data, "l").value_or(std::vector<std::string>()),
-                   std::nullopt);
+            callIf(cb, optText(data, "r"), optTextList(data, "l").value_or(std::vector<std::string>()), std::nullopt);
         else
             callIf(cb, std::nullopt, std::vector<std::string>(), optText(data, "e"));
         break;

@@ -149,8 +149,7 @@ void Other::sendGameLib(std::int32_t command, std::int32_t reqId, std::int32_t a
     }
 }
 
-void Other::sendMisc(std::int32_t command, std::int32_t reqId, std::int32_t arg1, std::int32_t arg2,
-                     const Json& data) {
+void Other::sendMisc(std::int32_t command, std::int32_t reqId, std::int32_t arg1, std::int32_t arg2, const Json& data) {
     constexpr auto C = COMP_MISC;
     switch (command) {
     case Misc::MISC_FB_COMMAND:

@@ -15,15 +15,14 @@ void Other::replyFB(std::int32_t reqId, std::int32_t subCommand, bool ok, const 
 }
 
 Json Other::fbLoginState() const {
-    const auto now = std::chrono::duration_cast<std::chrono::seconds>(
-                         std::chrono::system_clock::now().time_since_epoch())
-                         .count();
-    return Json{{"a", fbSim_.appId},
-                {"u", fbSim_.player.id},
-                {"n", fbSim_.player.name},
-                {"p", std::vector<std::string>(fbPermissions_.begin(), fbPermissions_.end())},
-                {"t", FBSimToken::sign(fbSim_.tokenKey, fbSim_.appId, fbSim_.player.id,
-                                       now + fbSim_.tokenLifetimeSeconds)}};
+    const auto now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    return Json{
+        {"a", fbSim_.appId},
+        {"u", fbSim_.player.id},
+        {"n", fbSim_.player.name},
+        {"p", std::vector<std::string>(fbPermissions_.begin(), fbPermissions_.end())},
+        {"t", FBSimToken::sign(fbSim_.tokenKey, fbSim_.appId, fbSim_.player.id, now + fbSim_.tokenLifetimeSeconds)}};
 }
 
 std::string Other::fbNameOf(const std::string& id) const {

@@ -32,9 +32,9 @@ TEST(FormBodyTest, ReadsWellFormedFormsOnly) {
 
 TEST(FormBodyTest, CleanTextRefusesControlsAndBadUtf8) {
     EXPECT_TRUE(backend::isCleanText("plain \xC3\xA9 \xF0\x9F\x8C\xB2\ttab"));
-    for (const std::string& bad : {std::string("a\x01"), std::string("\x7F"), std::string("\xC3\x28"),
-                                  std::string("\xC0\xAF"), std::string("\xED\xA0\x80"), std::string("\xF4\x90\x80\x80"),
-                                  std::string("\xE2\x82")})
+    for (const std::string& bad :
+         {std::string("a\x01"), std::string("\x7F"), std::string("\xC3\x28"), std::string("\xC0\xAF"),
+          std::string("\xED\xA0\x80"), std::string("\xF4\x90\x80\x80"), std::string("\xE2\x82")})
         EXPECT_FALSE(backend::isCleanText(bad));
 }
 
@@ -124,7 +124,7 @@ TEST(TokenVerifierTest, IntrospectionAsksTheEndpointAndTrustsOnlyAnActiveMatchin
     const struct {
         const char* token;
         bool accepted;
-    } cases[] = {{"good", true},      {"good-user-id", true},   {"inactive", false}, {"other-user", false},
+    } cases[] = {{"good", true},       {"good-user-id", true},    {"inactive", false}, {"other-user", false},
                  {"other-app", false}, {"active-as-text", false}, {"not-json", false}, {"huge", false},
                  {"error", false},     {"slow", false},           {"", false}};
     for (const auto& c : cases)

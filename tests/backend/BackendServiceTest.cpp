@@ -169,8 +169,8 @@ TEST_P(BackendServiceTest, LogLinesHoldNoBodiesIdsOrTokens) {
     config.quiet = false;
     auto& b = backend();
     const auto token = simToken("app", "secret-user-7");
-    b.storage(Fields{{"n", "tsl"}, {"d", "private-copy"}, {"v", "0"}, {"a", "app"}, {"u", "secret-user-7"},
-                     {"t", token}});
+    b.storage(
+        Fields{{"n", "tsl"}, {"d", "private-copy"}, {"v", "0"}, {"a", "app"}, {"u", "secret-user-7"}, {"t", token}});
     b.storage(Fields{{"n", "tsl"}, {"a", "app"}, {"u", "secret-user-7"}, {"t", "wrong"}});
     const auto lines = b.logLines();
     ASSERT_EQ(lines.size(), 2u);
@@ -192,7 +192,8 @@ TEST_P(BackendServiceTest, ConcurrentSavesOfOneCopyNeverLoseOneSilently) {
         devices.emplace_back([&, d] {
             int known = 0;
             for (int s = 0; s < SAVES;) {
-                const auto r = b.storage(Fields{{"n", "tsl"}, {"d", "dev" + std::to_string(d) + "-" + std::to_string(s)},
+                const auto r = b.storage(Fields{{"n", "tsl"},
+                                                {"d", "dev" + std::to_string(d) + "-" + std::to_string(s)},
                                                 {"v", std::to_string(known)}} +
                                          caller());
                 ASSERT_EQ(r.status, 200);

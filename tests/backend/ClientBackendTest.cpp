@@ -123,10 +123,8 @@ TEST_P(ClientBackendTest, InviteAnswerCompleteGrant) {
     EXPECT_EQ(m.getAnswers().at("axe").size(), 2u) << "kept for a later check";
 
     // The owner's next storage answer reports the completion.
-    auto reply = backend_->storage({{"a", "grove-sim-app"},
-                                    {"u", "fb1001"},
-                                    {"n", "tsl"},
-                                    {"t", simToken("grove-sim-app", "fb1001")}});
+    auto reply = backend_->storage(
+        {{"a", "grove-sim-app"}, {"u", "fb1001"}, {"n", "tsl"}, {"t", simToken("grove-sim-app", "fb1001")}});
     EXPECT_EQ(reply.json.value("r", ""), "life");
 }
 
@@ -166,10 +164,8 @@ TEST_P(ClientBackendTest, AStoreMirroredFromTwoDevicesMergesAConflict) {
     EXPECT_EQ(a.store->getItemValue(1, 0), 18);
     EXPECT_EQ(a.store->getItemValue(2, 0), 5) << "the tablet's progress reached the phone";
     EXPECT_EQ(a.provider->getLastDataVersion(), 4);
-    const auto stored = backend_->storage({{"a", "grove-sim-app"},
-                                           {"u", "fb1001"},
-                                           {"n", "tsl"},
-                                           {"t", simToken("grove-sim-app", "fb1001")}});
+    const auto stored = backend_->storage(
+        {{"a", "grove-sim-app"}, {"u", "fb1001"}, {"n", "tsl"}, {"t", simToken("grove-sim-app", "fb1001")}});
     EXPECT_EQ(stored.json.value("v", 0), 4);
 }
 

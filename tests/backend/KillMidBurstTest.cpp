@@ -20,7 +20,7 @@ TEST_P(KillMidBurstTest, NoAcknowledgedCopyIsLostOrTorn) {
 
     constexpr int CLIENTS = 16;
     struct Client {
-        std::int32_t acknowledged = 0;          // last version the service confirmed
+        std::int32_t acknowledged = 0;            // last version the service confirmed
         std::map<std::int32_t, std::string> sent; // version a save would create -> its copy
     };
     std::vector<Client> clients(CLIENTS);
@@ -39,8 +39,8 @@ TEST_P(KillMidBurstTest, NoAcknowledgedCopyIsLostOrTorn) {
                 auto& me = clients[c];
                 for (int n = 0;; ++n) {
                     // Large copies, so a kill can land in the middle of writing one.
-                    const std::string copy = std::string(20000 + n % 7 * 1000, static_cast<char>('a' + n % 26)) +
-                                             "#" + std::to_string(n);
+                    const std::string copy =
+                        std::string(20000 + n % 7 * 1000, static_cast<char>('a' + n % 26)) + "#" + std::to_string(n);
                     me.sent[me.acknowledged + 1] = copy;
                     auto res = http.Post(backend::BackendService::STORAGE_PATH,
                                          formOf({{"a", "app"},

@@ -16,7 +16,8 @@ namespace {
 
 std::string findBinDir() {
     for (const char* dir : {"/usr/lib/postgresql/15/bin", "/usr/local/bin", "/usr/bin"})
-        if (std::filesystem::exists(std::string(dir) + "/initdb") && std::filesystem::exists(std::string(dir) + "/pg_ctl"))
+        if (std::filesystem::exists(std::string(dir) + "/initdb") &&
+            std::filesystem::exists(std::string(dir) + "/pg_ctl"))
             return dir;
     return {};
 }

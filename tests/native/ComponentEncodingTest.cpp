@@ -207,7 +207,9 @@ std::vector<EncodingCase> cases() {
          [](NComm& c) { c.getMisc().fbShare(std::nullopt, "act", "key", "obj", {}); },
          {4, 13, 1, 4, 0, Json{{"a", "act"}, {"k", "key"}, {"o", "obj"}}}},
         {"fbDeleteRequests",
-         [](NComm& c) { c.getMisc().fbDeleteRequests({"r1", "r2"}); },
+         [](NComm& c) {
+             c.getMisc().fbDeleteRequests({"r1", "r2"});
+         },
          {4, 13, 0, 7, 0, Json{{"l", {"r1", "r2"}}}}},
         {"fbGetUserData",
          [](NComm& c) { c.getMisc().fbGetUserData({"u1"}, {}); },

@@ -176,12 +176,9 @@ TEST_F(FBStorageProviderTest, BadLoadAnswersAreRetriedFiveTimesTransportErrorsFo
         std::size_t requestsAfterTenMinutes; // the first load and one retry a minute while allowed
     };
     const std::vector<Case> cases = {
-        {"not JSON", {200, "<html>"}, 6},
-        {"empty object", {200, "{}"}, 6},
-        {"no version", {200, R"({"d":"x"})"}, 6},
-        {"version not a number", {200, R"({"v":"7a"})"}, 6},
-        {"HTTP error", {500, "{}"}, 11},
-        {"empty body", {200, ""}, 11},
+        {"not JSON", {200, "<html>"}, 6},         {"empty object", {200, "{}"}, 6},
+        {"no version", {200, R"({"d":"x"})"}, 6}, {"version not a number", {200, R"({"v":"7a"})"}, 6},
+        {"HTTP error", {500, "{}"}, 11},          {"empty body", {200, ""}, 11},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -13,8 +13,8 @@ namespace grove::test {
 namespace {
 
 TEST(FBLoginDataTest, BuiltFromStatusAndData) {
-    const Json full = {{"a", "app"}, {"u", "u1"}, {"n", "Name"}, {"p", {"public_profile", "user_friends"}},
-                       {"t", "tok"}, {"h", "pic"},  {"pc", "k"},   {"d", 1}};
+    const Json full = {{"a", "app"}, {"u", "u1"},  {"n", "Name"}, {"p", {"public_profile", "user_friends"}},
+                       {"t", "tok"}, {"h", "pic"}, {"pc", "k"},   {"d", 1}};
     const FBLoginData ok(true, full);
     EXPECT_TRUE(ok.isLoginOK());
     EXPECT_FALSE(ok.isLoginFail());
@@ -81,8 +81,8 @@ TEST_F(FacebookTest, ListenerRegisteredAfterAKnownStateHearsItAtOnce) {
     EXPECT_FALSE(misc.isFBLoggedIn(false, true));
     EXPECT_EQ(misc.getFBAppId(), "grove-sim-app");
     EXPECT_EQ(misc.getFBUserProfile()->name, "Sim Player");
-    EXPECT_TRUE(FBSimToken::verify(FBSimToken::DEFAULT_KEY, *misc.getFBToken(), "grove-sim-app", "fb1001",
-                                   std::time(nullptr)));
+    EXPECT_TRUE(
+        FBSimToken::verify(FBSimToken::DEFAULT_KEY, *misc.getFBToken(), "grove-sim-app", "fb1001", std::time(nullptr)));
 
     misc.fbLogout();
     EXPECT_EQ(second, (std::vector<std::string>{"fb1001", "-"}));
@@ -99,7 +99,8 @@ TEST_F(FacebookTest, EventsBeforeTheirListenerAreHeldOneOfEachKind) {
     sim(core).simulateFBRequestsCompleted("b,c");
     int asks = 0;
     std::vector<std::string> texts;
-    misc.addFBLoginCB({}, [&] { ++asks; }, {}, [&](const std::string& t) { texts.push_back(t); });
+    misc.addFBLoginCB(
+        {}, [&] { ++asks; }, {}, [&](const std::string& t) { texts.push_back(t); });
     EXPECT_EQ(asks, 1);
     EXPECT_EQ(texts, std::vector<std::string>{"b,c"});
     misc.addFBLoginCB({}, [&] { asks += 10; }, {}, {});
@@ -187,9 +188,10 @@ TEST_F(FacebookTest, InviteWithoutTheFriendsPermissionSignsInAgainAndReportsIt) 
     const auto loginsBefore = core.countSent(NComm::COMP_MISC, Misc::MISC_FB_COMMAND);
 
     std::vector<std::string> results;
-    core.fbInvite("Join", "Chop with me", [&](bool ok, const std::string& error, const auto&, const auto&, const auto&) {
-        results.push_back((ok ? "ok:" : "fail:") + error);
-    });
+    core.fbInvite("Join", "Chop with me",
+                  [&](bool ok, const std::string& error, const auto&, const auto&, const auto&) {
+                      results.push_back((ok ? "ok:" : "fail:") + error);
+                  });
     EXPECT_EQ(core.lastSent(NComm::COMP_MISC, Misc::MISC_FB_COMMAND)->arg1, Misc::FB_LOGIN);
     EXPECT_EQ(core.countSent(NComm::COMP_MISC, Misc::MISC_FB_COMMAND), loginsBefore + 1);
     EXPECT_EQ(results, std::vector<std::string>{std::string("fail:") + BaseCore::FB_ALLOW_FRIENDS_PERM});
@@ -197,12 +199,13 @@ TEST_F(FacebookTest, InviteWithoutTheFriendsPermissionSignsInAgainAndReportsIt) 
     sim(core).fbSimulation().grantFriendsPermission = true;
     std::vector<std::string> recipients;
     std::string appId, userId;
-    core.fbInvite("Join", "Chop with me", [&](bool ok, const std::string&, const auto& r, const auto& a, const auto& u) {
-        EXPECT_TRUE(ok);
-        recipients = r;
-        appId = a;
-        userId = u;
-    });
+    core.fbInvite("Join", "Chop with me",
+                  [&](bool ok, const std::string&, const auto& r, const auto& a, const auto& u) {
+                      EXPECT_TRUE(ok);
+                      recipients = r;
+                      appId = a;
+                      userId = u;
+                  });
     EXPECT_EQ(recipients, (std::vector<std::string>{"fb2001", "fb2002"}));
     EXPECT_EQ(appId, "grove-sim-app");
     EXPECT_EQ(userId, "fb1001");
@@ -229,7 +232,8 @@ TEST_F(FacebookTest, ShareFriendsAndUserDataNeedTheRightSignIn) {
     auto& misc = core.getMisc();
     std::vector<std::string> log;
     core.fbShare("https://x", [&](bool ok) { log.push_back(ok ? "share" : "no share"); });
-    core.fbGetFriends([&](const std::vector<std::string>& ids) { log.push_back("friends " + std::to_string(ids.size())); });
+    core.fbGetFriends(
+        [&](const std::vector<std::string>& ids) { log.push_back("friends " + std::to_string(ids.size())); });
     Achievement noUrl("id1", 100);
     core.fbShare(noUrl, [&](bool ok) { log.push_back(ok ? "ach" : "no ach"); });
     EXPECT_EQ(log, (std::vector<std::string>{"no share", "friends 0", "no ach"}));
@@ -239,7 +243,8 @@ TEST_F(FacebookTest, ShareFriendsAndUserDataNeedTheRightSignIn) {
     core.fbLogin(true, false);
     log.clear();
     core.fbShare("https://x", [&](bool ok) { log.push_back(ok ? "share" : "no share"); });
-    core.fbGetFriends([&](const std::vector<std::string>& ids) { log.push_back("friends " + std::to_string(ids.size())); });
+    core.fbGetFriends(
+        [&](const std::vector<std::string>& ids) { log.push_back("friends " + std::to_string(ids.size())); });
     misc.fbGetUserData({"fb1002", "nobody"}, [&](std::optional<std::map<std::string, FBUserData>> users) {
         ASSERT_TRUE(users);
         for (const auto& [id, u] : *users)
@@ -305,12 +310,11 @@ TEST_F(FacebookTest, AnswersToAnItemAlreadyDoneAreCompletedAtTheBackendNotStored
     core.fbLogin(true, false);
     auto& misc = core.getMisc();
     // One list: two answers for a done item, one without data.
-    core.getNComm().onNativeMessage(
-        NComm::COMP_MISC, Misc::R_MISC_FB_COMMAND, 0, Misc::FB_REQUEST_DATA, 1,
-        Json{{"l",
-              {Json{{"i", "r1"}, {"n", "A"}, {"fi", "fb1002"}, {"d", "axe"}},
-               Json{{"i", "r2"}, {"n", "C"}, {"fi", "fb1004"}},
-               Json{{"i", "r3"}, {"n", "B"}, {"fi", "fb1003"}, {"d", "axe"}}}}});
+    core.getNComm().onNativeMessage(NComm::COMP_MISC, Misc::R_MISC_FB_COMMAND, 0, Misc::FB_REQUEST_DATA, 1,
+                                    Json{{"l",
+                                          {Json{{"i", "r1"}, {"n", "A"}, {"fi", "fb1002"}, {"d", "axe"}},
+                                           Json{{"i", "r2"}, {"n", "C"}, {"fi", "fb1004"}},
+                                           Json{{"i", "r3"}, {"n", "B"}, {"fi", "fb1003"}, {"d", "axe"}}}}});
     (void)misc;
     EXPECT_EQ(incoming, std::vector<std::string>{"fb1004"}) << "done groups are not handed to the game";
     waitWeb();
