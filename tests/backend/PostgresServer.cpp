@@ -82,7 +82,8 @@ bool PostgresServer::start(std::string& why) {
         r = runCommand(prefix + quoted(binDir_ + "/pg_ctl") + " -D " + quoted(data) + " -l " + quoted(dir_ + "/log") +
                        " -w -t 30 -o " +
                        quoted("-k " + dir_ + " -p " + std::to_string(port_) +
-                              " -c listen_addresses='' -c max_connections=200" + (durable ? "" : " -c fsync=off")) +
+                              " -c listen_addresses='' -c max_connections=200" +
+                              (durable ? "" : " -c fsync=off -c shared_buffers=16MB")) +
                        " start");
         running_ = r.status == 0;
     }
