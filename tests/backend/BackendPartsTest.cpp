@@ -9,6 +9,12 @@
 #include "support/RunProcess.h"
 #include "support/TestFiles.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <fstream>
 
 namespace grove::test {
@@ -151,6 +157,38 @@ TEST(TokenVerifierTest, ServiceWithIntrospectionRefusesWhatTheEndpointRefuses) {
     RunningBackend b(config);
     EXPECT_EQ(b.storage({{"a", "app"}, {"u", "fb1"}, {"n", "tsl"}, {"t", "real-token"}}).status, 200);
     EXPECT_EQ(b.storage({{"a", "app"}, {"u", "fb1"}, {"n", "tsl"}, {"t", simToken("app", "fb1")}}).status, 401);
+}
+
+TEST(BackendTimeoutTest, AClientThatStallsMidBodyIsCutOffAndOthersAreServed) {
+    TempDir dir("grove-timeout");
+    BackendConfig config;
+    std::string why;
+    ASSERT_TRUE(RunningBackend::configure(Database::SQLite, dir.path(), config, why));
+    config.readTimeoutSeconds = 1;
+    RunningBackend b(config);
+
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<std::uint16_t>(b.port()));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    const std::string partial = "POST /fb_services/fb_storage.php HTTP/1.1\r\nHost: x\r\n"
+                                "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 100\r\n\r\na=app";
+    ASSERT_EQ(::send(fd, partial.data(), partial.size(), 0), static_cast<ssize_t>(partial.size()));
+
+    EXPECT_EQ(b.storage({{"a", "app"}, {"u", "fb1"}, {"n", "tsl"}, {"t", simToken("app", "fb1")}}).status, 200)
+        << "served while another connection stalls";
+    const auto start = std::chrono::steady_clock::now();
+    char buf[512];
+    pollfd p{fd, POLLIN, 0};
+    ASSERT_EQ(::poll(&p, 1, 5000), 1) << "the stalled connection was never cut off";
+    (void)::recv(fd, buf, sizeof buf, 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+    ::close(fd);
+    EXPECT_EQ(b.storage({{"a", "app"}, {"u", "fb1"}, {"n", "tsl"}, {"t", simToken("app", "fb1")}}).json,
+              (nlohmann::json{{"v", 0}}))
+        << "the cut-off save changed nothing";
 }
 
 } // namespace
