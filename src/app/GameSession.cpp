@@ -55,6 +55,7 @@ GameSession::GameSession(Options options)
     assets_ = std::make_unique<VellAssets>(content);
     VellSceneSettings scene;
     scene.seed = options_.seed;
+    scene.lang = options_.lang;
     scene.onRunEnded = [this](const VellRunResult&) {
         ++summary_.runs;
         if (options_.exitAfterRuns > 0 && summary_.runs >= options_.exitAfterRuns)

@@ -48,7 +48,7 @@ void CharacterManager::InitializeDictionary() {
     const auto& links = GameplayLinks::current();
     const bool chinese = links.useChineseCharacterData && links.useChineseCharacterData();
     dataByCharacter.clear();
-    for (const auto& entry : chinese ? cheneseCharacterData : defaultCharacterData)
+    for (const auto& entry : chinese || chineseLocale ? cheneseCharacterData : defaultCharacterData)
         if (entry.character != Character::None)
             dataByCharacter.emplace(entry.character, entry); // the first entry of a character wins
 }
