@@ -8,6 +8,7 @@
 #include "scene/ContentResult.h"
 #include "scene/GameController.h"
 #include "scene/GameplayLinks.h"
+#include "scene/GroupReleaser.h"
 #include "scene/LogGameOverSpot.h"
 #include "scene/LogGeometry.h"
 #include "scene/LogSpawner.h"
@@ -177,7 +178,7 @@ void addPassZones(engine::World& world, const AxeController& axe) {
 }
 
 // The HUD's widgets on the canvas, with the prompt the run starter shows between runs. The rating it shows also
-// releases the next group. Without its file the scene plays on with no HUD.
+// releases the next group. Without its file the scene plays on with no HUD, and a stand-in releases the groups.
 Hud addHud(engine::GameObject& canvas, const SceneRefs& refs, const UiResources& ui, RunStarter& starter,
            LoadReport& report) {
     const auto& links = GameplayLinks::current();
@@ -186,14 +187,15 @@ Hud addHud(engine::GameObject& canvas, const SceneRefs& refs, const UiResources&
     const auto config = readContent(file, [&] {
         return HudConfig::readFile((refs.assets->contentDir() / file).string(), chinese || ui.isLocaleChinese());
     });
-    if (!config) {
-        report.add("hud", config.error());
-        return {};
-    }
-    if (!ui.atlas(HudOptions::ATLAS)) {
-        report.add("hud", {std::string("atlases/") + HudOptions::ATLAS + ".atlas.json", "", "no such atlas"});
-        return {};
-    }
+    const auto lost = [&](ContentError error) {
+        report.add("hud", std::move(error));
+        canvas.world().createObject("Group releaser").addComponent<GroupReleaser>();
+        return Hud{};
+    };
+    if (!config)
+        return lost(config.error());
+    if (!ui.atlas(HudOptions::ATLAS))
+        return lost({std::string("atlases/") + HudOptions::ATLAS + ".atlas.json", "", "no such atlas"});
     HudOptions options;
     options.playerStats = &refs.assets->playerStats;
     options.prompt = true;
