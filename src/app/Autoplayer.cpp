@@ -45,14 +45,16 @@ void Autoplayer::start() {
                        [this](GameMode mode) { godMode_ = godMode_ || mode == GameMode::God; });
 }
 
-void Autoplayer::onDestroy() { followings_.clear(); }
+void Autoplayer::onDestroy() {
+    followings_.clear();
+}
 
 void Autoplayer::update() {
     if (keyDown_) {
         pushKey(false);
         return;
     }
-    auto* starter = RunStarter::instance.get();
+    auto* starter = world().services().get<SceneRunStarter>().starter.get();
     if (starter && starter->waiting) {
         if ((idle_ += world().clock().deltaTime()) > 1.0f) {
             idle_ = 0.0f;
@@ -68,7 +70,7 @@ void Autoplayer::update() {
     const float axeX = axe->transform().position().x;
     const float pace = std::max(stats_->playerTimeScale, 0.1f);
     const float delay = strikeDelay_ / pace;
-    for (auto& h : LogView::all) {
+    for (auto& h : world().services().get<LogViews>().all) {
         auto* v = h.get();
         auto* l = v ? v->log.get() : nullptr;
         if (!l || !l->gameObject().activeInHierarchy() || l->movementStoppedFromHit || v->pressed ||

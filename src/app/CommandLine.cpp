@@ -63,6 +63,7 @@ std::string usage() {
            "  --screenshot FRAME:PATH  write a PNG of that frame (repeatable)\n"
            "  --screenshot-at EVENT[#N][+F]:PATH  write a PNG F frames after the N-th start, chop, rating,\n"
            "                         rage, god or loss of play (repeatable)\n"
+           "  --events-out FILE      write every moment of play to FILE, one JSON object a line (the game only)\n"
            "  --window WxH           window size in pixels (default 540x960)\n"
            "  --fullscreen           start full screen (F11 or Alt+Enter toggles)\n"
            "  --lang CODE            language, for example en or zh-cn\n"
@@ -106,6 +107,7 @@ Options parseCommandLine(const std::vector<std::string>& args) {
          }},
         {"--data-dir", [&](const std::string& v) { o.dataDir = v; }},
         {"--content-dir", [&](const std::string& v) { o.contentDir = v; }},
+        {"--events-out", [&](const std::string& v) { o.eventsOut = v; }},
         {"--screenshot",
          [&](const std::string& v) {
              const auto colon = v.find(':');

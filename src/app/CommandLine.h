@@ -36,6 +36,8 @@ struct Options {
     std::string contentDir;
     std::vector<ScreenshotRequest> screenshots;
     std::vector<EventScreenshotRequest> eventScreenshots;
+    // Where the game writes its event trace, one JSON line per moment of play (empty: nowhere).
+    std::string eventsOut;
     int windowWidth = 540;
     int windowHeight = 960;
     bool fullscreen = false;

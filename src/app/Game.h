@@ -4,12 +4,15 @@
 #include "app/CommandLine.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace grove {
 
 struct GameRunSummary {
     std::uint64_t frames = 0;
     std::uint64_t runs = 0;
+    // Each finished run's score, in order.
+    std::vector<int> scores;
     int screenshotsFailed = 0;
 };
 

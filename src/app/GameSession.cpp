@@ -3,10 +3,10 @@
 #include "app/Autoplayer.h"
 
 #include "scene/CoreLinks.h"
-#include "scene/GameplayLinks.h"
 #include "startup/AudioLinks.h"
 #include "startup/AudioManager.h"
 
+#include "engine/core/SceneServices.h"
 #include "engine/log/Log.h"
 #include "engine/scene/SceneManager.h"
 #include "game/GCore.h"
@@ -27,6 +27,9 @@ GameSession::GameSession(Options options)
     : options_(std::move(options)), runtime_(std::make_unique<Runtime>(options_)) {
     engine::Engine& engine = runtime_->engine();
     const std::filesystem::path content = engine.platform().streamingAssetsPath();
+    // First: a file that cannot be written stops the start before anything process-wide is made.
+    if (!options_.eventsOut.empty())
+        trace_ = std::make_unique<EventTrace>(engine, options_.eventsOut);
 
     // Saves fail without their folder; a game that never ran here has none yet.
     engine.platform().ensurePersistentDataPath();
@@ -41,11 +44,6 @@ GameSession::GameSession(Options options)
     GCore::setSettings(settings);
     GCore& core = GCore::get();
     core_ = &core;
-    linkGameplayToCore(core);
-    linkGameplayToAudio();
-    GameplayLinks::current().registerCoreCallbacks = [&core] {
-        core.setSoundCallback([](bool on) { AudioManager::soundCallback()(on); });
-    };
 
     try {
         runtime_->audio().mixer().loadGroupsFile(content / "audio" / "sound_groups.json", content);
@@ -56,10 +54,22 @@ GameSession::GameSession(Options options)
     VellSceneSettings scene;
     scene.seed = options_.seed;
     scene.lang = options_.lang;
-    scene.onRunEnded = [this](const VellRunResult&) {
+    scene.onRunEnded = [this](const VellRunResult& result) {
+        if (trace_)
+            trace_->runEnded(result);
         ++summary_.runs;
+        summary_.scores.push_back(result.score);
         if (options_.exitAfterRuns > 0 && summary_.runs >= options_.exitAfterRuns)
             runtime_->engine().quit();
+    };
+    scene.linkServices = [&core](engine::SceneServices& services) {
+        auto& coreLink = services.get<CoreLink>();
+        linkGameplayToCore(core, coreLink);
+        coreLink.registerCoreCallbacks = [&core] {
+            core.setSoundCallback([](bool on) { AudioManager::soundCallback()(on); });
+        };
+        linkGameplayToAudio(services.get<SoundLink>());
+        services.emplace<InputPlatformFacts>(inputPlatformFactsOf(core));
     };
     registerVellScene(engine, runtime_->render(), &runtime_->audio().mixer(), *assets_, std::move(scene));
     if (options_.autoplay) {
@@ -89,11 +99,11 @@ GameSession::GameSession(Options options)
 GameSession::~GameSession() {
     finish();
     BGTask::waitIdle();
+    trace_.reset();
     GCore::resetInstance();
     core_ = nullptr;
     moments_.reset();
     BGTask::waitIdle();
-    GameplayLinks::reset();
     // As before the session existed: the assets go before the runtime, whose world still points at them but
     // no longer draws.
     assets_.reset();

@@ -3,6 +3,7 @@
 
 #include "app/CommandLine.h"
 #include "app/EventScreenshots.h"
+#include "app/EventTrace.h"
 #include "app/Game.h"
 #include "app/Runtime.h"
 #include "scene/VellScene.h"
@@ -17,8 +18,9 @@ class GCore;
 // Construction builds the runtime, points the stores at the data folder, makes the game core (seeded for
 // headless or automatic play), links the scene to the core and the audio, registers "Vell" and starts the
 // core, whose ready callback loads the scene during the first frames. finish() takes stock of the
-// screenshots and lets the stores write; the destructor finishes if nobody did, then releases the core and the
-// links before the runtime goes. One session at a time per process (the core and the links are process-wide).
+// screenshots and lets the stores write; the destructor finishes if nobody did, then releases the core before the
+// runtime goes. Each load of "Vell" links its own scene services to the core and the audio. One session at a time
+// per process (the core is process-wide); sessions may follow one another.
 class GameSession {
 public:
     explicit GameSession(Options options);
@@ -48,6 +50,7 @@ private:
     GameRunSummary summary_;
     std::unique_ptr<VellAssets> assets_;
     std::unique_ptr<EventScreenshots> moments_;
+    std::unique_ptr<EventTrace> trace_;
     bool finished_ = false;
 };
 

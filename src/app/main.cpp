@@ -2,6 +2,7 @@
 // --demo).
 #include "app/CommandLine.h"
 #include "app/Demo.h"
+#include "app/EventTrace.h"
 #include "app/Game.h"
 
 #include "engine/log/Log.h"
@@ -32,6 +33,10 @@ int main(int argc, char** argv) {
         const grove::DemoResult result = grove::runDemo(options);
         std::printf("%s\n", grove::formatResult(result).c_str());
         return result.screenshotsFailed > 0 ? 1 : 0;
+    } catch (const grove::EventTraceError& e) {
+        // A place the user named that cannot be written is a bad command line.
+        std::fprintf(stderr, "grove-cleave: %s\n", e.what());
+        return 2;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "grove-cleave: %s\n", e.what());
         return 1;

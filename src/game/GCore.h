@@ -100,6 +100,9 @@ public:
         return run_.onLogHit(wasHitInCenter, addPoints, addMultiplier);
     }
     int onAwesomeness(Awesomeness aw) { return run_.onAwesomeness(aw); }
+    bool lastHitCentred() const { return run_.lastHitCentred(); }
+    std::uint64_t ratingsGiven() const { return run_.ratingsGiven(); }
+    Awesomeness lastRating() const { return run_.lastRating(); }
     void addScore(int score) { run_.addScore(score); }
     int getCurrentScore() const { return run_.getCurrentScore(); }
     std::int64_t getTotalScore() const { return run_.getTotalScore(); }

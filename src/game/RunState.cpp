@@ -66,18 +66,23 @@ int RunState::awesomenessFactor(Awesomeness aw) {
     return 1;
 }
 
-int RunState::onLogHit(bool /*wasHitInCenter*/, bool addPoints, bool /*addMultiplier*/) {
+int RunState::onLogHit(bool wasHitInCenter, bool addPoints, bool /*addMultiplier*/) {
     // The total is read before the points are added: the chop that crosses the line still scores at the
     // character's rate.
     const int points = pointsPerHit(currentCharacter_, getTotalScore());
-    if (addPoints)
+    // Only a chop that scores is one: the rate asked by a rating or the end of a run is not.
+    if (addPoints) {
+        lastHitCentred_ = wasHitInCenter;
         addScore(points);
+    }
     return points;
 }
 
 int RunState::onAwesomeness(Awesomeness aw) {
     const int bonus = onLogHit(false, false, false) * awesomenessFactor(aw);
     addScore(bonus);
+    lastRating_ = aw;
+    ++ratingsGiven_;
     return bonus;
 }
 

@@ -55,6 +55,11 @@ public:
     // The points of a chop now; centred or not scores the same. Adds them when addPoints is set.
     int onLogHit(bool wasHitInCenter, bool addPoints, bool addMultiplier);
     int onAwesomeness(Awesomeness aw);
+    // What the last scoring chop and the last rating were, for observers of play (the event trace): the points
+    // do not tell a centred chop from another. ratingsGiven counts every rating since construction.
+    bool lastHitCentred() const { return lastHitCentred_; }
+    std::uint64_t ratingsGiven() const { return ratingsGiven_; }
+    Awesomeness lastRating() const { return lastRating_; }
     // Adds to the run and to the stored total (no commit); also after the run has ended (video bonus).
     void addScore(int score);
 
@@ -88,6 +93,9 @@ private:
     std::map<Character, std::unique_ptr<BaseLogGenerator>> generators_;
     int currentScore_ = 0;
     bool becameRageModeInLastGame_ = false;
+    bool lastHitCentred_ = false;
+    std::uint64_t ratingsGiven_ = 0;
+    Awesomeness lastRating_ = Awesomeness::Good;
 };
 
 } // namespace grove

@@ -1,5 +1,6 @@
 #include "scene/AxeController.h"
 
+#include "scene/CharacterManager.h"
 #include "scene/EventsController.h"
 
 #include "engine/core/Transform.h"
@@ -19,10 +20,10 @@ void AxeController::onDestroy() {
 }
 
 void AxeController::OnChangeCharacter(Character character) {
-    if (!characterAxeOffset)
-        return;
-    if (const auto offset = characterAxeOffset(character))
-        ChangeAxeXPos(*offset);
+    const auto* manager = CharacterManager::Instance();
+    const auto* data = manager ? manager->CurrentCharacterData() : nullptr;
+    if (data && manager->CurrentCharacter == character)
+        ChangeAxeXPos(data->characterAxeOffset);
 }
 
 void AxeController::ChangeAxeXPos(float xPos) {

@@ -6,17 +6,13 @@
 #include "engine/core/Behaviour.h"
 #include "game/GameTypes.h"
 
-#include <functional>
-#include <optional>
 
 namespace grove {
 
-// Follows OnChangeCharacter from its first frame until destroyed.
+// Follows OnChangeCharacter from its first frame until destroyed; on each change it takes the characterAxeOffset
+// of the character manager's current configuration, when that is the announced character's.
 class AxeController : public engine::Behaviour {
 public:
-    // The strike point offset of a character's configuration (nothing: not loaded); set by the character manager.
-    static inline std::function<std::optional<float>(Character)> characterAxeOffset;
-
     // Half-width of the centre window around the axe: a log within it (bounds included) is a centre hit.
     static constexpr float CENTER_HIT_RANGE = 0.3f;
     static bool IsCentralHit(float logX, float axeX);

@@ -32,6 +32,12 @@ void BackgroundThemeManager::ChangeToCharacter(Character) {
     if (!data)
         return;
     DisalbeCurrent();
+    if (const auto& god = data->effects.godFireRising) {
+        if (auto* old = animationObject.get(); old && animationObject.alive())
+            world().destroy(old->gameObject());
+        auto* fire = world().instantiate(*god, &transform()).getComponent<GodFireBackgroundAnimationObject>();
+        animationObject = fire ? engine::handleOf(*fire) : engine::ComponentHandle<GodFireBackgroundAnimationObject>{};
+    }
     currentTheme = world().instantiate(data->backgroundTheme, &transform()).handle();
     EventsController::TriggerOnChangeLogCharacterEvent(&data->logStats);
 }

@@ -12,7 +12,8 @@ namespace grove {
 class GodFireBackgroundAnimationObject;
 
 // Follows OnChangeCharacter and OnGameplayModeChange from its first frame (when it also hides the fire) until
-// destroyed. The scenery is its child, built from the character manager's current configuration.
+// destroyed. The scenery is its child, built from the character manager's current configuration; so is the fire
+// when the configuration brings one (it then replaces the one before, hidden until god mode).
 class BackgroundThemeManager : public engine::Behaviour {
 public:
     engine::ComponentHandle<GodFireBackgroundAnimationObject> animationObject;

@@ -17,12 +17,11 @@ constexpr const char* TAG = "vell";
 // A chopper figure: its skeleton drawn from its parts' atlas, driven by a Player.
 engine::Prefab figurePrefab(VellAssets& assets, PlayerStats* stats, const nlohmann::json& figure, int layer,
                             std::string name) {
-    return {std::move(name), [&assets, stats, figure, layer](engine::GameObject& o) {
-                const auto& parts = figure.value("parts", nlohmann::json::array());
-                const std::string atlas = parts.empty() ? "chopper_c1" : parts[0].value("atlas", "chopper_c1");
-                auto& anim = o.addComponent<engine::SkeletonAnimation>(
-                    assets.skeleton(figure.value("skeleton", "skeletons/character1_normal.json")),
-                    &assets.atlas(atlas));
+    // Checked here, so a figure that cannot be drawn fails the configuration instead of its instances.
+    const auto skeleton = assets.skeleton(figure.at("skeleton").get<std::string>());
+    const auto* atlas = &assets.atlas(figure.at("parts").at(0).at("atlas").get<std::string>());
+    return {std::move(name), [stats, figure, layer, skeleton, atlas](engine::GameObject& o) {
+                auto& anim = o.addComponent<engine::SkeletonAnimation>(skeleton, atlas);
                 anim.sortingLayer = layer;
                 anim.orderInLayer = vell::FIGURE_ORDER;
                 auto& view = o.addComponent<SkeletonAnimationView>(engine::handleOf(anim));
@@ -46,13 +45,16 @@ std::unique_ptr<CharacterConfigurationData> buildCharacterConfiguration(VellAsse
     try {
         const auto& config = asset.document();
         auto data = std::make_unique<CharacterConfigurationData>();
-        data->characterAxeOffset = config.value("characterAxeOffset", 0.0f);
+        data->characterAxeOffset = config.at("characterAxeOffset").get<float>();
+        data->logStats = ThemeLogStats::fromJson(config.at("logStats"), key + ": logStats");
         data->characterSpineObj =
-            figurePrefab(assets, &assets.playerStats, config["characterSpineObj"], layer, "Chopper");
+            figurePrefab(assets, &assets.playerStats, config.at("characterSpineObj"), layer, "Chopper");
         data->characterRageSpineObj =
-            figurePrefab(assets, &assets.playerStats, config["characterRageSpineObj"], layer, "Chopper rage");
+            figurePrefab(assets, &assets.playerStats, config.at("characterRageSpineObj"), layer, "Chopper rage");
         data->backgroundTheme = backgroundThemePrefab(assets, config.at("backgroundTheme"), layer);
         data->foregroundTheme = foregroundThemePrefab(assets, config.at("foregroundTheme"), layer);
+        data->effects =
+            characterEffects(assets, config.value("effectAnimations", nlohmann::json::object()), layer);
         const glm::vec3 strikePoint{data->characterAxeOffset, CombinedLog{}.yOffset, 0.0f};
         data->characterSpineObj.position = strikePoint;
         data->characterRageSpineObj.position = strikePoint;

@@ -1,6 +1,5 @@
 #include "scene/CharacterManager.h"
 
-#include "scene/AxeController.h"
 #include "scene/EventsController.h"
 #include "scene/GameplayLinks.h"
 
@@ -21,32 +20,22 @@ void CharacterManager::awake() {
     if (auto* older = instance_.get(); older && older != this && instance_.alive())
         world().destroy(older->gameObject());
     instance_ = engine::handleOf(*this);
-    AxeController::characterAxeOffset = [](Character c) -> std::optional<float> {
-        const auto* m = CharacterManager::Instance();
-        if (!m || m->CurrentCharacter != c || !m->CurrentCharacterData())
-            return std::nullopt;
-        return m->CurrentCharacterData()->characterAxeOffset;
-    };
 }
 
 void CharacterManager::onDestroy() {
     followings_.clear();
-    if (instance_ == engine::handleOf(*this)) {
+    if (instance_ == engine::handleOf(*this))
         instance_ = {};
-        AxeController::characterAxeOffset = nullptr;
-    }
 }
 
 void CharacterManager::start() {
     InitializeDictionary();
-    const auto& links = GameplayLinks::current();
-    LoadCharacterObject(links.getCurrentCharacter ? links.getCurrentCharacter() : Character::Character1);
+    LoadCharacterObject(world().services().get<CoreLink>().getCurrentCharacter());
     followings_.follow(*this, EventsController::OnPreChangeCharacter, [this](Character c) { OnPreChangeCharacter(c); });
 }
 
 void CharacterManager::InitializeDictionary() {
-    const auto& links = GameplayLinks::current();
-    const bool chinese = links.useChineseCharacterData && links.useChineseCharacterData();
+    const bool chinese = world().services().get<CoreLink>().useChineseCharacterData();
     dataByCharacter.clear();
     for (const auto& entry : chinese || chineseLocale ? cheneseCharacterData : defaultCharacterData)
         if (entry.character != Character::None)
@@ -70,8 +59,7 @@ engine::Routine CharacterManager::OnLoadingComplete(Character character) {
         co_return;
     }
     const std::string key = it->second.assetKey;
-    const auto& links = GameplayLinks::current();
-    ResourceLoader* loader = links.getCharacterResourceLoader ? links.getCharacterResourceLoader() : nullptr;
+    ResourceLoader* loader = world().services().get<CoreLink>().getCharacterResourceLoader();
     if (!loader) {
         engine::Log::warn(TAG, "no character resource loader linked");
         keepShown(character);
@@ -82,8 +70,7 @@ engine::Routine CharacterManager::OnLoadingComplete(Character character) {
     if (character != CurrentCharacter)
         co_return; // another character was chosen meanwhile; its own load follows
     const auto asset = load.asset();
-    auto& after = GameplayLinks::current();
-    auto loaded = asset && after.loadCharacterConfiguration ? after.loadCharacterConfiguration(key, *asset) : nullptr;
+    auto loaded = asset ? world().services().get<CharacterBuilder>().loadCharacterConfiguration(key, *asset) : nullptr;
     if (!loaded) {
         engine::Log::warn(TAG, "{}: {} \"{}\"; {} stays", toString(character),
                           asset ? "nothing built from the configuration asset" : "no configuration asset", key,

@@ -3,6 +3,7 @@
 #include "scene/BounceMovementStats.h"
 #include "scene/EventsController.h"
 #include "scene/LogBreakDownMovement.h"
+#include "scene/LogLookRenderer.h"
 #include "scene/LogMovementStats.h"
 #include "scene/PoolManager.h"
 #include "scene/ThemeLogStats.h"
@@ -60,8 +61,7 @@ void CombinedLog::StartMovement(float dur, glm::vec3 endPoint, ThemeLogStats* st
 
 void CombinedLog::UpdateWoodTexture(ThemeLogStats* stats) {
     currentLogStats = stats;
-    const std::string* texture = stats ? stats->GetLogTexture(logID) : nullptr;
-    logTexture = texture ? *texture : std::string();
+    gameObject().forEachComponent<LogLookRenderer>([&](LogLookRenderer& r) { r.showLook(stats, logID); });
 }
 
 void CombinedLog::ResetValues() {

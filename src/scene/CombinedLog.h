@@ -42,13 +42,12 @@ public:
     float logMultiplier = 1.0f;
     ThemeLogStats* currentLogStats = nullptr;
     bool initialized = false;
-    // The texture key the renderers show (empty: none), from the current log look.
-    std::string logTexture;
 
     const std::string& LogID() const { return logID; }
 
     void StartMovement(float dur, glm::vec3 endPoint, ThemeLogStats* stats, float logMultiplier,
                        engine::ComponentHandle<AxeController> axeController, const LogData& logData) override;
+    // Keeps the look and has every LogLookRenderer of the object show it.
     void UpdateWoodTexture(ThemeLogStats* stats);
     void ResetValues();
     void OnPlayerHit();

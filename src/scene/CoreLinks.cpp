@@ -4,11 +4,19 @@
 
 namespace grove {
 
-void linkGameplayToCore(GCore& core, GameplayLinks& links) {
+InputPlatformFacts inputPlatformFactsOf(const GCore& core) {
+    InputPlatformFacts facts;
+    facts.isConsoleOrTV = core.isPlatformConsole() || core.isPlatformTV();
+    facts.isFacebookOrStandalone = core.isPlatformFacebook() || core.isPlatformStandalone();
+    facts.isWeb = core.isPlatformWeb();
+    return facts;
+}
+
+void linkGameplayToCore(GCore& core, CoreLink& links) {
     GCore* c = &core;
     links.coreInited = [c] { return c->isCoreInitialized(); };
     links.onGameStarted = [c] { c->onGameStarted(); };
-    links.getNewLogGroup = [c](int multiplier) { return c->getNewLogGroup(multiplier); };
+    links.getNewLogGroup = [c](int multiplier) { return std::optional<LogGroup>(c->getNewLogGroup(multiplier)); };
     links.onLogHit = [c](bool central) { return c->onLogHit(central); };
     links.showBanner = [c](bool show) { c->showBanner(show); };
     links.getCurrentCharacter = [c] { return c->getCurrentCharacter(); };
@@ -18,13 +26,11 @@ void linkGameplayToCore(GCore& core, GameplayLinks& links) {
     // The device-locale half of this question belongs to the localisation; start-up may widen it.
     links.useChineseCharacterData = [c] { return c->isChineseVersion(); };
     links.getCharacterResourceLoader = [c] { return &c->getCharacterResourceLoader(); };
-    links.onGameEnded = [c](std::function<void(GameEndedOutcome)> onResult, std::function<void(std::any)> onRate) {
+    links.onGameEnded = [c](std::function<void(GameEndedResult)> onResult, std::function<void(std::any)> onRate) {
         c->onGameEnded(
             [onResult = std::move(onResult)](GameEndedResult result) {
-                if (!onResult)
-                    return;
-                const bool adPlayed = result.playedAd;
-                onResult({std::any(std::move(result)), adPlayed});
+                if (onResult)
+                    onResult(std::move(result));
             },
             {}, // the scene offers no video at this point
             [onRate = std::move(onRate)](Rater rater) {

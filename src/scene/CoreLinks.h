@@ -1,14 +1,17 @@
-// Points the gameplay scene's links at the game core: runs, groups, scoring, the end-of-run flow and the banner.
+// Points a gameplay scene's core link at the game core: runs, groups, scoring, the end-of-run flow and the banner.
 #pragma once
 
 #include "scene/GameplayLinks.h"
+#include "scene/InputController.h"
 
 namespace grove {
 
 class GCore;
 
-// The end-of-run result reaches the game-over screen as a GameEndedResult inside GameEndedOutcome::result, and
-// a rating request as a Rater. The core outlives every scene, so the links may hold it.
-void linkGameplayToCore(GCore& core, GameplayLinks& links = GameplayLinks::current());
+// A rating request reaches onRate as a Rater. The core outlives every scene, so the link may hold it.
+void linkGameplayToCore(GCore& core, CoreLink& links);
+
+// The services facade's answers about the platform, for the input controller's first guess of the input kind.
+InputPlatformFacts inputPlatformFactsOf(const GCore& core);
 
 } // namespace grove

@@ -1,8 +1,10 @@
 #include "scene/EmptySpaceClick.h"
 
 #include "scene/EventsController.h"
+#include "scene/InputLink.h"
 
 #include "engine/app/Engine.h"
+#include "engine/core/World.h"
 
 namespace grove {
 
@@ -27,7 +29,7 @@ void EmptySpaceClick::update() {
             if (finger.began)
                 press.position = finger.position * screen;
     }
-    if (IsPressOverUI && IsPressOverUI(press))
+    if (world().services().get<InputLink>().isPressOverUI(press))
         return;
     EmptySpaceClickMeth();
 }

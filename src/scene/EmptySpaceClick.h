@@ -6,7 +6,6 @@
 
 #include <glm/glm.hpp>
 
-#include <functional>
 #include <optional>
 
 namespace grove {
@@ -25,9 +24,6 @@ struct ChopPress {
 // user interface claims the press (a click or tap on a button, a submit on a focused button).
 class EmptySpaceClick : public engine::Behaviour {
 public:
-    // Answers true when the press belongs to the user interface; absent: nothing does. Set by the UI canvas.
-    static inline std::function<bool(const ChopPress&)> IsPressOverUI;
-
     void EmptySpaceClickMeth();
 
 protected:

@@ -51,6 +51,7 @@ public:
     static void TriggerChacheLogs() { ChacheLogs.raise(); }
     static void TriggerOnScreenManagerInitialConfig() { OnScreenManagerInitialConfig.raise(); }
     static void TriggerOnEmptySpaceClick() { OnEmptySpaceClick.raise(); }
+    // The axe has struck (not Player::TriggerOnPlayerHitEvent, which asks for a swing).
     static void TriggerOnPlayerHitEvent() { OnPlayerHit.raise(); }
     static void TriggerOnPlayerProperHit() { OnPlayerProperHit.raise(); }
     static void TriggerOnPlayerLateHit() { OnPlayerLateHit.raise(); }

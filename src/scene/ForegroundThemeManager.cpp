@@ -33,6 +33,19 @@ void ForegroundThemeManager::OnChangeCharacter(Character) {
         return;
     if (auto* o = currentTheme.get(); o && currentTheme.alive())
         world().destroy(*o);
+    const auto& effects = data->effects;
+    if (effects.fireStrip || effects.secondFireStrip) {
+        const auto replace = [this](engine::ComponentHandle<FireBackgroundAnimationObject>& slot,
+                                    const std::optional<engine::Prefab>& strip) {
+            if (auto* old = slot.get(); old && slot.alive())
+                world().destroy(old->gameObject());
+            auto* fire = strip ? world().instantiate(*strip, &transform()).getComponent<FireBackgroundAnimationObject>()
+                               : nullptr;
+            slot = fire ? engine::handleOf(*fire) : engine::ComponentHandle<FireBackgroundAnimationObject>{};
+        };
+        replace(fireObject, effects.fireStrip);
+        replace(secondFireObject, effects.secondFireStrip);
+    }
     auto& scenery = world().instantiate(data->foregroundTheme);
     scenery.transform().setParent(&transform(), false);
     currentTheme = scenery.handle();

@@ -12,7 +12,8 @@ namespace grove {
 class FireBackgroundAnimationObject;
 
 // Follows OnChangeCharacter and OnGameplayModeChange from its first frame until destroyed. The scenery is its
-// child at the template's own local pose.
+// child at the template's own local pose. A configuration that brings fire strips replaces both fire objects
+// with them (hidden until a raised mode).
 class ForegroundThemeManager : public engine::Behaviour {
 public:
     static constexpr float SHOW_SCENERY_DELAY = 0.05f;

@@ -4,6 +4,7 @@
 #include "scene/GameplayLinks.h"
 
 #include "engine/app/Engine.h"
+#include "engine/core/World.h"
 #include "engine/log/Log.h"
 
 namespace grove {
@@ -13,8 +14,7 @@ void GameController::awake() {
 }
 
 void GameController::InitSceneOnAwake() {
-    auto& links = GameplayLinks::current();
-    if (links.coreInited && links.coreInited()) {
+    if (world().services().get<CoreLink>().coreInited()) {
         instance_ = engine::handleOf(*this);
         return;
     }
@@ -45,8 +45,7 @@ void GameController::onDestroy() {
 }
 
 void GameController::InitializeGCoreCallbacksOnStart() {
-    if (auto& f = GameplayLinks::current().registerCoreCallbacks)
-        f();
+    world().services().get<CoreLink>().registerCoreCallbacks();
 }
 
 void GameController::OnGameStart() {
@@ -55,15 +54,13 @@ void GameController::OnGameStart() {
     // The spawner starts the core's run from OnGameStart, so score displays then read a fresh score.
     EventsController::TriggerOnGameStart();
     EventsController::TriggerOnPointsChange();
-    if (auto& f = GameplayLinks::current().showBanner)
-        f(false);
+    world().services().get<CoreLink>().showBanner(false);
 }
 
-void GameController::OnGameOver(std::any result) {
+void GameController::OnGameOver(GameEndedResult result) {
     Multiplier = 1;
     isGameSessionActive = false;
-    if (auto& f = GameplayLinks::current().openGameOverScreen)
-        f(std::move(result));
+    world().services().get<ScreensLink>().openGameOverScreen(std::move(result));
 }
 
 void GameController::OnTNTBonusHit(int multiplier) {
@@ -71,8 +68,7 @@ void GameController::OnTNTBonusHit(int multiplier) {
 }
 
 void GameController::OnScreenManagerInitialConfig() {
-    if (auto& f = GameplayLinks::current().confirmSceneReady)
-        f();
+    world().services().get<ScreensLink>().confirmSceneReady();
 }
 
 } // namespace grove

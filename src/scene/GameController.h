@@ -5,7 +5,7 @@
 
 #include "engine/core/Behaviour.h"
 
-#include <any>
+#include "game/GameEndedResult.h"
 
 namespace grove {
 
@@ -21,7 +21,7 @@ public:
     int Multiplier = 1;
 
     void OnGameStart();
-    void OnGameOver(std::any result);
+    void OnGameOver(GameEndedResult result);
     void OnTNTBonusHit(int multiplier);
     void OnScreenManagerInitialConfig();
 

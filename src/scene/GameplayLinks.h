@@ -1,9 +1,12 @@
-// What the gameplay scene asks of the game core, the screens and the audio, as plain function objects.
+// What the gameplay scene asks of the game core, the screens, the physics world and the audio: narrow link
+// structs held as scene services (world.services().get<CoreLink>() and so on).
 #pragma once
 
 #include "scene/CharacterConfigurationData.h"
+#include "scene/Hook.h"
 
 #include "engine/physics/PhysicsTypes.h"
+#include "game/GameEndedResult.h"
 #include "game/LogGroup.h"
 
 #include <glm/glm.hpp>
@@ -12,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,76 +24,83 @@ namespace grove {
 class CharacterConfigAsset;
 class ResourceLoader;
 
-// The end-of-run result as handed to the game-over screen (opaque here: the scene only passes it on).
-struct GameEndedOutcome {
-    std::any result;
-    // The end-of-run flow played an interstitial ad before answering.
-    bool adPlayed = false;
+// The scene's objects call out through these so that they can be built and tested before (and apart from) the
+// core, the screen stack and the audio manager. Each scene gets its own set, linked when the scene is built, and
+// loses it with the scene; an unlinked member does nothing and answers nothing. Main thread only.
+
+// Runs an unlinked done callback at once, so a flow waiting on it goes on.
+inline void runAtOnce(const std::function<void()>& done) {
+    if (done)
+        done();
+}
+
+// The game core (it outlives every scene, so its links may hold it).
+struct CoreLink {
+    Hook<bool()> coreInited;
+    Hook<void()> onGameStarted;
+    // Nothing when no core is linked.
+    Hook<std::optional<LogGroup>(int multiplier)> getNewLogGroup;
+    Hook<int(bool isCentralHit)> onLogHit;
+    // Runs the end-of-run flow; onResult comes back with the result, onRate (with a Rater) when a review should
+    // be asked.
+    Hook<void(std::function<void(GameEndedResult)> onResult, std::function<void(std::any rater)> onRate)> onGameEnded;
+    Hook<void(bool show)> showBanner;
+    // The first character while no core says otherwise.
+    Hook<Character()> getCurrentCharacter = [] { return Character::Character1; };
+    // The Chinese edition or a Chinese device locale: the characters' Chinese asset keys are used.
+    Hook<bool()> useChineseCharacterData;
+    // The core's loader of character configuration assets (it outlives the scene); null when unlinked.
+    Hook<ResourceLoader*()> getCharacterResourceLoader;
+    // Registers the core's sound and game-services login callbacks that the settings screen and audio follow.
+    Hook<void()> registerCoreCallbacks;
+    // A run has started and not ended (the screens ask before pausing).
+    Hook<bool()> hasGameStarted;
+    // The unlocked character the player has not seen yet, None when there is none.
+    Hook<Character()> hasUnseenCharacter;
+    // The services facade lets the platform's back action reach the screens.
+    Hook<bool()> isBackActionEnabled;
 };
 
-// The scene's objects call out through these so that they can be built and tested before (and apart from)
-// the core, the screen stack and the audio manager; the start-up code fills them in once. An absent
-// function is simply not called (a query that is absent answers false / nothing). Main thread only.
-struct GameplayLinks {
-    // Game core.
-    std::function<bool()> coreInited;
-    std::function<void()> onGameStarted;
-    std::function<LogGroup(int multiplier)> getNewLogGroup;
-    std::function<int(bool isCentralHit)> onLogHit;
-    // Runs the end-of-run flow; onResult comes back with the result, onRate when a review should be asked.
-    std::function<void(std::function<void(GameEndedOutcome)> onResult, std::function<void(std::any rater)> onRate)>
-        onGameEnded;
-    std::function<void(bool show)> showBanner;
-    std::function<Character()> getCurrentCharacter;
-    // The Chinese edition or a Chinese device locale: the characters' Chinese asset keys are used.
-    std::function<bool()> useChineseCharacterData;
-    // The core's loader of character configuration assets (it outlives the scene).
-    std::function<ResourceLoader*()> getCharacterResourceLoader;
-    // Builds a character's figures, sceneries and axe offset from its loaded configuration asset; nothing when
-    // the asset does not describe a character.
-    std::function<std::unique_ptr<CharacterConfigurationData>(const std::string& assetKey,
-                                                              const CharacterConfigAsset& asset)>
-        loadCharacterConfiguration;
-    // Registers the core's sound and game-services login callbacks that the settings screen and audio follow.
-    std::function<void()> registerCoreCallbacks;
-    // A run has started and not ended (the screens ask before pausing).
-    std::function<bool()> hasGameStarted;
-    // The unlocked character the player has not seen yet, None when there is none.
-    std::function<Character()> hasUnseenCharacter;
-    // The services facade lets the platform's back action reach the screens.
-    std::function<bool()> isBackActionEnabled;
-
-    // Screens.
-    std::function<void(std::any result)> openGameOverScreen;
-    std::function<void(std::any rater)> openReviewScreen;
-    std::function<void(int groupCount, int totalLogs)> showScoreboard;
-    std::function<bool()> scoreboardAnimating;
-    // Animates one mini log of the scoreboard away; done runs at the animation's end (at once when absent).
-    std::function<void(std::function<void()> done)> animateScoreboardItem;
+// The screen stack and the scoreboard.
+struct ScreensLink {
+    Hook<void(GameEndedResult result)> openGameOverScreen;
+    Hook<void(std::any rater)> openReviewScreen;
+    Hook<void(int groupCount, int totalLogs)> showScoreboard;
+    Hook<bool()> scoreboardAnimating;
+    // Animates one mini log of the scoreboard away; done runs at the animation's end (at once when unlinked).
+    Hook<void(std::function<void()> done)> animateScoreboardItem = runAtOnce;
     // The rating display shows its forced top rating for the group that ends next.
-    std::function<void()> forceRating;
+    Hook<void()> forceRating;
     // Ends the scene transitioner's wait for the scene to confirm it is ready.
-    std::function<void()> confirmSceneReady;
+    Hook<void()> confirmSceneReady;
+};
 
-    // Physics: every shape on the layers of layerMask overlapping the sphere, in the order found.
-    std::function<std::vector<engine::physics::ColliderId>(glm::vec3 centre, float radius, std::uint32_t layerMask)>
+// The axe's probe into the physics world.
+struct PhysicsProbe {
+    // Every shape on the layers of layerMask overlapping the sphere, in the order found.
+    Hook<std::vector<engine::physics::ColliderId>(glm::vec3 centre, float radius, std::uint32_t layerMask)>
         overlapSphere;
-    std::function<void(engine::physics::ColliderId shape, bool enabled)> setColliderEnabled;
+    Hook<void(engine::physics::ColliderId shape, bool enabled)> setColliderEnabled;
+};
 
-    // Audio.
-    std::function<void()> startBackgroundMusic;
-    std::function<void(std::function<void()> done)> stopBackgroundMusic;
-    std::function<void(bool fromTNT)> playGameOverSound;
-    std::function<void()> playChopSound;
+// The run's music and the gameplay sounds.
+struct SoundLink {
+    Hook<void()> startBackgroundMusic;
+    // done runs when the music has faded (at once when unlinked).
+    Hook<void(std::function<void()> done)> stopBackgroundMusic = runAtOnce;
+    Hook<void(bool fromTNT)> playGameOverSound;
+    Hook<void()> playChopSound;
     // A log got past the player.
-    std::function<void()> playMissedSound;
+    Hook<void()> playMissedSound;
     // 1 for rage, 2 for god.
-    std::function<void(int mode)> playModeChangeSound;
+    Hook<void(int mode)> playModeChangeSound;
+};
 
-    // The links of the process.
-    static GameplayLinks& current();
-    // Back to all-absent (tests).
-    static void reset();
+// Turns a loaded character configuration asset into the scene's figures, sceneries and axe offset.
+struct CharacterBuilder {
+    // Nothing when the asset does not describe a character (or nothing is linked).
+    Hook<std::unique_ptr<CharacterConfigurationData>(const std::string& assetKey, const CharacterConfigAsset& asset)>
+        loadCharacterConfiguration;
 };
 
 } // namespace grove

@@ -1,6 +1,7 @@
 #include "scene/InputController.h"
 
 #include "engine/app/Engine.h"
+#include "engine/core/World.h"
 
 namespace grove {
 
@@ -40,9 +41,10 @@ bool InputController::IsKeyboardOrController(Kind t) const {
 }
 
 void InputController::InitializeInput() {
-    if (platformFacts.isConsoleOrTV)
+    const auto& facts = world().services().get<InputPlatformFacts>();
+    if (facts.isConsoleOrTV)
         inputType_ = Kind::Controller;
-    else if (platformFacts.isFacebookOrStandalone || platformFacts.isWeb)
+    else if (facts.isFacebookOrStandalone || facts.isWeb)
         inputType_ = Kind::Keyboard;
     else
         inputType_ = Kind::Touch;

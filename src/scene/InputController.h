@@ -7,8 +7,9 @@
 
 namespace grove {
 
-// What the services facade knows about the platform, for the first guess of the input kind. The start-up
-// code fills it in from the facade before InitializeInput; the default is the desktop build.
+// What the services facade knows about the platform, for the first guess of the input kind: a scene service
+// (world.services().get<InputPlatformFacts>()) that start-up fills in from the facade before InitializeInput; the
+// default is the desktop build.
 struct InputPlatformFacts {
     bool isConsoleOrTV = false;
     bool isFacebookOrStandalone = true;
@@ -22,7 +23,6 @@ public:
     static InputController* Instance() { return instance_.get(); }
     // (previous, current), raised when the kind of input changes.
     static inline engine::Event<engine::InputType, engine::InputType> OnInputTypeChanged{"OnInputTypeChanged"};
-    static inline InputPlatformFacts platformFacts{};
 
     engine::InputType InputType() const { return inputType_; }
     void SetInputType(engine::InputType type) { inputType_ = type; }

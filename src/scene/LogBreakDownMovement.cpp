@@ -11,6 +11,7 @@
 #include "scene/PoolManager.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/log/Log.h"
 #include "game/GameTypes.h"
 
@@ -25,8 +26,7 @@ void LogBreakDownMovement::onEnable() {
             combinedLog = engine::handleOf(*c);
     followings_.follow(*this, EventsController::OnAxeHit, [this](engine::physics::ColliderId s) { OnAxeHit(s); });
     followings_.follow(*this, EventsController::OnPreGameOver, [this](const std::string& m) { OnGameOver(m); });
-    if (auto& f = GameplayLinks::current().setColliderEnabled)
-        f(logCollider, true);
+    world().services().get<PhysicsProbe>().setColliderEnabled(logCollider, true);
 }
 
 void LogBreakDownMovement::onDisable() {
@@ -43,11 +43,9 @@ void LogBreakDownMovement::HitOccured() {
     auto* log = combinedLog.get();
     if (!log || log->logHitWithAxe || log->movementStoppedFromHit)
         return;
-    auto& links = GameplayLinks::current();
-    if (links.playChopSound)
-        links.playChopSound();
-    if (links.setColliderEnabled)
-        links.setColliderEnabled(logCollider, false);
+    auto& services = world().services();
+    services.get<SoundLink>().playChopSound();
+    services.get<PhysicsProbe>().setColliderEnabled(logCollider, false);
     if (bounceStats)
         bounceStats->multiplier = log->logMultiplier;
     // Followed only to be dropped again: a late strike changes nothing for a chopped log.
@@ -68,7 +66,7 @@ void LogBreakDownMovement::HitOccured() {
     currentLogCombination = pair;
     ApplySideEffect(central, pair);
 
-    const int points = links.onLogHit ? links.onLogHit(central) : 0;
+    const int points = services.get<CoreLink>().onLogHit(central);
     const LogDirection side = LogData ? LogData->getLogDirection() : LogDirection::Left;
     EventsController::TriggerOnLogHit(side, points);
     EventsController::TriggerOnPointsChange();
@@ -78,10 +76,7 @@ void LogBreakDownMovement::HitOccured() {
         if (auto* b = self.get(); b && self.alive())
             b->groupEnd();
     };
-    if (links.animateScoreboardItem)
-        links.animateScoreboardItem(done);
-    else
-        done();
+    services.get<ScreensLink>().animateScoreboardItem(done);
     QMK::PoolManager::Despawn(gameObject(), DESPAWN_AFTER_CHOP);
 }
 
@@ -94,10 +89,9 @@ void LogBreakDownMovement::groupEnd() {
     auto* gc = GameController::Instance();
     const int multiplier = gc ? gc->Multiplier : 1;
     const LogDirection side = LogData ? LogData->getLogDirection() : LogDirection::Left;
-    auto& links = GameplayLinks::current();
+    auto& services = world().services();
     if (group.hasForceEpic()) {
-        if (links.forceRating)
-            links.forceRating();
+        services.get<ScreensLink>().forceRating();
         EventsController::TriggerOnLogGroupEnd(side, spawner->CenterLogCounter);
     } else if (group.getCanBeAwesome() && spawner->CenterLogCounter >= 2 && group.getScoreMultiplier() == multiplier) {
         EventsController::TriggerOnLogGroupEnd(side, spawner->CenterLogCounter);
@@ -110,8 +104,8 @@ void LogBreakDownMovement::groupEnd() {
                           multiplier, raised);
         if (gc)
             gc->Multiplier = raised;
-        if (raised > 1 && links.playModeChangeSound)
-            links.playModeChangeSound(raised == 2 ? 1 : 2);
+        if (raised > 1)
+            services.get<SoundLink>().playModeChangeSound(raised == 2 ? 1 : 2);
         EventsController::TriggerOnTNTBonusHit(raised);
         if (raised == 2)
             EventsController::TriggerOnGameplayModeChange(GameMode::Rage);
@@ -170,8 +164,7 @@ void LogBreakDownMovement::ResetCombinedLog() {
     currentLogCombination = LogCombination::None;
     leftMovement.reset();
     rightMovement.reset();
-    if (auto& f = GameplayLinks::current().setColliderEnabled)
-        f(logCollider, true);
+    world().services().get<PhysicsProbe>().setColliderEnabled(logCollider, true);
 }
 
 } // namespace grove

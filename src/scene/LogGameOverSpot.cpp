@@ -7,6 +7,7 @@
 #include "scene/LogBreakDownMovement.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/log/Log.h"
 
 #include <cmath>
@@ -25,8 +26,7 @@ void LogGameOverSpot::OnLogEntered(const CombinedLog& log) {
         const float past = axe ? std::abs(log.transform().position().x - axe->transform().position().x) : 0.0f;
         engine::Log::debug("LogGameOverSpot", "a log from the {} passed the chopper unchopped, {:.2f} from the axe",
                            from == LogDirection::Left ? "left" : "right", past);
-        if (auto& f = GameplayLinks::current().playMissedSound)
-            f();
+        world().services().get<SoundLink>().playMissedSound();
         EventsController::TriggerOnPassiveGameOver();
     }
 }

@@ -10,6 +10,8 @@ constexpr float PIXELS_PER_UNIT = 100.0f;
 // Physics layers: whole logs and barrels (what the axe probes and the pass zones see), and the halves of a chop.
 constexpr int LOG_LAYER = 1;
 constexpr int HALF_LAYER = 2;
+// A whole log's or barrel's body in flight (kinematic until the loss drops it).
+constexpr float LOG_MASS = 1.5f;
 constexpr int SEGMENTS = 4;
 constexpr float SEGMENT_WIDTH = 1.0f;
 constexpr float LOG_HALF_HEIGHT = 0.7f;

@@ -26,8 +26,7 @@ constexpr LogType TEMPLATE_ORDER[] = {LogType::Log_1, LogType::Log_2, LogType::L
 // [SECTION] Set-up
 
 void LogSpawner::awake() {
-    auto& links = GameplayLinks::current();
-    if (!(links.coreInited && links.coreInited()))
+    if (!world().services().get<CoreLink>().coreInited())
         return;
     if (auto* previous = instance_.get(); previous && previous != this && instance_.alive())
         world().destroy(*previous);
@@ -52,7 +51,7 @@ void LogSpawner::start() {
                        [this](LogDirection d, int score) { OnLogGroupEnd(d, score); });
     followings_.follow(*this, EventsController::OnPassiveGameOver, [this] { OnPassiveMissedGameOver(); });
     followings_.follow(*this, EventsController::OnPlayerProperHit, [this] { OnProperHitAction(); });
-    cacheLogsSubscription_ = EventsController::ChacheLogs.subscribe(handle(), [this] { ChacheLogs(); });
+    warmUpSubscription_ = EventsController::ChacheLogs.subscribe(handle(), [this] { ChacheLogs(); });
 }
 
 void LogSpawner::onDestroy() {
@@ -77,8 +76,7 @@ int LogSpawner::currentMultiplier() const {
 }
 
 bool LogSpawner::scoreboardAnimating() const {
-    const auto& f = GameplayLinks::current().scoreboardAnimating;
-    return f && f();
+    return world().services().get<ScreensLink>().scoreboardAnimating();
 }
 
 // [SECTION] The run
@@ -89,8 +87,7 @@ void LogSpawner::OnGameStart() {
         playerStats->isGameOverFromTNT = false;
     }
     WaitForLastLog = false;
-    if (auto& f = GameplayLinks::current().onGameStarted)
-        f();
+    world().services().get<CoreLink>().onGameStarted();
     // A second start while a run is on must not leave two group routines launching side by side.
     stopRoutine(logMovementRoutine);
     logMovementRoutine = startRoutine(StartLogMovement(), "StartLogMovement");
@@ -103,13 +100,14 @@ engine::Routine LogSpawner::StartLogMovement() {
     if (!playerStats || playerStats->isGameOver)
         co_return;
 
-    auto& links = GameplayLinks::current();
+    auto& services = world().services();
     const int multiplier = currentMultiplier();
-    if (!links.getNewLogGroup) {
+    std::optional<LogGroup> next = services.get<CoreLink>().getNewLogGroup(multiplier);
+    if (!next) {
         engine::Log::error(TAG, "{}", NO_GROUPS);
         co_return;
     }
-    LogGroup group = links.getNewLogGroup(multiplier);
+    LogGroup group = std::move(*next);
     playerStats->playerTimeScale = group.getCharacterTimeMultiplier();
     const float timeMultiplier = group.getTimeMultiplier();
 
@@ -117,8 +115,7 @@ engine::Routine LogSpawner::StartLogMovement() {
         co_await engine::waitSeconds(ExtraDelay);
         ExtraDelay = 0.0f;
     }
-    if (links.showScoreboard)
-        links.showScoreboard(group.getGroupCount(), group.getTotalLogsInGroup());
+    services.get<ScreensLink>().showScoreboard(group.getGroupCount(), group.getTotalLogsInGroup());
     co_await engine::waitSeconds(logGroupStartDelay * 0.5f);
     if (group.mustShowUdivitelna())
         EventsController::TriggerOnLogGroupWarning(group.getUdivitelnaDirection());
@@ -127,8 +124,7 @@ engine::Routine LogSpawner::StartLogMovement() {
     CenterLogCounter = 0;
     CurrentLogGroup = std::move(group);
     discountGameOver = false;
-    if (links.startBackgroundMusic)
-        links.startBackgroundMusic();
+    services.get<SoundLink>().startBackgroundMusic();
 
     // The group stays in CurrentLogGroup for the chopped logs to read; walk a copy of its slots so that a
     // group replaced meanwhile cannot pull the list from under the loop.
@@ -183,12 +179,9 @@ void LogSpawner::OnEmptySpaceClick() {
 void LogSpawner::OnProperHitAction() {
     isCurrentlyHitting = false;
     EventsController::TriggerOnPlayerHitEvent();
-    std::vector<engine::physics::ColliderId> shapes;
-    const auto& overlap = GameplayLinks::current().overlapSphere;
-    if (overlap) {
-        const auto* axe = axeObj.get();
-        shapes = overlap(axe ? axe->transform().position() : glm::vec3(0.0f), AXE_PROBE_RADIUS, targetLayerMask);
-    }
+    const auto* axe = axeObj.get();
+    const std::vector<engine::physics::ColliderId> shapes = world().services().get<PhysicsProbe>().overlapSphere(
+        axe ? axe->transform().position() : glm::vec3(0.0f), AXE_PROBE_RADIUS, targetLayerMask);
     if (shapes.empty()) {
         OnPassiveMissedGameOverWithSound(true);
         return;
@@ -213,45 +206,34 @@ void LogSpawner::OnPassiveMissedGameOverWithSound(bool playSound) {
     EventsController::TriggerOnPreGameOverEvent(fromTNT ? EventsController::TNT_GAME_OVER_MESSAGE
                                                         : EventsController::DEFAULT_GAME_OVER_MESSAGE);
     if (playSound)
-        if (auto& f = GameplayLinks::current().playGameOverSound)
-            f(fromTNT);
+        world().services().get<SoundLink>().playGameOverSound(fromTNT);
     startRoutine(GameOverAfterDelay(GAME_OVER_DELAY), "GameOverAfterDelay");
 }
 
 engine::Routine LogSpawner::GameOverAfterDelay(float delay) {
     EventsController::TriggerOnGameOver();
     co_await engine::waitSeconds(delay);
-    auto& links = GameplayLinks::current();
     const auto self = engine::handleOf(*this);
-    auto endRun = [self] {
+    world().services().get<SoundLink>().stopBackgroundMusic([self] {
         if (auto* spawner = self.get(); spawner && self.alive())
             spawner->endRun();
-    };
-    if (links.stopBackgroundMusic)
-        links.stopBackgroundMusic(endRun);
-    else
-        endRun();
+    });
 }
 
 void LogSpawner::endRun() {
-    auto& links = GameplayLinks::current();
-    if (!links.onGameEnded) {
-        engine::Log::warn(TAG, "no end-of-run flow linked");
-        return;
-    }
     // The flow answers later (after ads, stores, requests); by then this spawner may be gone.
     const auto self = engine::handleOf(*this);
-    links.onGameEnded(
-        [self](GameEndedOutcome outcome) {
+    world().services().get<CoreLink>().onGameEnded(
+        [self](GameEndedResult result) {
             auto* spawner = self.get();
             if (!spawner || !self.alive())
                 return;
-            if (outcome.adPlayed) {
+            if (result.playedAd) {
                 spawner->startRoutine(
-                    spawner->OpenGameOverScreenWithDelay(GAME_OVER_SCREEN_DELAY_AFTER_AD, std::move(outcome.result)),
+                    spawner->OpenGameOverScreenWithDelay(GAME_OVER_SCREEN_DELAY_AFTER_AD, std::move(result)),
                     "OpenGameOverScreenWithDelay");
             } else if (auto* gc = GameController::Instance()) {
-                gc->OnGameOver(std::move(outcome.result));
+                gc->OnGameOver(std::move(result));
             }
         },
         [self](std::any rater) {
@@ -261,7 +243,7 @@ void LogSpawner::endRun() {
         });
 }
 
-engine::Routine LogSpawner::OpenGameOverScreenWithDelay(float delay, std::any result) {
+engine::Routine LogSpawner::OpenGameOverScreenWithDelay(float delay, GameEndedResult result) {
     co_await engine::waitSeconds(delay);
     if (auto* gc = GameController::Instance())
         gc->OnGameOver(std::move(result));
@@ -269,8 +251,7 @@ engine::Routine LogSpawner::OpenGameOverScreenWithDelay(float delay, std::any re
 
 engine::Routine LogSpawner::OpenReviewScreenWithDelay(float delay, std::any rater) {
     co_await engine::waitSeconds(delay);
-    if (auto& f = GameplayLinks::current().openReviewScreen)
-        f(std::move(rater));
+    world().services().get<ScreensLink>().openReviewScreen(std::move(rater));
 }
 
 void LogSpawner::OnLogGroupEnd(LogDirection, int) {
@@ -284,10 +265,9 @@ void LogSpawner::OnChangeLogCharacter(ThemeLogStats* logStats) {
 // [SECTION] Pool warm-up
 
 void LogSpawner::ChacheLogs() {
-    auto& links = GameplayLinks::current();
-    if (!(links.coreInited && links.coreInited()))
+    if (!world().services().get<CoreLink>().coreInited())
         return;
-    cacheLogsSubscription_.reset();
+    warmUpSubscription_.reset();
     startRoutine(CacheLogs(), "CacheLogs");
 }
 

@@ -8,6 +8,7 @@
 #include "engine/core/Prefab.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/routine/Routine.h"
+#include "game/GameEndedResult.h"
 #include "game/LogGroup.h"
 
 #include <glm/glm.hpp>
@@ -92,7 +93,7 @@ public:
     engine::Routine StartLogMovement();
     engine::Routine GameOverAfterDelay(float delay);
     engine::Routine OpenReviewScreenWithDelay(float delay, std::any rater);
-    engine::Routine OpenGameOverScreenWithDelay(float delay, std::any result);
+    engine::Routine OpenGameOverScreenWithDelay(float delay, GameEndedResult result);
     engine::Routine CacheLogs();
 
 protected:
@@ -108,7 +109,7 @@ private:
     static inline engine::ComponentHandle<LogSpawner> instance_{};
     std::array<const engine::Prefab*, 8> logTypeToObject_{};
     EventFollowings followings_;
-    engine::Subscription cacheLogsSubscription_;
+    engine::Subscription warmUpSubscription_;
 };
 
 } // namespace grove

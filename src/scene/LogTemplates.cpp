@@ -3,17 +3,16 @@
 #include "scene/CombinedLog.h"
 #include "scene/LogBreakDownMovement.h"
 #include "scene/LogGeometry.h"
+#include "scene/LogLook.h"
 #include "scene/LogView.h"
 #include "scene/ReusableSplitCollider.h"
-#include "scene/SkeletonAnimationView.h"
 #include "scene/SplitHalfStats.h"
-#include "scene/SpriteBuilders.h"
 #include "scene/TntController.h"
 #include "scene/TuningReader.h"
 
 #include "engine/components/Collider.h"
 #include "engine/components/Rigidbody.h"
-#include "engine/components/SkeletonAnimation.h"
+#include "engine/components/SpriteRenderer.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
 
@@ -31,6 +30,7 @@ std::pair<engine::ComponentHandle<engine::Rigidbody>, engine::ComponentHandle<en
 flyingCollider(engine::GameObject& o) {
     engine::physics::BodyDef body;
     body.kinematic = true;
+    body.mass = LOG_MASS;
     body.layer = LOG_LAYER;
     body.collisionMask = 0;
     auto& rb = o.addComponent<engine::Rigidbody>(body);
@@ -48,8 +48,21 @@ SplitHalfStats loadSplitHalfStats(const VellAssets& assets) {
     }
 }
 
-nlohmann::json segmentRef(const std::string& model, int i) {
-    return {{"atlas", "logs_c1"}, {"region", model + "_seg" + std::to_string(i)}};
+// A piece the look dresses at each launch; until then it shows nothing.
+engine::SpriteRenderer& lookPiece(engine::GameObject& o, LogLook& look, std::string suffix, int layer, int order) {
+    auto& r = o.addComponent<engine::SpriteRenderer>();
+    r.sortingLayer = layer;
+    r.orderInLayer = order;
+    r.color.a = 0.0f;
+    look.pieces.push_back({engine::handleOf(r), std::move(suffix)});
+    return r;
+}
+
+engine::SpriteRenderer& lookPieceObject(engine::GameObject& parent, const char* name, LogLook& look,
+                                        std::string suffix, glm::vec3 at, int layer, int order) {
+    auto& o = parent.world().createObject(name, &parent.transform());
+    o.transform().setLocalPosition(at);
+    return lookPiece(o, look, std::move(suffix), layer, order);
 }
 
 void buildLog(engine::GameObject& o, VellAssets& assets, int layer, PlayerStats* stats,
@@ -72,11 +85,13 @@ void buildLog(engine::GameObject& o, VellAssets& assets, int layer, PlayerStats*
     view.body = c.first;
     view.collider = c.second;
     view.splinters = splinters;
-    for (int i = 0; i < SEGMENTS; ++i) {
-        auto& seg = spriteObject(world, "Segment", assets, segmentRef(model, i), {segmentCentre(i), 0, 0}, layer,
-                                 FLYING_ORDER, &o.transform());
-        view.whole.push_back(engine::handleOf(*seg.getComponent<engine::SpriteRenderer>()));
-    }
+    auto& look = o.addComponent<LogLook>();
+    look.assets = &assets;
+    look.splinters = splinters;
+    const auto segment = [](int i) { return "_seg" + std::to_string(i); };
+    for (int i = 0; i < SEGMENTS; ++i)
+        view.whole.push_back(engine::handleOf(
+            lookPieceObject(o, "Segment", look, segment(i), {segmentCentre(i), 0, 0}, layer, FLYING_ORDER)));
     view.halfStats = halfStats;
     for (int h = 0; h < 2; ++h) {
         auto& half = world.createObject(h == 0 ? "Half_L" : "Half_R", &o.transform());
@@ -87,54 +102,36 @@ void buildLog(engine::GameObject& o, VellAssets& assets, int layer, PlayerStats*
         view.halves[h].body = engine::handleOf(half.addComponent<engine::Rigidbody>(body));
         half.addComponent<engine::BoxCollider>(glm::vec3(0.5f, LOG_HALF_HEIGHT, 0.5f));
         half.addComponent<ReusableSplitCollider>().rb = view.halves[h].body;
-        for (int i = 0; i < SEGMENTS; ++i) {
-            auto& seg =
-                spriteObject(world, "Piece", assets, segmentRef(model, i), {0, 0, 0}, layer, HALF_ORDER, &half.transform());
-            view.halves[h].segments.push_back(engine::handleOf(*seg.getComponent<engine::SpriteRenderer>()));
-        }
-        const nlohmann::json cut = {{"atlas", "logs_c1"}, {"region", model + "_cut"}};
-        auto& face =
-            spriteObject(world, "Cut face", assets, cut, {0, 0, 0}, layer, CUT_FACE_ORDER, &half.transform());
-        view.halves[h].cutFace = engine::handleOf(*face.getComponent<engine::SpriteRenderer>());
+        for (int i = 0; i < SEGMENTS; ++i)
+            view.halves[h].segments.push_back(
+                engine::handleOf(lookPieceObject(half, "Piece", look, segment(i), {0, 0, 0}, layer, HALF_ORDER)));
+        view.halves[h].cutFace =
+            engine::handleOf(lookPieceObject(half, "Cut face", look, "_cut", {0, 0, 0}, layer, CUT_FACE_ORDER));
         half.setActive(false);
     }
 }
 
-void buildBarrel(engine::GameObject& o, VellAssets& assets, int layer, PlayerStats* stats, const std::string& barrel,
-                 const nlohmann::json& fxAnim) {
-    auto& world = o.world();
+// The explosion is the current character's, built by the look at the barrel's first launch.
+void buildBarrel(engine::GameObject& o, VellAssets& assets, int layer, PlayerStats* stats, const std::string& barrel) {
     auto& cl = o.addComponent<CombinedLog>();
     cl.logID = barrel;
     cl.isTNTBox = true;
     cl.logMovementStats = &assets.logMovement;
     cl.bounceStats = &assets.bounce;
-    auto& boom = world.createObject("Explosion", &o.transform());
-    boom.transform().setLocalPosition({0, 0, 0});
-    engine::ComponentHandle<SkeletonView> boomView;
-    try {
-        auto& anim = boom.addComponent<engine::SkeletonAnimation>(
-            assets.skeleton(fxAnim.value("skeleton", "skeletons/fx/tnt_boom.json")), &assets.atlas("fx"));
-        anim.sortingLayer = layer;
-        anim.orderInLayer = EXPLOSION_ORDER;
-        boomView = engine::handleOf(
-            static_cast<SkeletonView&>(boom.addComponent<SkeletonAnimationView>(engine::handleOf(anim))));
-    } catch (const std::exception& e) {
-        engine::Log::warn(TAG, "explosion: {}", e.what());
-    }
     auto& t = o.addComponent<TntController>();
     t.playerStats = stats;
     t.bounceStats = &assets.bounce;
     t.combinedLog = engine::handleOf(cl);
-    t.skeletonAnimation = boomView;
-    t.boomAnimationKey = fxAnim.value("boomAnimationKey", "boom");
     auto c = flyingCollider(o);
     auto& view = o.addComponent<LogView>();
     view.log = engine::handleOf(cl);
     view.tnt = engine::handleOf(t);
     view.body = c.first;
     view.collider = c.second;
-    auto* s = addSprite(o, assets, {{"atlas", "fx"}, {"region", barrel}}, layer, FLYING_ORDER);
-    view.whole.push_back(engine::handleOf(*s));
+    auto& look = o.addComponent<LogLook>();
+    look.assets = &assets;
+    look.tnt = engine::handleOf(t);
+    view.whole.push_back(engine::handleOf(lookPiece(o, look, "", layer, FLYING_ORDER)));
 }
 
 } // namespace
@@ -150,11 +147,10 @@ std::vector<engine::Prefab> logTemplates(VellAssets& assets, int layer, PlayerSt
                            buildLog(o, assets, layer, stats, splinters, model, halfStats);
                        }});
     }
-    const nlohmann::json& fxAnim = assets.character()["effectAnimations"]["explosion"];
     for (int n = 1; n <= 2; ++n) {
         const std::string barrel = "tnt" + std::to_string(n);
-        out.push_back({"TNT_" + std::to_string(n), [&assets, layer, stats, barrel, &fxAnim](engine::GameObject& o) {
-                           buildBarrel(o, assets, layer, stats, barrel, fxAnim);
+        out.push_back({"TNT_" + std::to_string(n), [&assets, layer, stats, barrel](engine::GameObject& o) {
+                           buildBarrel(o, assets, layer, stats, barrel);
                        }});
     }
     return out;

@@ -1,4 +1,4 @@
-// The templates of the flying logs and barrels, with their halves, cut faces and blasts.
+// The templates of the flying logs and barrels, with their halves and cut faces, dressed by the current log look.
 #pragma once
 
 #include "scene/PlayerStats.h"

@@ -10,11 +10,17 @@
 namespace grove {
 namespace {
 constexpr const char* TAG = "vell";
+// The loss drop: thrown outward and mostly up, then pulled down for one physics step.
+constexpr float DROP_UPWARD_SHARE = 0.8f;
+constexpr float DROP_IMPULSE = 12.0f;
+constexpr glm::vec3 DROP_PULL{0.0f, -250.0f, 0.0f};
 } // namespace
 
 using namespace vell;
 
-void LogView::awake() { all.push_back(engine::handleOf(*this)); }
+void LogView::awake() {
+    world().services().get<LogViews>().all.push_back(engine::handleOf(*this));
+}
 
 void LogView::start() {
     if (auto* c = collider.get()) {
@@ -54,10 +60,22 @@ void LogView::update() {
     if (!dropped_ && !split_ && l->movementStopedForGameOver && l->movementStoppedFromHit)
         if (auto* r = body.get()) {
             dropped_ = true;
-            r->setKinematic(false);
-            r->setVelocity({0.0f, 1.5f, 0.0f});
-            r->setAngularVelocity({0.0f, 0.0f, transform().position().x > 0.0f ? -1.5f : 1.5f});
+            drop(*r);
         }
+}
+
+void LogView::drop(engine::Rigidbody& r) {
+    r.setKinematic(false);
+    // A kinematic body's velocity is inferred from its moves (a pool's teleport among them); the drop starts still.
+    r.setVelocity(glm::vec3(0.0f));
+    r.setAngularVelocity(glm::vec3(0.0f));
+    r.setUseGravity(true);
+    r.setMass(initMass / 2.0f);
+    const glm::vec3 outward{transform().position().x < 0.0f ? -1.0f : 1.0f, 0.0f, 0.0f};
+    const glm::vec3 up{0.0f, 1.0f, 0.0f};
+    r.applyImpulse((outward + (up - outward) * DROP_UPWARD_SHARE) * DROP_IMPULSE);
+    r.addForce(DROP_PULL);
+    r.applyImpulse(LogBreakDownMovement::ESCAPE_TABLE_FORCE);
 }
 
 void LogView::onDisable() {
@@ -75,6 +93,10 @@ void LogView::reset() {
     launchPending_ = false;
     if (dropped_)
         if (auto* r = body.get()) {
+            r->setVelocity(glm::vec3(0.0f));
+            r->setAngularVelocity(glm::vec3(0.0f));
+            r->setUseGravity(false);
+            r->setMass(initMass);
             r->setKinematic(true);
             transform().setRotation(glm::quat(1, 0, 0, 0));
         }
@@ -136,9 +158,16 @@ void LogView::split(LogBreakDownMovement& b) {
                        : cut == 1 ? "left pair"
                                   : "right pair",
                        at.x, world().clock().frameCount());
+    if (splinters)
+        startRoutine(burstSplinters(at, b.SplinterCount()), "burstSplinters");
+}
+
+engine::Routine LogView::burstSplinters(glm::vec3 at, int count) {
+    co_await engine::waitSeconds(LogBreakDownMovement::SPLINTER_DELAY);
+    // The emitter is shared by every log: it goes where this one was chopped just before it bursts.
     if (auto* p = splinters.get()) {
         p->transform().setPosition(at);
-        p->emit(b.SplinterCount());
+        p->emit(count);
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "scene/CombinedLog.h"
 #include "scene/LogBreakDownMovement.h"
+#include "scene/LogGeometry.h"
 #include "scene/SplitHalfStats.h"
 #include "scene/TntController.h"
 
@@ -11,6 +12,7 @@
 #include "engine/components/Rigidbody.h"
 #include "engine/components/SpriteRenderer.h"
 #include "engine/core/Behaviour.h"
+#include "engine/routine/Routine.h"
 
 #include <optional>
 #include <vector>
@@ -25,12 +27,12 @@ struct HalfParts {
 };
 
 // The halves are thrown one frame after the chop (a half shown for the first time is calmed at its first frame,
-// which would cancel a throw made in the chop's frame). After a loss, a log left in flight falls out of the picture
-// once its break-down begins.
+// which would cancel a throw made in the chop's frame); the splinters burst SPLINTER_DELAY later where the log was
+// chopped. After a loss, a log or barrel left in flight drops once its break-down begins: its body turns dynamic
+// with gravity at half its mass, is thrown outward and up, pulled down for one step and pushed away from the
+// viewer. Each launch makes the body kinematic again at its full mass.
 class LogView : public engine::Behaviour {
 public:
-    static inline std::vector<engine::ComponentHandle<LogView>> all;
-
     engine::ComponentHandle<CombinedLog> log;
     engine::ComponentHandle<LogBreakDownMovement> breakdown;
     engine::ComponentHandle<TntController> tnt;
@@ -40,6 +42,8 @@ public:
     std::vector<engine::ComponentHandle<engine::SpriteRenderer>> whole;
     HalfParts halves[2];
     SplitHalfStats halfStats;
+    // The whole body's mass in flight; it drops at half of it.
+    float initMass = vell::LOG_MASS;
     // The automatic player's marks for the current flight, cleared at each launch.
     bool decided = false;
     bool centred = false;
@@ -57,11 +61,19 @@ private:
     void ApplyLogMovement(const LogBreakDownMovement& b, const std::optional<LogMovement>& m, engine::Rigidbody& body,
                           bool isRight) const;
     void split(LogBreakDownMovement& b);
+    void drop(engine::Rigidbody& r);
+    engine::Routine burstSplinters(glm::vec3 at, int count);
 
     bool wasFlying_ = false;
     bool split_ = false;
     bool launchPending_ = false;
     bool dropped_ = false;
+};
+
+// Every log view of the scene in the order made (a scene service, world.services().get<LogViews>()); the pool keeps
+// them until the scene goes, so the automatic player can walk them.
+struct LogViews {
+    std::vector<engine::ComponentHandle<LogView>> all;
 };
 
 } // namespace grove

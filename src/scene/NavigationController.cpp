@@ -1,5 +1,9 @@
 #include "scene/NavigationController.h"
 
+#include "scene/InputLink.h"
+
+#include "engine/core/World.h"
+
 namespace grove {
 
 void NavigationController::awake() {
@@ -12,8 +16,8 @@ void NavigationController::onDestroy() {
         instance_ = {};
 }
 
-engine::ObjectHandle NavigationController::selection() {
-    return CurrentSelection ? CurrentSelection() : engine::ObjectHandle{};
+engine::ObjectHandle NavigationController::selection() const {
+    return world().services().get<InputLink>().currentSelection();
 }
 
 void NavigationController::start() {

@@ -5,8 +5,6 @@
 #include "engine/core/Handle.h"
 #include "engine/event/Event.h"
 
-#include <functional>
-
 namespace grove {
 
 // Instance is the first controller created until it is destroyed.
@@ -16,8 +14,6 @@ public:
     // (previous, current); an empty handle is "nothing focused".
     static inline engine::Event<engine::ObjectHandle, engine::ObjectHandle> OnSelectedObjectChanged{
         "OnSelectedObjectChanged"};
-    // The focused element of the user interface; set by the UI canvas (absent: nothing is ever focused).
-    static inline std::function<engine::ObjectHandle()> CurrentSelection;
 
     engine::ObjectHandle previousSelectedObject;
 
@@ -28,7 +24,8 @@ protected:
     void onDestroy() override;
 
 private:
-    static engine::ObjectHandle selection();
+    // The focused element, as the scene's InputLink tells it.
+    engine::ObjectHandle selection() const;
     static inline engine::ComponentHandle<NavigationController> instance_{};
 };
 

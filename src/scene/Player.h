@@ -29,6 +29,7 @@ public:
 
     // Asks every enabled player for a swing; raised by the spawner.
     static inline engine::Event<> OnPlayerHitStart{"OnPlayerHitStart"};
+    // Please swing (not EventsController::TriggerOnPlayerHitEvent, which announces a strike).
     static void TriggerOnPlayerHitEvent() { OnPlayerHitStart.raise(); }
 
     PlayerStats* playerStats = nullptr;

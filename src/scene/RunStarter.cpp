@@ -4,6 +4,7 @@
 #include "scene/GameController.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/log/Log.h"
 
 namespace grove {
@@ -16,7 +17,9 @@ void RunStarter::runEnded() {
     showPrompt(true);
 }
 
-void RunStarter::awake() { instance = engine::handleOf(*this); }
+void RunStarter::awake() {
+    world().services().get<SceneRunStarter>().starter = engine::handleOf(*this);
+}
 
 void RunStarter::start() {
     followings_.follow(*this, EventsController::OnEmptySpaceClick, [this] {
@@ -39,7 +42,9 @@ void RunStarter::update() {
     }
 }
 
-void RunStarter::onDestroy() { followings_.clear(); }
+void RunStarter::onDestroy() {
+    followings_.clear();
+}
 
 void RunStarter::showPrompt(bool shown) {
     if (auto* p = prompt.get()) {

@@ -13,7 +13,6 @@ namespace grove {
 // prompt is shown exactly while it waits.
 class RunStarter : public engine::Behaviour {
 public:
-    static inline engine::ComponentHandle<RunStarter> instance;
     bool waiting = true;
     engine::ObjectHandle prompt;
 
@@ -30,6 +29,11 @@ private:
 
     EventFollowings followings_;
     bool startRequested_ = false;
+};
+
+// The scene's run starter while it lives (a scene service, world.services().get<SceneRunStarter>()).
+struct SceneRunStarter {
+    engine::ComponentHandle<RunStarter> starter;
 };
 
 } // namespace grove

@@ -5,12 +5,14 @@
 #include "scene/ForegroundTheme.h"
 #include "scene/ForegroundThemeManager.h"
 #include "scene/GroundHop.h"
+#include "scene/LogGeometry.h"
 #include "scene/SingleTheme.h"
 #include "scene/SpriteBuilders.h"
 #include "scene/ThemeBase.h"
 
 #include "engine/log/Log.h"
 
+#include <optional>
 #include <string>
 
 namespace grove {
@@ -43,26 +45,46 @@ engine::GameObject* sceneryPiece(engine::GameObject& parent, VellAssets& assets,
     return nullptr;
 }
 
-// An effect of the raised modes: its skeleton on a new child of `parent`, looping its idles. Null (logged) when
-// the configuration has no such effect or its skeleton does not load.
-template <class Fire>
-Fire* modeFire(engine::GameObject& parent, VellAssets& assets, const nlohmann::json& effects, const char* key,
-               int layer) {
+// An effect of the raised modes as a template: its skeleton on the object, looping its idles through a Fire. None
+// (logged) when its skeleton or atlas does not load; the scenery managers keep what they had.
+template <class Fire, class Tune>
+std::optional<engine::Prefab> modeFire(VellAssets& assets, const nlohmann::json& effects, const char* key, int layer,
+                                       Tune tune) {
     if (!effects.contains(key))
-        return nullptr;
-    const auto& e = effects[key];
-    auto& o = parent.world().createObject(std::string("Fire_") + key, &parent.transform());
+        return std::nullopt;
+    const nlohmann::json e = effects[key];
     try {
-        auto view = addSceneryAnimation(o, assets, e.at("skeleton").get<std::string>(), e.value("atlas", "fx"), layer,
-                                        e.value("sortingOrder", 60));
-        auto& fire = o.addComponent<Fire>();
-        configureIdle(fire, view, e);
-        return &fire;
+        const std::string skeleton = e.at("skeleton").get<std::string>();
+        const std::string atlas = e.value("atlas", "fx");
+        assets.skeleton(skeleton);
+        assets.atlas(atlas);
+        engine::Prefab fire{std::string("Fire_") + key, [&assets, e, skeleton, atlas, layer, tune](engine::GameObject& o) {
+                                auto view = addSceneryAnimation(o, assets, skeleton, atlas, layer,
+                                                                e.value("sortingOrder", 60));
+                                auto& f = o.addComponent<Fire>();
+                                configureIdle(f, view, e);
+                                tune(f, e);
+                            }};
+        fire.active = false;
+        return fire;
     } catch (const std::exception& ex) {
         engine::Log::warn(TAG, "fire {}: {}", key, ex.what());
-        parent.world().destroy(o);
-        return nullptr;
+        return std::nullopt;
     }
+}
+
+// A fire strip in front of the scenery, hidden below the screen until a raised mode shows it.
+std::optional<engine::Prefab> fireStrip(VellAssets& assets, const nlohmann::json& effects, const char* key, int layer) {
+    auto fire = modeFire<FireBackgroundAnimationObject>(
+        assets, effects, key, layer, [](FireBackgroundAnimationObject& f, const nlohmann::json& e) {
+            f.hiddenPosY = e.value("hiddenPosY", f.hiddenPosY);
+            f.shownPositionY = e.value("shownPositionY", f.shownPositionY);
+        });
+    if (fire) {
+        const auto& e = effects[key];
+        fire->position = {e.value("x", 0.0f), e.value("hiddenPosY", FireBackgroundAnimationObject{}.hiddenPosY), 0.0f};
+    }
+    return fire;
 }
 
 } // namespace
@@ -116,32 +138,42 @@ engine::Prefab foregroundThemePrefab(VellAssets& assets, const nlohmann::json& t
             }};
 }
 
-void buildScenery(engine::World& world, VellAssets& assets, int layer) {
-    const nlohmann::json& effects = assets.character().value("effectAnimations", nlohmann::json::object());
-    auto& background = world.createObject("Background").addComponent<BackgroundThemeManager>();
-    if (auto* god = modeFire<GodFireBackgroundAnimationObject>(background.gameObject(), assets, effects,
-                                                               "godFireRising", layer)) {
-        const auto& e = effects["godFireRising"];
-        god->startPosY = e.value("startPosY", god->startPosY);
-        god->endPosY = e.value("endPosY", god->endPosY);
-        god->animDuration = e.value("animDuration", god->animDuration);
-        god->transform().setLocalPosition({0.0f, god->endPosY, 0.0f});
-        background.animationObject = engine::handleOf(*god);
+CharacterEffects characterEffects(VellAssets& assets, const nlohmann::json& effects, int layer) {
+    CharacterEffects out;
+    out.godFireRising = modeFire<GodFireBackgroundAnimationObject>(
+        assets, effects, "godFireRising", layer, [](GodFireBackgroundAnimationObject& god, const nlohmann::json& e) {
+            god.startPosY = e.value("startPosY", god.startPosY);
+            god.endPosY = e.value("endPosY", god.endPosY);
+            god.animDuration = e.value("animDuration", god.animDuration);
+        });
+    if (out.godFireRising)
+        out.godFireRising->position = {
+            0.0f, effects["godFireRising"].value("endPosY", GodFireBackgroundAnimationObject{}.endPosY), 0.0f};
+    out.fireStrip = fireStrip(assets, effects, "fireStrip", layer);
+    out.secondFireStrip = fireStrip(assets, effects, "secondFireStrip", layer);
+    if (effects.contains("explosion")) {
+        const nlohmann::json e = effects["explosion"];
+        try {
+            const std::string skeleton = e.at("skeleton").get<std::string>();
+            const std::string atlas = e.value("atlas", "fx");
+            assets.skeleton(skeleton);
+            assets.atlas(atlas);
+            out.explosion = engine::Prefab{"Explosion", [&assets, skeleton, atlas, layer](engine::GameObject& o) {
+                                               addSceneryAnimation(o, assets, skeleton, atlas, layer,
+                                                                   vell::EXPLOSION_ORDER);
+                                           }};
+            out.boomAnimationKey = e.value("boomAnimationKey", "boom");
+            out.explosionSource = atlas + "/" + skeleton;
+        } catch (const std::exception& ex) {
+            engine::Log::warn(TAG, "explosion: {}", ex.what());
+        }
     }
-    auto& foreground = world.createObject("Foreground").addComponent<ForegroundThemeManager>();
-    const auto strip = [&](const char* key) -> engine::ComponentHandle<FireBackgroundAnimationObject> {
-        auto* fire = modeFire<FireBackgroundAnimationObject>(foreground.gameObject(), assets, effects, key, layer);
-        if (!fire)
-            return {};
-        const auto& e = effects[key];
-        fire->hiddenPosY = e.value("hiddenPosY", fire->hiddenPosY);
-        fire->shownPositionY = e.value("shownPositionY", fire->shownPositionY);
-        fire->transform().setLocalPosition({e.value("x", 0.0f), fire->hiddenPosY, 0.0f});
-        fire->gameObject().setActive(false);
-        return engine::handleOf(*fire);
-    };
-    foreground.fireObject = strip("fireStrip");
-    foreground.secondFireObject = strip("secondFireStrip");
+    return out;
+}
+
+void buildScenery(engine::World& world) {
+    world.createObject("Background").addComponent<BackgroundThemeManager>();
+    world.createObject("Foreground").addComponent<ForegroundThemeManager>();
 }
 
 } // namespace grove

@@ -1,6 +1,7 @@
 // Templates of a character's sceneries and the two scenery managers with the modes' fires.
 #pragma once
 
+#include "scene/CharacterConfigurationData.h"
 #include "scene/VellAssets.h"
 
 #include "engine/core/Prefab.h"
@@ -18,8 +19,10 @@ engine::Prefab backgroundThemePrefab(VellAssets& assets, const nlohmann::json& t
 // configured positions below it. A SingleTheme hops its table image instead.
 engine::Prefab foregroundThemePrefab(VellAssets& assets, const nlohmann::json& theme, int layer);
 
-// The two scenery managers. They build the character's sceneries whenever its configuration loads; the god fire
-// behind the scenery and the fire strips in front of it are theirs for the life of the scene.
-void buildScenery(engine::World& world, VellAssets& assets, int layer);
+// A character's effectAnimations: the raised modes' fires and the barrels' explosion, each checked to load.
+CharacterEffects characterEffects(VellAssets& assets, const nlohmann::json& effects, int layer);
+
+// The two scenery managers. They build the character's sceneries and fires whenever its configuration loads.
+void buildScenery(engine::World& world);
 
 } // namespace grove

@@ -12,11 +12,22 @@ void ThemeLogStats::Initialize() {
     initialized = true;
 }
 
-const std::string* ThemeLogStats::GetLogTexture(const std::string& logID) {
+const SpriteKey* ThemeLogStats::GetLogTexture(const std::string& logID) {
     Initialize();
     auto it = formatedTextures.find(logID);
     return it == formatedTextures.end() ? nullptr : &it->second;
 }
+
+namespace {
+
+SpriteKey spriteOf(const nlohmann::json& json, const std::string& name) {
+    TuningReader r(json, name);
+    SpriteKey k{r.text("atlas"), r.text("region")};
+    r.finish();
+    return k;
+}
+
+} // namespace
 
 ThemeLogStats ThemeLogStats::fromJson(const nlohmann::json& json, const std::string& file) {
     TuningReader r(json, file);
@@ -25,10 +36,17 @@ ThemeLogStats ThemeLogStats::fromJson(const nlohmann::json& json, const std::str
     const auto& list = r.array("textures");
     for (std::size_t i = 0; i < list.size(); ++i) {
         TuningReader e(list[i], r.elementName("textures", i));
-        s.textures.push_back({e.text("logID"), e.text("logTexture")});
+        ThemeLogConnection c;
+        c.logID = e.text("logID");
+        c.logTexture = spriteOf(e.object("logTexture"), e.fieldName("logTexture"));
+        s.textures.push_back(std::move(c));
         e.finish();
     }
-    s.splinterMaterial = r.text("splinterMaterial", "");
+    if (json.is_object() && json.contains("splinterMaterial")) {
+        const auto& splinters = r.array("splinterMaterial");
+        for (std::size_t i = 0; i < splinters.size(); ++i)
+            s.splinterMaterial.push_back(spriteOf(splinters[i], r.elementName("splinterMaterial", i)));
+    }
     r.finish();
     return s;
 }

@@ -11,26 +11,39 @@
 
 namespace grove {
 
-// Textures and materials are named by asset key; the renderers resolve the keys in their atlases.
+// A picture of the content: a region of a named atlas, resolved by the drawing glue.
+struct SpriteKey {
+    std::string atlas;
+    std::string region;
+
+    bool operator==(const SpriteKey&) const = default;
+};
+
+// The texture of one drawn piece of a log model (its segments "<model>_seg0".."_seg3" and its cut face
+// "<model>_cut"; a barrel is one piece named after its model).
 struct ThemeLogConnection {
     std::string logID;
-    std::string logTexture;
+    SpriteKey logTexture;
 };
 
 class ThemeLogStats {
 public:
     Character character = Character::None;
     std::vector<ThemeLogConnection> textures;
-    std::string splinterMaterial; // empty: none
+    // The splinters' pictures (empty: none); the splinter emitter draws the first.
+    std::vector<SpriteKey> splinterMaterial;
     bool initialized = false;
-    std::map<std::string, std::string> formatedTextures;
+    std::map<std::string, SpriteKey, std::less<>> formatedTextures;
 
     // Builds the lookup once, in list order: a later pair replaces an earlier one with the same id.
     void Initialize();
     // Initialises if needed; nullptr when the id is not listed.
-    const std::string* GetLogTexture(const std::string& logID);
-    const std::string* GetSplinterMaterial() const { return splinterMaterial.empty() ? nullptr : &splinterMaterial; }
+    const SpriteKey* GetLogTexture(const std::string& logID);
+    const std::vector<SpriteKey>* GetSplinterMaterial() const {
+        return splinterMaterial.empty() ? nullptr : &splinterMaterial;
+    }
 
+    // Sprites are objects {"atlas", "region"}, both non-empty.
     static ThemeLogStats fromJson(const nlohmann::json& json, const std::string& file);
 };
 

@@ -8,6 +8,7 @@
 #include "scene/PoolManager.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/log/Log.h"
 
 namespace grove {
@@ -62,8 +63,7 @@ void TntController::HitOccured() {
 }
 
 void TntController::PlayBoomAnimation() {
-    if (auto& f = GameplayLinks::current().playGameOverSound)
-        f(true);
+    world().services().get<SoundLink>().playGameOverSound(true);
     auto* view = skeletonAnimation.get();
     auto* state = view ? view->animationState() : nullptr;
     if (!state) {

@@ -117,6 +117,17 @@ std::string TuningReader::elementName(const std::string& field, std::size_t inde
     return fmt::format("{}: {}[{}]", file_, field, index);
 }
 
+const nlohmann::json& TuningReader::object(const std::string& field) const {
+    const auto& v = get(field);
+    if (!v.is_object())
+        fail(field, NOT_AN_OBJECT);
+    return v;
+}
+
+std::string TuningReader::fieldName(const std::string& field) const {
+    return fmt::format("{}: {}", file_, field);
+}
+
 void TuningReader::finish() const {
     for (const auto& [key, value] : json_.items())
         if (!read_.contains(key))

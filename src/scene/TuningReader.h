@@ -51,6 +51,9 @@ public:
     // Each element read by a reader of its own, named "<field>[i]".
     const nlohmann::json& array(const std::string& field) const;
     std::string elementName(const std::string& field, std::size_t index) const;
+    // A nested record, read by a reader of its own named "<field>".
+    const nlohmann::json& object(const std::string& field) const;
+    std::string fieldName(const std::string& field) const;
 
     // Fields present but never read are errors: a misspelt name must not fall back to a default silently.
     void finish() const;

@@ -3,6 +3,9 @@
 #include "scene/LogGeometry.h"
 #include "scene/TuningReader.h"
 
+#include "assets/ContentAssetDatabase.h"
+
+#include "engine/log/Log.h"
 #include "engine/skeleton/SkeletonLoader.h"
 
 #include <fstream>
@@ -22,11 +25,6 @@ nlohmann::json readContentJson(const std::filesystem::path& path) {
 }
 
 VellAssets::VellAssets(const std::filesystem::path& contentDir) : contentDir_(contentDir) {
-    for (const char* name : {"chopper_c1", "logs_c1", "scenery_c1", "fx", "hud"}) {
-        const auto path = contentDir / "atlases" / (std::string(name) + ".atlas.json");
-        atlases_[name] = engine::gfx::TextureAtlas::load(path);
-    }
-    character_ = readContentJson(contentDir / "data" / "characters" / "character1.json");
     const auto tuning = contentDir / "data" / "tuning";
     playerStats =
         PlayerStats::fromJson(TuningReader::readFile((tuning / "player_stats.json").string()), "player_stats.json");
@@ -43,12 +41,26 @@ const engine::gfx::TextureAtlas& VellAssets::atlas(const std::string& name) cons
 }
 
 const engine::gfx::TextureAtlas* VellAssets::findAtlas(const std::string& name) const {
-    const auto it = atlases_.find(name);
-    return it == atlases_.end() ? nullptr : it->second.get();
+    if (const auto it = atlases_.find(name); it != atlases_.end())
+        return it->second.get();
+    auto& slot = atlases_[name];
+    if (!ContentAssetDatabase::isPlainName(name)) {
+        engine::Log::warn("vell", "atlas name refused: not a plain file name");
+        return nullptr;
+    }
+    try {
+        slot = engine::gfx::TextureAtlas::load(contentDir_ / "atlases" / (name + ".atlas.json"));
+    } catch (const std::exception& e) {
+        engine::Log::warn("vell", "atlas {}: {}", name, e.what());
+    }
+    return slot.get();
 }
 
 std::shared_ptr<const engine::skeleton::SkeletonData> VellAssets::skeleton(const std::string& relativePath) {
-    if (relativePath.find("..") != std::string::npos)
+    // Relative and below the content folder: an absolute path or a ".." step would read any file.
+    const std::filesystem::path relative(relativePath);
+    if (relativePath.empty() || relative.has_root_path() || relativePath.find("..") != std::string::npos ||
+        relativePath.find('\\') != std::string::npos)
         throw std::runtime_error("skeleton path leaves the content folder: " + relativePath);
     auto& slot = skeletons_[relativePath];
     if (!slot) {

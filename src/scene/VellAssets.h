@@ -1,4 +1,4 @@
-// What the play scene draws and plays with, loaded once from the baked content folder and kept for the process.
+// What the play scene draws and plays with, read from the baked content folder and kept for the process.
 #pragma once
 
 #include "scene/BounceMovementStats.h"
@@ -17,19 +17,21 @@
 
 namespace grove {
 
-// Throws std::runtime_error naming the file when a piece is missing or malformed.
+// The tuning records are read at construction, which throws std::runtime_error naming the file when one is missing
+// or malformed. Atlases and skeletons are read on first use, by the names the content gives, and kept.
 class VellAssets {
 public:
     explicit VellAssets(const std::filesystem::path& contentDir);
 
+    // Throws naming the atlas when findAtlas has none.
     const engine::gfx::TextureAtlas& atlas(const std::string& name) const;
-    // Null instead of throwing, for pieces that degrade without their pictures.
+    // atlases/<name>.atlas.json, loaded on first use; null (logged once) when the name is not a plain file name
+    // or the atlas does not load, for pieces that degrade without their pictures.
     const engine::gfx::TextureAtlas* findAtlas(const std::string& name) const;
     // Loaded on first use and shared; a path that leaves the content folder is refused.
     std::shared_ptr<const engine::skeleton::SkeletonData> skeleton(const std::string& relativePath);
 
     const std::filesystem::path& contentDir() const { return contentDir_; }
-    const nlohmann::json& character() const { return character_; }
 
     PlayerStats playerStats;
     LogMovementStats logMovement;
@@ -37,9 +39,9 @@ public:
 
 private:
     std::filesystem::path contentDir_;
-    std::map<std::string, std::unique_ptr<engine::gfx::TextureAtlas>> atlases_;
+    // A failed name stays null, so it is tried and logged once.
+    mutable std::map<std::string, std::unique_ptr<engine::gfx::TextureAtlas>, std::less<>> atlases_;
     std::map<std::string, std::shared_ptr<const engine::skeleton::SkeletonData>> skeletons_;
-    nlohmann::json character_;
 };
 
 // A JSON file of the content folder; throws std::runtime_error naming the file.

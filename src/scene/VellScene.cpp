@@ -6,6 +6,7 @@
 #include "scene/CharactersController.h"
 #include "scene/CombinedLog.h"
 #include "scene/ContentResult.h"
+#include "scene/EventsController.h"
 #include "scene/GameController.h"
 #include "scene/GameplayLinks.h"
 #include "scene/GroupReleaser.h"
@@ -66,8 +67,8 @@ struct SceneRefs {
 // The interface's atlases, fonts, language, timings and display data: one set for the scene, read before anything
 // that speaks or shows a character's data.
 const UiResources& addUiResources(engine::World& world, const SceneRefs& refs, LoadReport& report) {
-    const auto& links = GameplayLinks::current();
-    const bool chinese = links.useChineseCharacterData && links.useChineseCharacterData();
+    const auto& core = world.services().get<CoreLink>();
+    const bool chinese = core.useChineseCharacterData();
     UiSources sources;
     sources.contentDir = refs.assets->contentDir();
     sources.atlases = [assets = refs.assets](const std::string& name) { return assets->findAtlas(name); };
@@ -75,6 +76,7 @@ const UiResources& addUiResources(engine::World& world, const SceneRefs& refs, L
     sources.glyphs = refs.render->glyphAtlas();
     sources.lang = refs.settings.lang;
     sources.chineseEdition = chinese;
+    sources.core = &core;
     return world.services().emplace<UiResources>(UiResources::load(sources, report));
 }
 
@@ -104,14 +106,14 @@ engine::CameraComponent& addCamera(engine::World& world) {
     return cam;
 }
 
-// The axe and, at its strike point, the figures that the character manager loads for the stored character.
+// The axe on the log path and the figures that the character manager loads for the stored character; the axe
+// moves to the character's offset when its configuration has loaded, and the figures stand there.
 AxeController& addChopper(engine::World& world, const VellAssets& assets, const UiResources& ui, LoadReport& report) {
-    const float axeX = assets.character().value("characterAxeOffset", 0.0f);
     const float pathY = CombinedLog{}.yOffset;
     auto& axe = world.createObject("Axe").addComponent<AxeController>();
-    axe.transform().setPosition({axeX, pathY, 0});
+    axe.transform().setPosition({0, pathY, 0});
     auto& figures = world.createObject("Characters");
-    figures.transform().setPosition({axeX, pathY, 0});
+    figures.transform().setPosition({0, pathY, 0});
     figures.addComponent<CharactersController>();
     auto& manager = world.createObject("CharacterManager").addComponent<CharacterManager>();
     manager.chineseLocale = ui.isLocaleChinese();
@@ -134,28 +136,23 @@ AxeController& addChopper(engine::World& world, const VellAssets& assets, const 
     return axe;
 }
 
-// Without their effect file the chops go on without splinters.
+// Without their effect file the chops go on without splinters. Their picture is the launched log's look.
 engine::ComponentHandle<engine::ParticleSystem> addSplinters(engine::World& world, const SceneRefs& refs, int layer) {
     auto& chips = world.createObject("Splinters");
     auto def = engine::particles::EmitterDefReader::load(refs.assets->contentDir() / "data" / "fx" / "splinters.json");
     if (!def)
         return {};
     auto& ps = chips.addComponent<engine::ParticleSystem>(std::move(*def), refs.settings.seed);
-    if (const auto* atlas = refs.assets->findAtlas("logs_c1"))
-        if (auto s = atlas->sprite("splinter1"))
-            ps.sprite = *s;
     ps.sortingLayer = layer;
     ps.orderInLayer = SPLINTER_ORDER;
     return engine::handleOf(ps);
 }
 
-// The zones behind the chopper on each side, where a log that got past him ends the run.
-void addPassZones(engine::World& world, const AxeController& axe) {
-    const glm::vec3 strikePoint = axe.transform().position();
+// The zones behind the chopper on each side, where a log that got past him ends the run; they move with the axe.
+void addPassZones(engine::World& world, AxeController& axe) {
     for (int side = 0; side < 2; ++side) {
-        auto& zone = world.createObject(side == 0 ? "Pass zone right" : "Pass zone left");
-        zone.transform().setPosition(strikePoint +
-                                     glm::vec3(side == 0 ? PASS_ZONE_DISTANCE : -PASS_ZONE_DISTANCE, 0.0f, 0.0f));
+        auto& zone = world.createObject(side == 0 ? "Pass zone right" : "Pass zone left", &axe.transform());
+        zone.transform().setLocalPosition(glm::vec3(side == 0 ? PASS_ZONE_DISTANCE : -PASS_ZONE_DISTANCE, 0.0f, 0.0f));
         auto& spot = zone.addComponent<LogGameOverSpot>();
         spot.isDirectionRight = side == 0;
         spot.isDirectionLeft = side == 1;
@@ -181,8 +178,8 @@ void addPassZones(engine::World& world, const AxeController& axe) {
 // releases the next group. Without its file the scene plays on with no HUD, and a stand-in releases the groups.
 Hud addHud(engine::GameObject& canvas, const SceneRefs& refs, const UiResources& ui, RunStarter& starter,
            LoadReport& report) {
-    const auto& links = GameplayLinks::current();
-    const bool chinese = links.useChineseCharacterData && links.useChineseCharacterData();
+    const auto& core = canvas.world().services().get<CoreLink>();
+    const bool chinese = core.useChineseCharacterData();
     const std::string file = "data/ui/hud.json";
     const auto config = readContent(file, [&] {
         return HudConfig::readFile((refs.assets->contentDir() / file).string(), chinese || ui.isLocaleChinese());
@@ -209,7 +206,7 @@ Hud addHud(engine::GameObject& canvas, const SceneRefs& refs, const UiResources&
 // each chopped log's group-end step waits for its tile to light (at once without a board).
 void addScoreboard(engine::GameObject& canvas, const SceneRefs& refs, const UiResources& ui, const Hud& hud,
                    LoadReport& report) {
-    linkScoreboard(GameplayLinks::current());
+    linkScoreboard(canvas.world().services().get<ScreensLink>());
     auto config = readContent(ScoreboardContent::CONFIG_FILE, [&] {
         return ScoreboardConfig::readFile((refs.assets->contentDir() / ScoreboardContent::CONFIG_FILE).string());
     });
@@ -249,7 +246,7 @@ void buildScene(engine::World& world, const SceneRefs& refs) {
 
     addAudio(world, refs, ui, report);
     addCamera(world);
-    buildScenery(world, assets, layer);
+    buildScenery(world);
     AxeController& axe = addChopper(world, assets, ui, report);
     const auto splinters = addSplinters(world, refs, layer);
 
@@ -273,7 +270,7 @@ void buildScene(engine::World& world, const SceneRefs& refs) {
 
 // [SECTION] Links out of the scene
 
-void linkPhysics(GameplayLinks& links) {
+void linkPhysics(PhysicsProbe& links) {
     links.overlapSphere = [](glm::vec3 centre, float radius, std::uint32_t mask) {
         std::vector<engine::physics::ColliderId> out;
         if (auto* ps = engine::PhysicsSystem::current())
@@ -289,30 +286,41 @@ void linkPhysics(GameplayLinks& links) {
     };
 }
 
+// Each load of the scene links its own services before any of its objects is made.
+void linkScene(engine::World& world, const SceneRefs& refs) {
+    engine::SceneServices& services = world.services();
+    if (refs.settings.linkServices)
+        refs.settings.linkServices(services);
+    linkPhysics(services.get<PhysicsProbe>());
+    services.get<ScreensLink>().openGameOverScreen = [&world,
+                                                      done = refs.settings.onRunEnded](const GameEndedResult& result) {
+        VellRunResult r;
+        r.score = result.score;
+        r.total = result.totalScore + result.score;
+        engine::Log::info(TAG, "run ended: score {} total {}", r.score, r.total);
+        // The mode ends with the run, as the game-over screen's entry will make it: the next run must not start
+        // with the god figure, the fires and the hidden foreground.
+        EventsController::TriggerOnGameplayModeChange(GameMode::Normal);
+        if (auto* s = world.services().get<SceneRunStarter>().starter.get())
+            s->runEnded();
+        if (done)
+            done(r);
+    };
+    VellAssets* assets = refs.assets;
+    engine::RenderSystem* render = refs.render;
+    services.get<CharacterBuilder>().loadCharacterConfiguration = [assets, render](const std::string& key,
+                                                                                   const CharacterConfigAsset& asset) {
+        return buildCharacterConfiguration(*assets, render->sortingLayer("Scene"), key, asset);
+    };
+}
+
 } // namespace
 
 void registerVellScene(engine::Engine& engine, engine::RenderSystem& render, engine::AudioMixer* mixer,
                        VellAssets& assets, VellSceneSettings settings) {
     SceneRefs refs{&assets, &render, mixer, std::move(settings)};
-    auto& links = GameplayLinks::current();
-    linkPhysics(links);
-    links.openGameOverScreen = [done = refs.settings.onRunEnded](std::any result) {
-        VellRunResult r;
-        if (const auto* g = std::any_cast<GameEndedResult>(&result)) {
-            r.score = g->score;
-            r.total = g->totalScore + g->score;
-        }
-        engine::Log::info(TAG, "run ended: score {} total {}", r.score, r.total);
-        if (auto* s = RunStarter::instance.get())
-            s->runEnded();
-        if (done)
-            done(r);
-    };
-    links.loadCharacterConfiguration = [&assets, &render](const std::string& key, const CharacterConfigAsset& asset) {
-        return buildCharacterConfiguration(assets, render.sortingLayer("Scene"), key, asset);
-    };
     engine.scenes().registerScene("Vell", [refs](engine::World& world) {
-        LogView::all.clear();
+        linkScene(world, refs);
         buildScene(world, refs);
     });
 }

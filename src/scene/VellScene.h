@@ -9,6 +9,7 @@
 
 namespace engine {
 class Engine;
+class SceneServices;
 class RenderSystem;
 class AudioMixer;
 } // namespace engine
@@ -28,6 +29,9 @@ struct VellSceneSettings {
     std::string lang;
     // Called once per finished run, after the end-of-run flow answered.
     std::function<void(const VellRunResult&)> onRunEnded;
+    // Links each load's services (CoreLink, SoundLink) to the game core and the audio, before the scene's objects
+    // are made; without it they stay unlinked.
+    std::function<void(engine::SceneServices&)> linkServices;
 };
 
 // Registers "Vell" with the engine's scene manager. assets, the render system and the mixer (may be null) must

@@ -4,7 +4,7 @@
 
 namespace grove {
 
-void linkGameplayToAudio(GameplayLinks& links) {
+void linkGameplayToAudio(SoundLink& links) {
     links.startBackgroundMusic = [] {
         if (auto* am = AudioManager::Instance())
             am->StartBackgroundSound();

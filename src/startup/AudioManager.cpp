@@ -5,6 +5,7 @@
 #include "scene/GameplayLinks.h"
 
 #include "engine/components/AudioSystem.h"
+#include "engine/core/World.h"
 #include "engine/log/Log.h"
 #include "game/GCore.h"
 
@@ -243,10 +244,10 @@ void AudioManager::StopIntroSound() {
 // [SECTION] Background music
 
 AudioManager::MusicChoice AudioManager::backgroundChoice() const {
-    auto& links = GameplayLinks::current();
-    const Character c = links.getCurrentCharacter ? links.getCurrentCharacter() : Character::None;
+    const auto& core = world().services().get<CoreLink>();
+    const Character c = core.getCurrentCharacter();
     // The Chinese edition or a Chinese device locale swaps the first two characters' themes.
-    const bool chinese = links.useChineseCharacterData && links.useChineseCharacterData();
+    const bool chinese = core.useChineseCharacterData();
     const bool chineseThemes = chinese || chineseLocale;
     const MusicChoice china{"chinaBackgroundTheme", &names.chinaBackgroundTheme};
     const MusicChoice woodcutter{"woodcutterBackgroundTheme", &names.woodcutterBackgroundTheme};

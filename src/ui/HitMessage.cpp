@@ -47,7 +47,7 @@ std::pair<Awesomeness, std::string> HitMessage::rate(int count, int multiplier) 
             rating = m.awesomeness;
             sprite = m.sprite;
         }
-    if (forceEpic) {
+    if (world().services().get<ForcedRating>().forceEpic) {
         rating = Awesomeness::Amazing;
         sprite = lastOf(Awesomeness::Amazing);
     }
@@ -68,7 +68,7 @@ void HitMessage::OnLogGroupEnd(LogDirection, int count) {
     auto* gc = GameController::Instance();
     const int multiplier = gc ? gc->Multiplier : 1;
     const auto [rating, region] = rate(count, multiplier);
-    forceEpic = false;
+    world().services().get<ForcedRating>().forceEpic = false;
     lastRating_ = rating;
     if (drivesRun) {
         if (rating != Awesomeness::Good)

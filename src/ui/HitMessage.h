@@ -21,6 +21,12 @@ namespace grove {
 
 class PlayerStats;
 
+// The rating display's forced flag, one per scene (world.services().get<ForcedRating>()): set for a group marked to
+// be rated Amazing whatever its count; the next rating clears it.
+struct ForcedRating {
+    bool forceEpic = false;
+};
+
 class HitMessage : public engine::Behaviour {
 public:
     static constexpr float SHOW_WAIT = 0.5f;
@@ -28,9 +34,6 @@ public:
     static constexpr float SLIDE_OUT = 0.4f;
     static constexpr float EXTRA_DELAY_PER_MULTIPLIER = 0.35f;
     static constexpr float RELEASE_DELAY = 0.1f;
-
-    // Set for a group marked to be rated Amazing whatever its count; the next rating clears it.
-    static inline bool forceEpic = false;
 
     std::vector<HitMessageType> messages;
     // The picture of each row's region.

@@ -82,7 +82,8 @@ Hud buildHud(GameObject& canvas, const HudConfig& config, const UiResources& res
     rating.drivesRun = options.ratingDrivesRun;
     // A group marked to be rated is shown as Amazing by the next rating, whatever its count.
     if (options.ratingDrivesRun)
-        GameplayLinks::current().forceRating = [] { HitMessage::forceEpic = true; };
+        canvas.world().services().get<ScreensLink>().forceRating =
+            [&forced = canvas.world().services().get<ForcedRating>()] { forced.forceEpic = true; };
     hud.rating = engine::handleOf(rating);
 
     auto& pointsLayer = layer(canvas, "ScoreTexts");

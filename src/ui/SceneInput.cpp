@@ -2,6 +2,7 @@
 
 #include "scene/EmptySpaceClick.h"
 #include "scene/InputController.h"
+#include "scene/InputLink.h"
 #include "scene/NavigationController.h"
 
 #include "engine/core/GameObject.h"
@@ -20,17 +21,17 @@ bool pressBelongsToUI(const ChopPress& press) {
     return press.submits && focused && focused->activeInHierarchy();
 }
 
-void linkInputToUI() {
-    NavigationController::CurrentSelection = [] {
+void linkInputToUI(InputLink& links) {
+    links.currentSelection = [] {
         auto* events = engine::ui::EventSystem::current();
         auto* selected = events ? events->currentSelectedGameObject() : nullptr;
         return selected ? selected->handle() : engine::ObjectHandle{};
     };
-    EmptySpaceClick::IsPressOverUI = pressBelongsToUI;
+    links.isPressOverUI = pressBelongsToUI;
 }
 
 SceneInput addSceneInput(engine::World& world) {
-    linkInputToUI();
+    linkInputToUI(world.services().get<InputLink>());
     SceneInput out;
     out.events = engine::handleOf(world.createObject("EventSystem").addComponent<engine::ui::EventSystem>());
     auto& input = world.createObject("InputController").addComponent<InputController>();

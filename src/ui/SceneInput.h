@@ -12,6 +12,8 @@ class EventSystem;
 
 namespace grove {
 
+struct InputLink;
+
 class InputController;
 class NavigationController;
 class EmptySpaceClick;
@@ -29,10 +31,9 @@ struct SceneInput {
 // its first guess and ties the navigation controller and the chop press to the event system (linkInputToUI).
 SceneInput addSceneInput(engine::World& world);
 
-// Points NavigationController::CurrentSelection at the live event system's selection and lets the event system
-// claim chop presses aimed at the interface (pressBelongsToUI). Both read EventSystem::current() at each call,
-// so they stay valid across scene loads.
-void linkInputToUI();
+// Points the scene's input link at the live event system's selection and lets the event system claim chop presses
+// aimed at the interface (pressBelongsToUI). Both read EventSystem::current() at each call.
+void linkInputToUI(InputLink& links);
 
 // A press on a button (under the mouse or the finger), or a press that is also a submit while a button has the
 // focus (the event system hands it to that button), is the interface's, not a chop.

@@ -209,7 +209,7 @@ ScoreboardView buildScoreboard(RectTransform& parent, const UiResources& resourc
     return {engine::handleOf(container), area.handle()};
 }
 
-void linkScoreboard(GameplayLinks& links) {
+void linkScoreboard(ScreensLink& links) {
     links.showScoreboard = [](int groupCount, int totalLogs) {
         auto* c = ScoreboardContainer::Instance();
         if (!c)

@@ -19,7 +19,7 @@ namespace grove {
 
 class MiniLogsContainer;
 class ScoreboardContainer;
-struct GameplayLinks;
+struct ScreensLink;
 struct UiResources;
 
 // The board's and the mini logs' particle effects, from the content's data/fx files. An effect left empty (its file
@@ -55,7 +55,7 @@ ScoreboardView buildScoreboard(engine::ui::RectTransform& parent, const UiResour
 // Points showScoreboard, scoreboardAnimating and animateScoreboardItem at ScoreboardContainer::Instance() as it is
 // at each call. A board that cannot be shown is logged, so the run goes on without one; without a scoreboard a
 // chop's completion runs at once.
-void linkScoreboard(GameplayLinks& links);
+void linkScoreboard(ScreensLink& links);
 
 struct MiniLogsView {
     engine::ComponentHandle<MiniLogsContainer> container;

@@ -97,9 +97,7 @@ void ScoreboardContainer::setTexts(float alpha, float scale) {
 Character ScoreboardContainer::currentCharacter() const {
     if (characterSource)
         return characterSource();
-    if (const auto& f = GameplayLinks::current().getCurrentCharacter)
-        return f();
-    return Character::Character1;
+    return world().services().get<CoreLink>().getCurrentCharacter();
 }
 
 void ScoreboardContainer::ShowScoreboard(int scoreboardIx, int numberOfLogs) {

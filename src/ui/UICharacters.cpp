@@ -77,15 +77,13 @@ readList(const TuningReader& list, const std::string& field, const std::filesyst
 } // namespace
 
 Character UICharacters::GetSelectedCharacter() const {
-    const auto& links = GameplayLinks::current();
-    return links.getCurrentCharacter ? links.getCurrentCharacter() : Character::Character1;
+    return core ? core->getCurrentCharacter() : Character::Character1;
 }
 
 void UICharacters::initialize() const {
     if (isInited_)
         return;
-    const auto& links = GameplayLinks::current();
-    const bool chinese = links.useChineseCharacterData && links.useChineseCharacterData();
+    const bool chinese = core && core->useChineseCharacterData();
     dataByCharacter_.clear();
     for (const auto& entry : chinese || chineseLocale ? cheneseCharacterData : defaultCharacterData)
         if (entry.data && entry.character != Character::None)
@@ -110,11 +108,12 @@ glm::vec4 UICharacters::GetSelectedBonusPointsColor() const {
 }
 
 std::shared_ptr<const UICharacters> UICharacters::readFiles(const std::filesystem::path& contentDir,
-                                                            bool chineseLocale) {
+                                                            const CoreLink* core, bool chineseLocale) {
     try {
         const nlohmann::json doc = TuningReader::readFile((contentDir / LIST_FILE).string());
         TuningReader list(doc, LIST_FILE);
         auto out = std::make_shared<UICharacters>();
+        out->core = core;
         out->chineseLocale = chineseLocale;
         const auto& order = list.array("orderCharacters");
         for (std::size_t i = 0; i < order.size(); ++i) {

@@ -14,6 +14,8 @@
 
 namespace grove {
 
+struct CoreLink;
+
 // An atlas region by name.
 struct UISpriteRef {
     std::string atlas;
@@ -43,8 +45,8 @@ public:
 };
 
 // The lists are read once and then only looked up. The map by character is built at the first lookup from the
-// Chinese list when the scene speaks Chinese (chineseLocale) or the scene links report the Chinese edition, else
-// from the default one; the first entry of a character wins. Shared immutable once read: hold it as
+// Chinese list when the scene speaks Chinese (chineseLocale) or the scene's core link reports the Chinese edition,
+// else from the default one; the first entry of a character wins. Shared immutable once read: hold it as
 // shared_ptr<const UICharacters>. Main thread only.
 class UICharacters {
 public:
@@ -61,6 +63,9 @@ public:
     const std::vector<Character>& OrderCharacters() const { return orderCharacters; }
     const std::vector<UICharacterConfig>& DefaultCharacterData() const { return defaultCharacterData; }
 
+    // The scene's core link the selection and the choice of list are asked of; null: Character1 and the default list.
+    const CoreLink* core = nullptr;
+
     // The core's current character (Character1 when no core is linked).
     Character GetSelectedCharacter() const;
     // Throws UICharactersError(NO_DISPLAY_DATA + name) for a character without an entry.
@@ -69,9 +74,9 @@ public:
     glm::vec4 GetSelectedBonusPointsColor() const;
 
     // The list file and every per-character file it names, under contentDir; a fault is a UICharactersError
-    // naming the file and the field.
+    // naming the file and the field. core (may be null) must outlive the result.
     static std::shared_ptr<const UICharacters> readFiles(const std::filesystem::path& contentDir,
-                                                         bool chineseLocale = false);
+                                                         const CoreLink* core = nullptr, bool chineseLocale = false);
 
 private:
     void initialize() const;

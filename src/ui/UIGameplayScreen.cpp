@@ -10,6 +10,7 @@
 #include "scene/GameplayLinks.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "game/GCore.h"
 
 namespace grove {
@@ -43,8 +44,7 @@ void UIGameplayScreen::onDisable() {
 
 void UIGameplayScreen::OnEnter(std::any openData) {
     UIScreenTweened::OnEnter(std::move(openData));
-    if (auto& showBanner = GameplayLinks::current().showBanner)
-        showBanner(false);
+    world().services().get<CoreLink>().showBanner(false);
 }
 
 void UIGameplayScreen::onApplicationPause(bool paused) {
@@ -54,8 +54,7 @@ void UIGameplayScreen::onApplicationPause(bool paused) {
 
 void UIGameplayScreen::TryOpenPause() {
     auto* manager = UIScreenManager::Instance();
-    const auto& started = GameplayLinks::current().hasGameStarted;
-    if (!GameController::Instance() || !manager || !started || !started())
+    if (!GameController::Instance() || !manager || !world().services().get<CoreLink>().hasGameStarted())
         return;
     manager->OpenScreen(manager->Screens().PauseScreen(), {}, true);
 }

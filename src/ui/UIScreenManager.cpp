@@ -7,6 +7,7 @@
 #include "scene/GameplayLinks.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 
 namespace grove {
 
@@ -76,8 +77,7 @@ bool UIScreens::fill(ScreenSlot slot, UIScreenTweened& screen) {
 }
 
 void UIScreenManager::OpenCharacterScreen(UIScreenTweened* prevScreen, std::any data) {
-    const auto& unseen = GameplayLinks::current().hasUnseenCharacter;
-    const Character character = unseen ? unseen() : Character::None;
+    const Character character = world().services().get<CoreLink>().hasUnseenCharacter();
     auto* next = character == Character::Character6 ? screens.GameEndedScreen() : screens.CharactersScreen();
     ToggleScreen(prevScreen, next, std::move(data), true);
 }

@@ -182,8 +182,7 @@ bool UIScreenManagerBase::TryOpenScreenFromQueue() {
 }
 
 void UIScreenManagerBase::CheckForBackInput() {
-    const auto& enabled = GameplayLinks::current().isBackActionEnabled;
-    if (!enabled || !enabled())
+    if (!world().services().get<CoreLink>().isBackActionEnabled())
         return;
     const auto* in = input();
     if (!in || !in->pressed(engine::ACTION_UI_CANCEL))

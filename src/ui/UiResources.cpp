@@ -95,8 +95,9 @@ UiResources UiResources::load(const UiSources& sources, LoadReport& report) {
             report.add("screen timings", info.error());
     }
 
-    auto characters = readContent(UICharacters::LIST_FILE,
-                                  [&] { return UICharacters::readFiles(sources.contentDir, r.isLocaleChinese()); });
+    auto characters = readContent(UICharacters::LIST_FILE, [&] {
+        return UICharacters::readFiles(sources.contentDir, sources.core, r.isLocaleChinese());
+    });
     if (characters)
         r.characters = std::move(characters.value());
     else

@@ -31,6 +31,7 @@ class RichText;
 namespace grove {
 
 class LoadReport;
+struct CoreLink;
 
 // Where a scene's resource set comes from.
 struct UiSources {
@@ -43,6 +44,8 @@ struct UiSources {
     std::string lang;
     // The Chinese edition speaks Chinese whatever was asked.
     bool chineseEdition = false;
+    // The scene's core link, for the display data's current character; may be null, else outlives the set.
+    const CoreLink* core = nullptr;
 };
 
 // One per scene, a scene service (world.services()), built once by the scene's assembly before the interface and

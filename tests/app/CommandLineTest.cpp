@@ -16,6 +16,7 @@ TEST(CommandLineTest, DefaultsWithNoArguments) {
     EXPECT_EQ(o.windowWidth, 540);
     EXPECT_EQ(o.windowHeight, 960);
     EXPECT_EQ(o.logLevel, engine::LogLevel::Info);
+    EXPECT_EQ(o.eventsOut, "");
 }
 
 TEST(CommandLineTest, EveryFlagInBothSpellings) {
@@ -25,7 +26,7 @@ TEST(CommandLineTest, EveryFlagInBothSpellings) {
                                         "--screenshot",    "10:/tmp/a.png", "--screenshot=20:b.png",
                                         "--window",        "1080x1920",     "--fullscreen",
                                         "--lang",          "zh-cn",         "--log-level",
-                                        "debug",           "--help"});
+                                        "debug",           "--help",        "--events-out=/tmp/t.jsonl"});
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.frames, 600u);
     EXPECT_DOUBLE_EQ(o.fixedDt, 0.02);
@@ -43,6 +44,7 @@ TEST(CommandLineTest, EveryFlagInBothSpellings) {
     EXPECT_EQ(o.lang, "zh-cn");
     EXPECT_EQ(o.logLevel, engine::LogLevel::Debug);
     EXPECT_TRUE(o.help);
+    EXPECT_EQ(o.eventsOut, "/tmp/t.jsonl");
 }
 
 TEST(CommandLineTest, ScreenshotsAtMomentsOfPlay) {
@@ -94,6 +96,8 @@ TEST(CommandLineTest, BadInputGetsAClearMessage) {
         {{"--lang", "../x"}, "--lang: expected a language code like en or zh-cn, got '../x'"},
         {{"--log-level", "loud"}, "--log-level: expected debug, info, warning, error or off, got 'loud'"},
         {{"--headless=yes"}, "--headless takes no value"},
+        {{"--events-out"}, "--events-out needs a value"},
+        {{"--events-out="}, "--events-out needs a value"},
         {{"--autoplay-plan", "win"}, "--autoplay-plan: expected play, idle, barrels, late or god, got 'win'"},
         {{"--screenshot-at", "god"}, "--screenshot-at: expected EVENT[#N][+F]:PATH, got 'god'"},
         {{"--screenshot-at", "win:a.png"},

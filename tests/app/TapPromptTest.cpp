@@ -2,12 +2,12 @@
 
 #include "../support/RunProcess.h"
 #include "../support/TempDir.h"
+#include "support/EventTraceReader.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -41,7 +41,7 @@ struct Shot {
 
 // The prompt flashes while the game waits for a press, goes when a run starts and comes back once the run's
 // result has been handed over. Start-up takes a varying number of frames (the stores load on threads), so each
-// picture is placed by the log lines written around it.
+// picture is placed by the event trace: the gameplay screen opening, each run's start and end.
 TEST(TapPromptTest, FlashesBetweenRunsAndNeverDuringOne) {
     test::TempDir data("grove-prompt");
     constexpr int FRAMES = 900, EVERY = 10;
@@ -50,25 +50,35 @@ TEST(TapPromptTest, FlashesBetweenRunsAndNeverDuringOne) {
         shots += " --screenshot " + std::to_string(f) + ":" + quoted(data / (std::to_string(f) + ".png"));
     const auto run =
         test::runCommand("ALSOFT_DRIVERS=null SDL_VIDEODRIVER=offscreen " + quoted(test::buildDir() / "grove-cleave") +
-                         " --headless --autoplay --autoplay-plan idle --seed 1 --log-level debug"
+                         " --headless --autoplay --autoplay-plan idle --seed 1"
                          " --frames " +
-                         std::to_string(FRAMES) + " --data-dir " + quoted(data.path()) + shots);
+                         std::to_string(FRAMES) + " --data-dir " + quoted(data / "saves") + " --events-out " +
+                         quoted(data / "events.jsonl") + shots);
     ASSERT_EQ(run.status, 0) << run.out;
+    const auto trace = test::readEventTrace(data / "events.jsonl");
+    SCOPED_TRACE(test::describe(trace));
 
+    // Where each waiting or running period begins.
+    std::vector<std::pair<std::uint64_t, Phase>> periods;
+    for (const auto& e : trace)
+        if ((e.event == "screen" && e.text("screen") == "GameplayScreen" && e.text("phase") == "opening") ||
+            e.event == "end")
+            periods.emplace_back(e.frame, Phase::Waiting);
+        else if (e.event == "start")
+            periods.emplace_back(e.frame, Phase::Running);
+    const int period = static_cast<int>(periods.size());
+    ASSERT_GE(period, 3) << "expected waiting, a run and waiting again";
+
+    // A picture of frame F shows the frame after every moment of frame F.
     std::vector<Shot> taken;
-    Phase phase = Phase::Loading;
-    int period = 0;
-    std::istringstream lines(run.out);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.find("scene 'Vell' active") != std::string::npos ||
-            line.find("play prompt shown") != std::string::npos)
-            phase = Phase::Waiting, ++period;
-        else if (line.find("play prompt hidden") != std::string::npos)
-            phase = Phase::Running, ++period;
-        else if (const auto at = line.find("screenshot of frame "); at != std::string::npos)
-            taken.push_back({std::stoi(line.substr(at + 20)), phase, period});
+    for (int f = EVERY; f < FRAMES; f += EVERY) {
+        if (!std::filesystem::exists(data / (std::to_string(f) + ".png")))
+            continue;
+        int index = 0;
+        while (index < period && periods[static_cast<std::size_t>(index)].first <= static_cast<std::uint64_t>(f))
+            ++index;
+        taken.push_back({f, index == 0 ? Phase::Loading : periods[static_cast<std::size_t>(index - 1)].second, index});
     }
-    ASSERT_GE(period, 3) << "expected waiting, a run and waiting again:\n" << run.out;
 
     std::map<int, int> brightest; // by period
     for (const auto& s : taken) {

@@ -25,14 +25,14 @@ TEST(WindowedGameTest, AnAutomaticRunInAWindowGoesThroughRageAndGodModeToTheEndO
     const auto run = test::runCommand(
         "ALSOFT_DRIVERS=null xvfb-run -a " + quoted(test::buildDir() / "grove-cleave") + test::MODE_PATH_ARGS +
         " --exit-after-runs 1 --window 270x480 --fixed-dt 0.0166667 --log-level debug --data-dir " +
-        quoted(data.path()));
+        quoted(data.path()) + " --events-out " + quoted(data / "events.jsonl"));
     const auto seconds =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started).count();
     RecordProperty("seconds", static_cast<int>(seconds));
     ASSERT_EQ(run.status, 0) << run.out;
     // Not headless: the window's GL context, not the offscreen one.
     EXPECT_EQ(run.out.find("(headless)"), std::string::npos) << run.out;
-    test::expectModePathToTheEnd(run.out);
+    test::expectModePathToTheEnd(run.out, test::readEventTrace(data / "events.jsonl"));
 }
 
 } // namespace

@@ -68,6 +68,25 @@ TEST_F(RunStateTest, AHitWithoutAddPointsChangesNeitherScoreNorTotal) {
     EXPECT_EQ(run().getTotalScore(), 40);
 }
 
+// Observers of play read what the last chop and rating were; asking the rate (ratings, the end of a run) is no chop.
+TEST_F(RunStateTest, TheLastChopAndRatingStayReadableAndOnlyScoringChopsCount) {
+    startWith(Character::Character1);
+    run().onLogHit(true);
+    EXPECT_TRUE(run().lastHitCentred());
+    run().onLogHit(false, false, false);
+    EXPECT_TRUE(run().lastHitCentred());
+    EXPECT_EQ(run().ratingsGiven(), 0u);
+    run().onAwesomeness(Awesomeness::Epic);
+    EXPECT_TRUE(run().lastHitCentred());
+    EXPECT_EQ(run().ratingsGiven(), 1u);
+    EXPECT_EQ(run().lastRating(), Awesomeness::Epic);
+    run().onLogHit(false);
+    EXPECT_FALSE(run().lastHitCentred());
+    run().onAwesomeness(Awesomeness::Good);
+    EXPECT_EQ(run().ratingsGiven(), 2u);
+    EXPECT_EQ(run().lastRating(), Awesomeness::Good);
+}
+
 TEST_F(RunStateTest, RatingBonusIsPointsTimesFactor) {
     struct Case {
         Character character;

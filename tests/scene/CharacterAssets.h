@@ -22,7 +22,10 @@ struct CharacterAssets {
             add(key);
         loader = std::make_unique<ResourceLoader>(false, &source);
         source.deliver(bundle);
-        GameplayLinks::current().getCharacterResourceLoader = [this] { return loader.get(); };
+    }
+    // The scene's core answers with this loader.
+    void linkTo(CoreLink& core) {
+        core.getCharacterResourceLoader = [this] { return loader.get(); };
     }
     static std::string path(const std::string& key) {
         return ResourceLoader::getName(key, CharacterManager::ASSET_EXTENSION);

@@ -34,10 +34,11 @@ engine::Prefab figure(const std::string& name) {
 class CharacterTest : public SceneTest {
 protected:
     CharacterTest() {
-        auto& links = GameplayLinks::current();
-        links.getCurrentCharacter = [] { return Character::Character2; };
-        links.useChineseCharacterData = [this] { return chinese; };
-        links.loadCharacterConfiguration =
+        auto& services = world().services();
+        assets.linkTo(services.get<CoreLink>());
+        services.get<CoreLink>().getCurrentCharacter = [] { return Character::Character2; };
+        services.get<CoreLink>().useChineseCharacterData = [this] { return chinese; };
+        services.get<CharacterBuilder>().loadCharacterConfiguration =
             [](const std::string& key,
                const CharacterConfigAsset& asset) -> std::unique_ptr<CharacterConfigurationData> {
             if (asset.document().value("broken", false))
@@ -133,12 +134,16 @@ TEST_F(CharacterTest, ACharacterWithoutAConfigurationKeepsTheShownOneLogsItAndRa
     EXPECT_EQ(announced, (std::vector<std::string>{"ChacheLogs", "OnChangeCharacter Character1"}));
 }
 
-TEST_F(CharacterTest, TheAxeMovesToTheLoadedCharactersOffset) {
+TEST_F(CharacterTest, TheAxeMovesToTheLoadedCharactersOffsetKeepingHeightAndDepth) {
     auto& axe = world().createObject("Axe").addComponent<AxeController>();
+    axe.transform().setPosition({0.0f, -4.0f, -2.0f});
     makeManager();
     step();
     finishLoads();
-    EXPECT_FLOAT_EQ(axe.transform().position().x, 2.0f); // "c2" is two long
+    EXPECT_EQ(axe.transform().position(), glm::vec3(2.0f, -4.0f, -2.0f)); // "c2" is two long
+    // An announcement of another character than the loaded one moves nothing.
+    EventsController::TriggerOnChangeCharacter(Character::Character5);
+    EXPECT_EQ(axe.transform().position(), glm::vec3(2.0f, -4.0f, -2.0f));
 }
 
 TEST_F(CharacterTest, FiguresSwapWithTheModeAndComeBackAfterADelay) {

@@ -23,9 +23,9 @@ namespace {
 class ChopTest : public SceneTest {
 protected:
     ChopTest() {
-        auto& links = GameplayLinks::current();
-        links.coreInited = [] { return true; };
-        links.onLogHit = [this](bool central) {
+        auto& services = world().services();
+        services.get<CoreLink>().coreInited = [] { return true; };
+        services.get<CoreLink>().onLogHit = [this](bool central) {
             scored.push_back(central);
             return central ? 20 : 10;
         };

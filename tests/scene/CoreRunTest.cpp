@@ -23,12 +23,11 @@ class CoreRunTest : public CoreFixture {
 protected:
     void SetUp() override {
         CoreFixture::SetUp();
-        GameplayLinks::reset();
         NotedFlight::launches = &launches;
         init();
-        linkGameplayToCore(core());
-        GameplayLinks::current().openGameOverScreen = [this](std::any r) {
-            shown = std::any_cast<GameEndedResult>(std::move(r));
+        linkGameplayToCore(core(), engine->world().services().get<CoreLink>());
+        engine->world().services().get<ScreensLink>().openGameOverScreen = [this](GameEndedResult r) {
+            shown = std::move(r);
         };
         auto& world = engine->world();
         world.createObject("Main Camera").addComponent<CameraDescription>();
@@ -45,7 +44,6 @@ protected:
         // The core's driver lives in the engine's world: let the core finish before the world goes.
         CoreFixture::TearDown();
         engine.reset();
-        GameplayLinks::reset();
     }
     void frames(double seconds) {
         const double until = engine->clock().time() + seconds;
@@ -72,8 +70,8 @@ TEST_F(CoreRunTest, ARunFromPlayToTheGameOverScreen) {
     EXPECT_NE(launches[0].type, LogType::Empty);
 
     // Two chops score through the core, then a swing at empty air loses the run.
-    GameplayLinks::current().onLogHit(true);
-    GameplayLinks::current().onLogHit(false);
+    engine->world().services().get<CoreLink>().onLogHit(true);
+    engine->world().services().get<CoreLink>().onLogHit(false);
     const int score = core().getCurrentScore();
     EXPECT_GT(score, 0);
     EventsController::TriggerOnPlayerProperHit();
@@ -89,8 +87,8 @@ TEST_F(CoreRunTest, ARunFromPlayToTheGameOverScreen) {
 
 TEST_F(CoreRunTest, TheStoredCharacterComesFromTheCore) {
     core().setCurrentCharacter(Character::Character4);
-    EXPECT_EQ(GameplayLinks::current().getCurrentCharacter(), Character::Character4);
-    EXPECT_EQ(GameplayLinks::current().useChineseCharacterData(), core().isChineseVersion());
+    EXPECT_EQ(engine->world().services().get<CoreLink>().getCurrentCharacter(), Character::Character4);
+    EXPECT_EQ(engine->world().services().get<CoreLink>().useChineseCharacterData(), core().isChineseVersion());
 }
 
 } // namespace

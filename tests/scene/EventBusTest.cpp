@@ -6,6 +6,7 @@
 
 #include "engine/core/Behaviour.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -95,14 +96,16 @@ TEST_F(EventBusTest, FollowersAreCalledOnlyWhileEnabledAndNeverOnceDestroyed) {
 class GameControllerTest : public SceneTest {
 protected:
     GameController& makeController() {
-        GameplayLinks::current().coreInited = [] { return true; };
+        world().services().get<CoreLink>().coreInited = [] { return true; };
         return world().createObject("GameController").addComponent<GameController>();
     }
 };
 
 TEST_F(GameControllerTest, RunStartResetsThenRaisesStartBeforePoints) {
     std::vector<std::string> log;
-    GameplayLinks::current().showBanner = [&](bool show) { log.push_back(show ? "banner on" : "banner off"); };
+    world().services().get<CoreLink>().showBanner = [&](bool show) {
+        log.push_back(show ? "banner on" : "banner off");
+    };
     auto& gc = makeController();
     auto a = EventsController::OnGameStart.subscribe([&] { log.push_back("OnGameStart"); });
     auto b = EventsController::OnPointsChange.subscribe([&] { log.push_back("OnPointsChange"); });
@@ -124,21 +127,22 @@ TEST_F(GameControllerTest, BonusHitSetsTheMultiplierWhileEnabled) {
 }
 
 TEST_F(GameControllerTest, GameOverOpensTheScreenWithTheResult) {
-    std::any shown;
-    GameplayLinks::current().openGameOverScreen = [&](std::any r) { shown = std::move(r); };
+    std::optional<GameEndedResult> shown;
+    world().services().get<ScreensLink>().openGameOverScreen = [&](GameEndedResult r) { shown = std::move(r); };
     auto& gc = makeController();
     gc.OnGameStart();
     EventsController::TriggerOnTNTBonusHit(2);
-    gc.OnGameOver(std::string("result"));
+    gc.OnGameOver(GameEndedResult(false, true, 12, 30, Character::None));
     EXPECT_EQ(gc.Multiplier, 1);
     EXPECT_FALSE(gc.isGameSessionActive);
     ASSERT_TRUE(shown.has_value());
-    EXPECT_EQ(std::any_cast<std::string>(shown), "result");
+    EXPECT_EQ(shown->score, 12);
+    EXPECT_TRUE(shown->hasNewHighscore);
 }
 
 TEST_F(GameControllerTest, ScreenManagerConfirmationReachesTheTransitioner) {
     int confirmed = 0;
-    GameplayLinks::current().confirmSceneReady = [&] { ++confirmed; };
+    world().services().get<ScreensLink>().confirmSceneReady = [&] { ++confirmed; };
     makeController();
     EventsController::TriggerOnScreenManagerInitialConfig();
     EXPECT_EQ(confirmed, 1);
@@ -147,7 +151,7 @@ TEST_F(GameControllerTest, ScreenManagerConfirmationReachesTheTransitioner) {
 TEST_F(GameControllerTest, UninitialisedCoreFallsBackToTheStartUpScene) {
     int built = 0;
     engine().scenes().registerScene(GameController::INITIAL_SCENE, [&](engine::World&) { ++built; });
-    GameplayLinks::current().coreInited = [] { return false; };
+    world().services().get<CoreLink>().coreInited = [] { return false; };
     world().createObject("GameController").addComponent<GameController>();
     EXPECT_EQ(GameController::Instance(), nullptr);
     step();

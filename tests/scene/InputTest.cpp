@@ -3,6 +3,7 @@
 #include "scene/EmptySpaceClick.h"
 #include "scene/EventsController.h"
 #include "scene/InputController.h"
+#include "scene/InputLink.h"
 #include "scene/NavigationController.h"
 
 #include "support/SdlEvents.h"
@@ -24,11 +25,6 @@ SDL_Event click(bool down, int x = 500, int y = 900) {
 
 class InputTest : public SceneTest {
 protected:
-    ~InputTest() override {
-        EmptySpaceClick::IsPressOverUI = nullptr;
-        NavigationController::CurrentSelection = nullptr;
-        InputController::platformFacts = {};
-    }
     void frame(std::initializer_list<SDL_Event> events) {
         for (const auto& e : events)
             engine().pushEvent(e);
@@ -63,7 +59,7 @@ TEST_F(InputTest, PressesTheInterfaceClaimsDoNotChop) {
     world().createObject("Empty space").addComponent<EmptySpaceClick>();
     std::vector<ChopPress> asked;
     // A button occupies the top 200 pixels of the screen.
-    EmptySpaceClick::IsPressOverUI = [&](const ChopPress& p) {
+    world().services().get<InputLink>().isPressOverUI = [&](const ChopPress& p) {
         asked.push_back(p);
         return p.position && p.position->y < 200.0f;
     };
@@ -136,7 +132,7 @@ TEST_F(InputTest, FirstGuessFollowsThePlatform) {
         {{false, false, false}, InputType::Touch},
     };
     for (const auto& c : cases) {
-        InputController::platformFacts = c.facts;
+        world().services().get<InputPlatformFacts>() = c.facts;
         ic.InitializeInput();
         EXPECT_EQ(ic.InputType(), c.expected);
     }
@@ -154,7 +150,7 @@ TEST_F(InputTest, FocusChangesAreAnnouncedOnce) {
     auto& a = world().createObject("Button A");
     auto& b = world().createObject("Button B");
     engine::ObjectHandle focused = a.handle();
-    NavigationController::CurrentSelection = [&] { return focused; };
+    world().services().get<InputLink>().currentSelection = [&] { return focused; };
     world().createObject("Navigation").addComponent<NavigationController>();
     std::vector<std::pair<engine::ObjectHandle, engine::ObjectHandle>> changes;
     auto s = NavigationController::OnSelectedObjectChanged.subscribe(

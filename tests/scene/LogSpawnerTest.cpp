@@ -25,10 +25,10 @@ class LogSpawnerTest : public SceneTest {
 protected:
     LogSpawnerTest() {
         NotedFlight::launches = &launches;
-        auto& links = GameplayLinks::current();
-        links.coreInited = [] { return true; };
-        links.onGameStarted = [this] { ++runsStarted; };
-        links.getNewLogGroup = [this](int multiplier) {
+        auto& services = world().services();
+        services.get<CoreLink>().coreInited = [] { return true; };
+        services.get<CoreLink>().onGameStarted = [this] { ++runsStarted; };
+        services.get<CoreLink>().getNewLogGroup = [this](int multiplier) {
             asked.push_back(multiplier);
             if (!groups.empty()) {
                 LogGroup g = std::move(groups.front());
@@ -37,16 +37,20 @@ protected:
             }
             return generator.generateGroup(multiplier, Character::Character1);
         };
-        links.showScoreboard = [this](int, int) { log.push_back("scoreboard"); };
-        links.overlapSphere = [this](glm::vec3, float, std::uint32_t) { return underAxe; };
-        links.onGameEnded = [this](auto onResult, auto onRate) {
+        services.get<ScreensLink>().showScoreboard = [this](int, int) { log.push_back("scoreboard"); };
+        services.get<PhysicsProbe>().overlapSphere = [this](glm::vec3, float, std::uint32_t) { return underAxe; };
+        services.get<CoreLink>().onGameEnded = [this](auto onResult, auto onRate) {
             ++runsEnded;
             pendingResult = std::move(onResult);
             pendingRate = std::move(onRate);
         };
-        links.openGameOverScreen = [this](std::any r) { screens.push_back(std::any_cast<std::string>(r)); };
-        links.openReviewScreen = [this](std::any) { screens.push_back("review"); };
-        links.playGameOverSound = [this](bool tnt) { log.push_back(tnt ? "boom sound" : "miss sound"); };
+        services.get<ScreensLink>().openGameOverScreen = [this](const GameEndedResult& r) {
+            screens.push_back("score " + std::to_string(r.score));
+        };
+        services.get<ScreensLink>().openReviewScreen = [this](std::any) { screens.push_back("review"); };
+        services.get<SoundLink>().playGameOverSound = [this](bool tnt) {
+            log.push_back(tnt ? "boom sound" : "miss sound");
+        };
 
         auto& cam = world().createObject("Main Camera").addComponent<CameraDescription>();
         (void)cam;
@@ -93,7 +97,11 @@ protected:
     std::vector<std::string> log;
     std::vector<std::string> screens;
     std::vector<engine::physics::ColliderId> underAxe;
-    std::function<void(GameEndedOutcome)> pendingResult;
+    // A run's result as the core would hand it over, told apart by its score.
+    static GameEndedResult result(int score, bool playedAd) {
+        return GameEndedResult(playedAd, false, score, 0, Character::None);
+    }
+    std::function<void(GameEndedResult)> pendingResult;
     std::function<void(std::any)> pendingRate;
     int runsStarted = 0, runsEnded = 0, swings = 0;
     GameController* controller = nullptr;
@@ -220,8 +228,8 @@ TEST_F(LogSpawnerTest, AMissAndAPassInTheSameMomentEndTheRunOnce) {
     EXPECT_EQ(launches.size(), launched); // the group routine stopped
     ASSERT_TRUE(pendingResult);
     controller->Multiplier = 3;
-    pendingResult({std::string("result"), false});
-    EXPECT_EQ(screens, (std::vector<std::string>{"result"}));
+    pendingResult(result(5, false));
+    EXPECT_EQ(screens, (std::vector<std::string>{"score 5"}));
     EXPECT_EQ(controller->Multiplier, 1);
     // Nothing more: a later pass or strike changes nothing.
     EventsController::TriggerOnPassiveGameOver();
@@ -236,13 +244,13 @@ TEST_F(LogSpawnerTest, AfterAnAdTheScreenWaitsAndARatingOpensTheReview) {
     EventsController::TriggerOnPassiveGameOver();
     stepSeconds(1.1);
     ASSERT_TRUE(pendingResult);
-    pendingResult({std::string("after ad"), true});
+    pendingResult(result(7, true));
     pendingRate(std::any{});
     EXPECT_TRUE(screens.empty());
     stepSeconds(0.55);
     EXPECT_EQ(screens, (std::vector<std::string>{"review"}));
     stepSeconds(0.5);
-    EXPECT_EQ(screens, (std::vector<std::string>{"review", "after ad"}));
+    EXPECT_EQ(screens, (std::vector<std::string>{"review", "score 7"}));
 }
 
 TEST_F(LogSpawnerTest, AStruckBarrelLosesWithFailed) {
@@ -278,10 +286,10 @@ TEST_F(LogSpawnerTest, WarmingThePoolTakesTenOfEachTemplateOnceAndGivesThemBack)
 }
 
 TEST_F(LogSpawnerTest, WithoutAReadyCoreThereIsNoInstance) {
-    GameplayLinks::current().coreInited = [] { return false; };
+    world().services().get<CoreLink>().coreInited = [] { return false; };
     auto& other = world().createObject("Late spawner").addComponent<LogSpawner>();
     EXPECT_EQ(LogSpawner::Instance(), spawner);
-    GameplayLinks::current().coreInited = [] { return true; };
+    world().services().get<CoreLink>().coreInited = [] { return true; };
     auto& newer = world().createObject("Newer spawner").addComponent<LogSpawner>();
     EXPECT_EQ(LogSpawner::Instance(), &newer);
     EXPECT_TRUE(spawner->isDestroying());

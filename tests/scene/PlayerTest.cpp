@@ -169,23 +169,5 @@ TEST(ChopTimingTest, TheCentreWindowIncludesItsBounds) {
         EXPECT_EQ(AxeController::IsCentralHit(c.log, c.axe), c.central) << c.log << " vs axe " << c.axe;
 }
 
-using AxeTest = SceneTest;
-
-TEST_F(AxeTest, ChangingCharacterMovesTheAxeToItsOffset) {
-    AxeController::characterAxeOffset = [](Character c) -> std::optional<float> {
-        if (c == Character::Character2)
-            return 1.25f;
-        return std::nullopt;
-    };
-    auto& axe = world().createObject("Axe").addComponent<AxeController>();
-    axe.transform().setPosition({0.0f, -4.0f, -2.0f});
-    step();
-    EventsController::TriggerOnChangeCharacter(Character::Character2);
-    EXPECT_EQ(axe.transform().position(), glm::vec3(1.25f, -4.0f, -2.0f));
-    EventsController::TriggerOnChangeCharacter(Character::Character5); // not loaded: stays
-    EXPECT_EQ(axe.transform().position(), glm::vec3(1.25f, -4.0f, -2.0f));
-    AxeController::characterAxeOffset = nullptr;
-}
-
 } // namespace
 } // namespace grove::test

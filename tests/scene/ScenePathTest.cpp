@@ -33,10 +33,12 @@ class ScenePathTest : public SceneTest {
 protected:
     ScenePathTest() {
         NotedFlight::launches = &launches;
-        auto& links = GameplayLinks::current();
-        links.coreInited = [] { return true; };
-        links.getNewLogGroup = [this](int m) { return generator.generateGroup(m, Character::Character1); };
-        links.overlapSphere = [this](glm::vec3 at, float radius, std::uint32_t) {
+        auto& services = world().services();
+        services.get<CoreLink>().coreInited = [] { return true; };
+        services.get<CoreLink>().getNewLogGroup = [this](int m) {
+            return generator.generateGroup(m, Character::Character1);
+        };
+        services.get<PhysicsProbe>().overlapSphere = [this](glm::vec3 at, float radius, std::uint32_t) {
             probes.push_back(at);
             EXPECT_FLOAT_EQ(radius, LogSpawner::AXE_PROBE_RADIUS);
             return logUnderAxe ? std::vector<engine::physics::ColliderId>{{4, 1}}

@@ -1,4 +1,4 @@
-// A headless engine for scene tests, stepped by hand at a fixed 1/60 s, with the scene links reset around it.
+// A headless engine for scene tests, stepped by hand at a fixed 1/60 s; its world's services hold the scene links.
 #pragma once
 
 #include "scene/GameplayLinks.h"
@@ -13,11 +13,7 @@ namespace grove::test {
 
 class SceneTest : public ::testing::Test {
 protected:
-    SceneTest() { GameplayLinks::reset(); }
-    ~SceneTest() override {
-        engine_.reset();
-        GameplayLinks::reset();
-    }
+    ~SceneTest() override { engine_.reset(); }
 
     engine::World& world() { return engine_->world(); }
     engine::Engine& engine() { return *engine_; }

@@ -35,10 +35,11 @@ protected:
         bounce.minHitY = 0.0f;
         bounce.maxHitY = 0.6f;
         bounce.multiplier = 1.0f;
-        auto& links = GameplayLinks::current();
-        links.getCurrentCharacter = [] { return Character::Character3; };
-        links.getCharacterResourceLoader = [this] { return &loader; };
-        links.loadCharacterConfiguration = [this](const std::string&, const CharacterConfigAsset&) {
+        auto& services = world().services();
+        services.get<CoreLink>().getCurrentCharacter = [] { return Character::Character3; };
+        services.get<CoreLink>().getCharacterResourceLoader = [this] { return &loader; };
+        services.get<CharacterBuilder>().loadCharacterConfiguration = [this](const std::string&,
+                                                                             const CharacterConfigAsset&) {
             auto data = std::make_unique<CharacterConfigurationData>();
             data->logStats.character = Character::Character3;
             data->backgroundTheme = {"Background 3", [](engine::GameObject& o) { o.addComponent<BackgroundTheme>(); }};
@@ -238,8 +239,9 @@ TEST_F(ThemeTest, RaisedModesSlideTheForegroundAwayForTheFires) {
 }
 
 TEST_F(ThemeTest, ACharacterChangeRebuildsBothSceneries) {
-    auto& links = GameplayLinks::current();
-    links.loadCharacterConfiguration = [this](const std::string& key, const CharacterConfigAsset&) {
+    auto& services = world().services();
+    services.get<CharacterBuilder>().loadCharacterConfiguration = [this](const std::string& key,
+                                                                         const CharacterConfigAsset&) {
         auto data = std::make_unique<CharacterConfigurationData>();
         data->backgroundTheme = {"Background " + key, [](engine::GameObject& o) { o.addComponent<BackgroundTheme>(); }};
         data->foregroundTheme = {"Foreground " + key, [this](engine::GameObject& o) {

@@ -30,12 +30,12 @@ constexpr const char* kBoom = R"({"format": 1, "name": "boom", "bones": [{"name"
 class TntTest : public SceneTest {
 protected:
     TntTest() {
-        auto& links = GameplayLinks::current();
-        links.coreInited = [] { return true; };
-        links.onLogHit = [this](bool) { return ++chops; };
-        links.overlapSphere = [this](glm::vec3, float, std::uint32_t) { return underAxe; };
-        links.playGameOverSound = [this](bool tnt) { sounds.push_back(tnt ? "boom" : "miss"); };
-        links.playMissedSound = [this] { sounds.push_back("passed"); };
+        auto& services = world().services();
+        services.get<CoreLink>().coreInited = [] { return true; };
+        services.get<CoreLink>().onLogHit = [this](bool) { return ++chops; };
+        services.get<PhysicsProbe>().overlapSphere = [this](glm::vec3, float, std::uint32_t) { return underAxe; };
+        services.get<SoundLink>().playGameOverSound = [this](bool tnt) { sounds.push_back(tnt ? "boom" : "miss"); };
+        services.get<SoundLink>().playMissedSound = [this] { sounds.push_back("passed"); };
         movement.zCurve = engine::AnimationCurve::constant(0.0f);
         world().createObject("GameController").addComponent<GameController>();
         axe = &world().createObject("Axe").addComponent<AxeController>();

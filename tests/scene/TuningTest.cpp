@@ -80,6 +80,27 @@ TEST(TuningTest, BadRecordsNameTheFileAndTheField) {
                                      "t.json");
          },
          "t.json: textures[0]: logTexture: is missing"},
+        {"texture as a bare name",
+         [] {
+             ThemeLogStats::fromJson(
+                 json::parse(R"({"character":"Character2","textures":[{"logID":"log_1","logTexture":"log_1"}]})"),
+                 "t.json");
+         },
+         "t.json: textures[0]: logTexture: the record must be a JSON object"},
+        {"texture without its atlas",
+         [] {
+             ThemeLogStats::fromJson(json::parse(R"({"character":"Character2","textures":[
+                 {"logID":"log_1","logTexture":{"region":"log_1"}}]})"),
+                                     "t.json");
+         },
+         "t.json: textures[0]: logTexture: atlas: is missing"},
+        {"misspelt splinter field",
+         [] {
+             ThemeLogStats::fromJson(json::parse(R"({"character":"Character2","textures":[],
+                 "splinterMaterial":[{"atlas":"a","region":"r","regoin":"r"}]})"),
+                                     "t.json");
+         },
+         "t.json: splinterMaterial[0]: regoin: is not a field of this record"},
         {"empty asset key",
          [] { AssetCharacterConfig::fromJson(json::parse(R"({"character":"Character1","assetKey":""})"), "c.json"); },
          "c.json: assetKey: must not be empty"},
@@ -129,15 +150,21 @@ TEST(TuningTest, HopWithoutChopWeightSinksTowardZero) {
 
 TEST(TuningTest, LogTexturesLaterPairWinsAndUnknownIdsGiveNothing) {
     auto t = ThemeLogStats::fromJson(json::parse(R"({"character":"Character3","textures":[
-        {"logID":"log_1","logTexture":"old"},{"logID":"log_2","logTexture":"b"},{"logID":"log_1","logTexture":"new"}],
-        "splinterMaterial":"splinters_3"})"),
+        {"logID":"log_1","logTexture":{"atlas":"logs","region":"old"}},
+        {"logID":"log_2","logTexture":{"atlas":"logs","region":"b"}},
+        {"logID":"log_1","logTexture":{"atlas":"logs_b","region":"new"}}],
+        "splinterMaterial":[{"atlas":"logs","region":"chip_a"},{"atlas":"logs","region":"chip_b"}]})"),
                                      "t.json");
     EXPECT_EQ(t.character, Character::Character3);
     ASSERT_NE(t.GetLogTexture("log_1"), nullptr);
-    EXPECT_EQ(*t.GetLogTexture("log_1"), "new");
+    EXPECT_EQ(*t.GetLogTexture("log_1"), (SpriteKey{"logs_b", "new"}));
     EXPECT_EQ(t.GetLogTexture("log_9"), nullptr);
     ASSERT_NE(t.GetSplinterMaterial(), nullptr);
-    EXPECT_EQ(*t.GetSplinterMaterial(), "splinters_3");
+    EXPECT_EQ(t.GetSplinterMaterial()->front(), (SpriteKey{"logs", "chip_a"}));
+    EXPECT_EQ(t.GetSplinterMaterial()->size(), 2u);
+    EXPECT_EQ(ThemeLogStats::fromJson(json::parse(R"({"character":"Character1","textures":[]})"), "t.json")
+                  .GetSplinterMaterial(),
+              nullptr);
 }
 
 TEST(TuningTest, ShippedTuningFilesLoad) {

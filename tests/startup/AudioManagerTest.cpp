@@ -29,17 +29,15 @@ using engine::test::rms;
 class AudioManagerTest : public ::testing::Test, public AudioScene {
 protected:
     AudioManagerTest() {
-        GameplayLinks::reset();
-        auto& links = GameplayLinks::current();
-        links.coreInited = [] { return true; };
-        links.getCurrentCharacter = [this] { return character; };
-        links.useChineseCharacterData = [this] { return chinese; };
-        linkGameplayToAudio();
+        auto& services = engine->world().services();
+        services.get<CoreLink>().coreInited = [] { return true; };
+        services.get<CoreLink>().getCurrentCharacter = [this] { return character; };
+        services.get<CoreLink>().useChineseCharacterData = [this] { return chinese; };
+        linkGameplayToAudio(engine->world().services().get<SoundLink>());
         controller = &engine->world().createObject("GameController").addComponent<GameController>();
         manager = &addManager();
         frame(); // the manager's first frame: sound state, ratings, the title music
     }
-    ~AudioManagerTest() override { GameplayLinks::reset(); }
 
     // What plays now is `hz` (0: silence).
     void expectHeard(double hz, double seconds = 0.1) {
@@ -75,7 +73,7 @@ protected:
 };
 
 TEST_F(AudioManagerTest, EachPurposeAndSceneLinkPlaysItsOwnGroup) {
-    auto& links = GameplayLinks::current();
+    auto& services = engine->world().services();
     AudioManager& am = *manager;
     const struct {
         const char* what;
@@ -97,11 +95,11 @@ TEST_F(AudioManagerTest, EachPurposeAndSceneLinkPlaysItsOwnGroup) {
         {"scoreboard tick", [&] { am.PlayScoreboardThick(); }, "scoreboard_tick"},
         {"character unlock", [&] { am.PlayCharUnlockSound(); }, "char_unlock"},
         {"normal mode", [&] { am.PlayGameModeChangeSound(GameMode::Normal); }, nullptr},
-        {"link: rage", [&] { links.playModeChangeSound(1); }, "rage_mode"},
-        {"link: god", [&] { links.playModeChangeSound(2); }, "god_mode"},
-        {"link: passed log", [&] { links.playMissedSound(); }, "missed"},
-        {"link: lost swing", [&] { links.playGameOverSound(false); }, "game_over"},
-        {"link: TNT", [&] { links.playGameOverSound(true); }, "explosion"},
+        {"link: rage", [&] { services.get<SoundLink>().playModeChangeSound(1); }, "rage_mode"},
+        {"link: god", [&] { services.get<SoundLink>().playModeChangeSound(2); }, "god_mode"},
+        {"link: passed log", [&] { services.get<SoundLink>().playMissedSound(); }, "missed"},
+        {"link: lost swing", [&] { services.get<SoundLink>().playGameOverSound(false); }, "game_over"},
+        {"link: TNT", [&] { services.get<SoundLink>().playGameOverSound(true); }, "explosion"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -115,10 +113,10 @@ TEST_F(AudioManagerTest, EachPurposeAndSceneLinkPlaysItsOwnGroup) {
 TEST_F(AudioManagerTest, ALossSilencesEverythingElseFirst) {
     manager->PlayLogoSound();
     manager->PlayCharUnlockSound();
-    GameplayLinks::current().playGameOverSound(true);
+    engine->world().services().get<SoundLink>().playGameOverSound(true);
     expectHeard(toneOf("explosion")); // a lone tone: the others were stopped
     manager->PlayLogoSound();
-    GameplayLinks::current().playMissedSound();
+    engine->world().services().get<SoundLink>().playMissedSound();
     expectHeard(toneOf("missed"));
 }
 
@@ -126,7 +124,7 @@ TEST_F(AudioManagerTest, EveryChopPlaysOneOfTheChoppingGroups) {
     std::set<long> heard;
     for (int i = 0; i < 40; ++i) {
         manager->StopAllSounds();
-        GameplayLinks::current().playChopSound();
+        engine->world().services().get<SoundLink>().playChopSound();
         const auto out = listen(0.1);
         ASSERT_GT(rms(out), AUDIBLE);
         const double hz = frequency(out, RATE);
@@ -177,12 +175,12 @@ TEST_F(AudioManagerTest, TheMusicFollowsTheCharacterAndTheLocale) {
         chinese = c.chinese;
         EXPECT_EQ(manager->GetBackgroundMusicName(), c.group);
         manager->StopAllSounds();
-        GameplayLinks::current().startBackgroundMusic();
+        engine->world().services().get<SoundLink>().startBackgroundMusic();
         frames(1.1);
         EXPECT_TRUE(manager->isPlayingBackgroundSound);
         expectHeard(toneOf(c.group) * 0.85, 0.25); // multiplier 1 plays it low
         int stopped = 0;
-        GameplayLinks::current().stopBackgroundMusic([&] { ++stopped; });
+        engine->world().services().get<SoundLink>().stopBackgroundMusic([&] { ++stopped; });
         frames(1.1);
         EXPECT_EQ(stopped, 1);
         expectHeard(0);
@@ -366,11 +364,11 @@ TEST_F(AudioManagerTest, WithoutAManagerTheLinksDoNothingAndTheMusicStopComplete
     frame();
     expectHeard(0); // the scene's music went with its manager
     EXPECT_EQ(AudioManager::Instance(), nullptr);
-    auto& links = GameplayLinks::current();
-    links.playChopSound();
-    links.startBackgroundMusic();
+    auto& services = engine->world().services();
+    services.get<SoundLink>().playChopSound();
+    services.get<SoundLink>().startBackgroundMusic();
     int stopped = 0;
-    links.stopBackgroundMusic([&] { ++stopped; });
+    services.get<SoundLink>().stopBackgroundMusic([&] { ++stopped; });
     EXPECT_EQ(stopped, 1);
 }
 
@@ -380,11 +378,11 @@ class AudioRunTest : public AudioManagerTest {
 protected:
     AudioRunTest() {
         NotedFlight::launches = &launches;
-        auto& links = GameplayLinks::current();
-        links.getNewLogGroup = [this](int multiplier) {
+        auto& services = engine->world().services();
+        services.get<CoreLink>().getNewLogGroup = [this](int multiplier) {
             return generator.generateGroup(multiplier, Character::Character1);
         };
-        links.onGameEnded = [this](auto, auto) { ++runsEnded; };
+        services.get<CoreLink>().onGameEnded = [this](auto, auto) { ++runsEnded; };
         auto& world = engine->world();
         world.createObject("Main Camera").addComponent<CameraDescription>();
         auto& axe = world.createObject("Axe").addComponent<AxeController>();

@@ -34,10 +34,10 @@ public:
 class GameplayScreenTest : public SceneTest {
 protected:
     GameplayScreenTest() {
-        auto& links = GameplayLinks::current();
-        links.coreInited = [] { return true; };
-        links.showBanner = [this](bool shown) { banner.push_back(shown); };
-        links.hasGameStarted = [this] { return runStarted; };
+        auto& services = world().services();
+        services.get<CoreLink>().coreInited = [] { return true; };
+        services.get<CoreLink>().showBanner = [this](bool shown) { banner.push_back(shown); };
+        services.get<CoreLink>().hasGameStarted = [this] { return runStarted; };
         world().createObject("GameController").addComponent<GameController>();
         resources.screenAnimations["panels"] =
             ScreenTweenAnimationInfo::readFile(content("data/ui/screen_animations/panels.json"));

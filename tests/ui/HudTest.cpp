@@ -150,10 +150,10 @@ TEST(HudTest, ChoppedLogPointsRiseOnTheirSideWithoutSeparatorsAndAreReused) {
 }
 
 TEST(HudTest, ChoppedLogPointsTakeTheCurrentCharactersBonusColour) {
-    GameplayLinks::reset();
     Character current = Character::Character1;
-    GameplayLinks::current().getCurrentCharacter = [&current] { return current; };
-    const auto characters = UICharacters::readFiles(GROVE_CONTENT_DIR);
+    CoreLink core;
+    core.getCurrentCharacter = [&current] { return current; };
+    const auto characters = UICharacters::readFiles(GROVE_CONTENT_DIR, &core);
     HudRun h(false, characters);
     auto* container = h.hud.scoreTexts.get();
     const auto colourOf = [&](Character c) {
@@ -172,7 +172,6 @@ TEST(HudTest, ChoppedLogPointsTakeTheCurrentCharactersBonusColour) {
     const auto* last = container->AnimateScoreText(LogDirection::Right, 8);
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(glm::vec3(last->color()), glm::vec3(container->color));
-    GameplayLinks::reset();
 }
 
 TEST(HudTest, ThePlayPromptFlashesItsTextLowOnTheViewAndIsMadeOnlyWithOne) {
@@ -250,9 +249,8 @@ TEST(HudTest, RatingTableLaterRowsDecideAndGodlikeNeedsTheTopMultiplier) {
     }
     rating->messages.push_back({4, 4, "rating_epic", Awesomeness::Epic});
     EXPECT_EQ(rating->rate(4, 1).first, Awesomeness::Epic);
-    HitMessage::forceEpic = true;
+    rating->world().services().get<ForcedRating>().forceEpic = true;
     EXPECT_EQ(rating->rate(2, 1).first, Awesomeness::Amazing);
-    HitMessage::forceEpic = false;
 }
 
 TEST(HudTest, EachRatingSlidesInShowsItsPictureAndIgnoresGroupsWhileShowing) {

@@ -51,11 +51,7 @@ protected:
         changes = InputController::OnInputTypeChanged.subscribe(
             [this](InputType from, InputType to) { kinds.emplace_back(from, to); });
     }
-    ~SceneInputTest() override {
-        engine().removeHook(pass);
-        NavigationController::CurrentSelection = nullptr;
-        EmptySpaceClick::IsPressOverUI = nullptr;
-    }
+    ~SceneInputTest() override { engine().removeHook(pass); }
     void frame(std::initializer_list<SDL_Event> events = {}) {
         for (const auto& e : events)
             engine().pushEvent(e);
@@ -123,7 +119,7 @@ TEST_F(SceneInputTest, EachChangeOfDeviceIsAnnouncedOnceAndTheCursorShowsOnlyFor
 class SwingInputTest : public SceneInputTest {
 protected:
     SwingInputTest() {
-        GameplayLinks::current().coreInited = [] { return true; };
+        world().services().get<CoreLink>().coreInited = [] { return true; };
         stats.isGameOver = false; // a run is on
         world().createObject("GameController").addComponent<GameController>();
         auto& axe = world().createObject("Axe").addComponent<AxeController>();

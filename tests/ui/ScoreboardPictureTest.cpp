@@ -59,7 +59,6 @@ TEST(ScoreboardPictureTest, RendersLitAndDarkTilesUnderTheScore) {
         std::make_shared<engine::text::Font>(library, "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")}};
     engine::text::GlyphAtlas glyphs{1024};
     const auto atlas = engine::gfx::TextureAtlas::load(builtAtlas());
-    GameplayLinks::reset();
     engine::Engine engine;
     engine.platform().setScreenSize(270, 480);
     auto& canvas = engine::ui::createCanvas(engine.world(), "HUD", {1080, 1920}, 0.0f);

@@ -52,7 +52,6 @@ struct BoardRun {
 
     // content: where the effect files are read from.
     explicit BoardRun(const std::filesystem::path& content = GROVE_CONTENT_DIR) {
-        GameplayLinks::reset();
         engine.platform().setScreenSize(540, 960);
         auto& canvas = engine::ui::createCanvas(engine.world(), "HUD", {1080, 1920}, 0.0f);
         ScoreboardContent look;
@@ -62,7 +61,6 @@ struct BoardRun {
         board().characterSource = [this] { return character; };
         engine.step();
     }
-    ~BoardRun() { GameplayLinks::reset(); }
 
     ScoreboardContainer& board() { return *view.container.get(); }
     Scoreboard* page() { return board().activeScoreboard.get(); }
@@ -322,18 +320,18 @@ TEST(ScoreboardTest, FailuresCarryTheirMessagesAndLeaveNoBoardHalfShown) {
 TEST(ScoreboardTest, LinksKeepTheRunGoingWhenNoBoardCanBeShown) {
     {
         BoardRun r;
-        auto& links = GameplayLinks::current();
-        linkScoreboard(links);
+        auto& services = r.engine.world().services();
+        linkScoreboard(services.get<ScreensLink>());
         r.board().themes.clear();
-        EXPECT_NO_THROW(links.showScoreboard(1, 6));
+        EXPECT_NO_THROW(services.get<ScreensLink>().showScoreboard(1, 6));
         EXPECT_FALSE(r.board().scoreboardShown);
         bool done = false;
-        links.animateScoreboardItem([&] { done = true; });
+        services.get<ScreensLink>().animateScoreboardItem([&] { done = true; });
         EXPECT_TRUE(done);
-        EXPECT_FALSE(links.scoreboardAnimating());
+        EXPECT_FALSE(services.get<ScreensLink>().scoreboardAnimating());
     }
     EXPECT_EQ(ScoreboardContainer::Instance(), nullptr);
-    GameplayLinks links;
+    ScreensLink links;
     linkScoreboard(links);
     bool done = false;
     links.animateScoreboardItem([&] { done = true; });

@@ -407,7 +407,7 @@ TEST_F(ScreenManagerTest, TheBackActionReachesOnlyASettledTopScreenWhileTheCoreA
         {"still animating in", true, true, 0},
     };
     bool allowed = false;
-    GameplayLinks::current().isBackActionEnabled = [&] { return allowed; };
+    world().services().get<CoreLink>().isBackActionEnabled = [&] { return allowed; };
     for (const auto& c : cases) {
         auto& below = screen(std::string(c.what) + " below");
         auto& top = screen(c.what, 1);
@@ -531,7 +531,7 @@ TEST_F(ScreenManagerTest, TheCharacterScreenIsTheGameEndedScreenForTheSixthChara
     };
     for (const Case c : {Case{Character::Character6, "Game ended"}, Case{Character::Character2, "Characters"},
                          Case{Character::None, "Characters"}}) {
-        GameplayLinks::current().hasUnseenCharacter = [&] { return c.unseen; };
+        world().services().get<CoreLink>().hasUnseenCharacter = [&] { return c.unseen; };
         auto& landing = screen("Landing");
         auto& characters = screen("Characters");
         auto& ended = screen("Game ended");

@@ -28,18 +28,18 @@ std::string record(const char* character, const char* colour) {
 class UICharactersTest : public ::testing::Test {
 protected:
     UICharactersTest() {
-        GameplayLinks::reset();
-        GameplayLinks::current().getCurrentCharacter = [this] { return current; };
-        GameplayLinks::current().useChineseCharacterData = [this] { return chinese; };
+        core.getCurrentCharacter = [this] { return current; };
+        core.useChineseCharacterData = [this] { return chinese; };
     }
-    ~UICharactersTest() override { GameplayLinks::reset(); }
+
+    CoreLink core;
 
     Character current = Character::Character1;
     bool chinese = false;
 };
 
 TEST_F(UICharactersTest, TheShippedDataGivesEveryCharacterItsOwnColourAndTheSelectedOneFollowsTheCore) {
-    const auto characters = UICharacters::readFiles(GROVE_CONTENT_DIR);
+    const auto characters = UICharacters::readFiles(GROVE_CONTENT_DIR, &core);
     ASSERT_EQ(characters->OrderCharacters().size(), 6u);
     std::set<std::vector<float>> colours;
     for (Character c : characters->OrderCharacters()) {
@@ -61,9 +61,9 @@ TEST_F(UICharactersTest, TheChineseListIsUsedWhenAskedAndTheFirstEntryOfACharact
     write(dir / "data/ui/ui_characters.json", R"({"orderCharacters": ["Character1"],
         "defaultCharacterData": [{"character": "Character1", "data": "red"}, {"character": "Character1", "data": "blue"}],
         "cheneseCharacterData": [{"character": "Character1", "data": "blue"}]})");
-    EXPECT_EQ(UICharacters::readFiles(dir.path())->GetSelectedBonusPointsColor(), glm::vec4(1, 0, 0, 1));
+    EXPECT_EQ(UICharacters::readFiles(dir.path(), &core)->GetSelectedBonusPointsColor(), glm::vec4(1, 0, 0, 1));
     chinese = true;
-    EXPECT_EQ(UICharacters::readFiles(dir.path())->GetSelectedBonusPointsColor(), glm::vec4(0, 0, 1, 1));
+    EXPECT_EQ(UICharacters::readFiles(dir.path(), &core)->GetSelectedBonusPointsColor(), glm::vec4(0, 0, 1, 1));
 }
 
 TEST_F(UICharactersTest, ACharacterWithoutEntryAndBadFilesAreClearErrors) {
@@ -77,7 +77,7 @@ TEST_F(UICharactersTest, ACharacterWithoutEntryAndBadFilesAreClearErrors) {
                 data + R"("}]})");
     };
     list("red");
-    const auto characters = UICharacters::readFiles(dir.path());
+    const auto characters = UICharacters::readFiles(dir.path(), &core);
     current = Character::Character3;
     try {
         characters->GetSelectedBonusPointsColor();

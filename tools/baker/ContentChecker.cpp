@@ -86,6 +86,7 @@ std::vector<std::string> ContentChecker::check() const {
     checkLocales(problems);
     checkSpriteReferences(problems);
     checkSkeletons(problems);
+    checkCharacters(problems);
     return problems;
 }
 
@@ -393,6 +394,70 @@ void ContentChecker::checkSkeletons(std::vector<std::string>& problems) const {
                 }
             }
         }
+    }
+}
+
+namespace {
+
+// As the game reads a file name from the content: lower-case letters, digits, '_' and '-', 1 to 64 of them.
+bool plainName(const std::string& name) {
+    if (name.empty() || name.size() > 64)
+        return false;
+    for (const char c : name)
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-'))
+            return false;
+    return true;
+}
+
+} // namespace
+
+// Every character the lists name has the files its entries and its configuration name: the configuration, its
+// display data and the atlases of its effects (sprites and skeletons are checked above).
+void ContentChecker::checkCharacters(std::vector<std::string>& problems) const {
+    const auto lists = [&](const std::string& rel, const char* field, const std::string& folder) {
+        nlohmann::ordered_json doc;
+        try {
+            doc = readJsonFile(dir_ / rel);
+        } catch (const BakeError& e) {
+            problems.push_back(rel + ": " + e.what());
+            return;
+        }
+        for (const char* edition : {"defaultCharacterData", "cheneseCharacterData"}) {
+            if (!doc.contains(edition) || !doc[edition].is_array())
+                continue;
+            for (std::size_t i = 0; i < doc[edition].size(); ++i) {
+                const auto& entry = doc[edition][i];
+                if (!entry.is_object() || !entry.contains(field) || !entry[field].is_string())
+                    continue; // reported by the data check
+                const std::string name = entry[field].get<std::string>();
+                const std::string where =
+                    rel + ": field '" + edition + "[" + std::to_string(i) + "]." + field + "'";
+                if (!plainName(name))
+                    problems.push_back(where + ": '" + name + "' is not a plain file name");
+                else if (!fs::is_regular_file(dir_ / folder / (name + ".json")))
+                    problems.push_back(where + ": no file " + folder + "/" + name + ".json");
+                else if (folder == "data/characters")
+                    checkCharacterEffects(folder + "/" + name + ".json", problems);
+            }
+        }
+    };
+    lists("data/characters/asset_characters.json", "assetKey", "data/characters");
+    lists("data/ui/ui_characters.json", "data", "data/ui/characters");
+}
+
+void ContentChecker::checkCharacterEffects(const std::string& rel, std::vector<std::string>& problems) const {
+    nlohmann::ordered_json config;
+    try {
+        config = readJsonFile(dir_ / rel);
+    } catch (const BakeError&) {
+        return; // reported by the data check
+    }
+    if (!config.contains("effectAnimations") || !config["effectAnimations"].is_object())
+        return;
+    for (const auto& [key, effect] : config["effectAnimations"].items()) {
+        const std::string atlas = effect.is_object() ? effect.value("atlas", "fx") : "fx";
+        if (!plainName(atlas) || !fs::is_regular_file(dir_ / "atlases" / (atlas + ".atlas.json")))
+            problems.push_back(rel + ": field 'effectAnimations." + key + ".atlas': unknown atlas '" + atlas + "'");
     }
 }
 

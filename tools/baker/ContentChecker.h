@@ -26,6 +26,8 @@ private:
     void checkLocales(std::vector<std::string>& problems) const;
     void checkSpriteReferences(std::vector<std::string>& problems) const;
     void checkSkeletons(std::vector<std::string>& problems) const;
+    void checkCharacters(std::vector<std::string>& problems) const;
+    void checkCharacterEffects(const std::string& rel, std::vector<std::string>& problems) const;
 
     std::filesystem::path dir_;
 };

@@ -1,3 +1,13 @@
+// Index:
+// [SECTION] Helpers
+// [SECTION] Bodies, colliders and triggers as stored
+// [SECTION] The world's state
+// [SECTION] Construction and stepping
+// [SECTION] Bodies
+// [SECTION] Impulses and forces
+// [SECTION] Colliders
+// [SECTION] Triggers
+// [SECTION] Queries
 #include "engine/physics/PhysicsWorld.h"
 
 #include "engine/log/Log.h"
@@ -12,6 +22,8 @@
 #include <string>
 
 namespace engine::physics {
+
+// [SECTION] Helpers
 
 namespace {
 
@@ -43,6 +55,8 @@ std::unique_ptr<btCollisionShape> makeShape(ShapeKind kind, glm::vec3 halfExtent
 }
 
 } // namespace
+
+// [SECTION] Bodies, colliders and triggers as stored
 
 struct Body {
     uint64_t serial = 0;
@@ -126,6 +140,8 @@ private:
     const btCollisionObject* probe_;
     uint32_t layerMask_;
 };
+
+// [SECTION] The world's state
 
 struct PhysicsWorld::Impl {
     PhysicsSettings settings;
@@ -254,6 +270,8 @@ struct PhysicsWorld::Impl {
     }
 };
 
+// [SECTION] Construction and stepping
+
 PhysicsWorld::PhysicsWorld(const PhysicsSettings& settings) : impl_(std::make_unique<Impl>(settings)) {
     if (!(settings.fixedStep > 0.0f))
         throw std::invalid_argument("Physics fixed step must be positive");
@@ -356,6 +374,8 @@ int PhysicsWorld::advance(float seconds) {
         m.accumulator = std::fmod(m.accumulator, m.settings.fixedStep);
     return n;
 }
+
+// [SECTION] Bodies
 
 BodyId PhysicsWorld::createBody(const BodyDef& def) {
     if (def.layer < 0 || def.layer >= kLayerCount)
@@ -571,6 +591,8 @@ bool PhysicsWorld::setLayer(BodyId id, int layer, uint32_t collisionMask) {
     return true;
 }
 
+// [SECTION] Impulses and forces
+
 bool PhysicsWorld::applyImpulse(BodyId id, glm::vec3 impulse) {
     Body* b = impl_->bodies.get(id);
     if (!b)
@@ -627,6 +649,8 @@ bool PhysicsWorld::setConstantForce(BodyId id, glm::vec3 force, glm::vec3 torque
     b->constantTorque = torque;
     return true;
 }
+
+// [SECTION] Colliders
 
 ColliderId PhysicsWorld::addCollider(BodyId body, const ColliderDef& def) {
     Impl& m = *impl_;
@@ -705,6 +729,8 @@ std::vector<ColliderId> PhysicsWorld::colliders(BodyId body) const {
     return b ? b->colliders : std::vector<ColliderId>{};
 }
 
+// [SECTION] Triggers
+
 TriggerId PhysicsWorld::createTrigger(TriggerDef def) {
     Impl& m = *impl_;
     auto t = std::make_unique<Trigger>();
@@ -743,6 +769,8 @@ bool PhysicsWorld::setTriggerTransform(TriggerId id, const Transform& t) {
     tr->object->setWorldTransform(toBt(t.position, glm::normalize(t.rotation)));
     return true;
 }
+
+// [SECTION] Queries
 
 std::vector<OverlapHit> PhysicsWorld::overlapSphere(glm::vec3 centre, float radius, uint32_t layerMask) const {
     Impl& m = *impl_;

@@ -4,6 +4,7 @@
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using namespace grove::baker;
 namespace fs = std::filesystem;
@@ -64,6 +65,34 @@ TEST(ContentCheck, ListsEveryProblemOfABrokenDirectory) {
     const auto r = grove::test::runCommand(grovectl() + " content check --content-dir " + dir.string());
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find(std::to_string(problems.size()) + " problems found"), std::string::npos) << r.out;
+}
+
+TEST(ContentCheck, EveryListedCharacterHasTheFilesItsEntriesAndConfigurationName) {
+    grove::test::TempDir tmp;
+    const fs::path dir = tmp.path() / "content";
+    fs::copy(bakedContent(), dir, fs::copy_options::recursive);
+    const auto edit = [&](const fs::path& rel, auto change) {
+        auto doc = nlohmann::json::parse(grove::test::readFile(dir / rel));
+        change(doc);
+        grove::test::writeFile(dir / rel, doc.dump(2));
+    };
+    edit("data/characters/asset_characters.json", [](nlohmann::json& d) {
+        d["defaultCharacterData"].push_back({{"character", "Character2"}, {"assetKey", "knight"}});
+        d["defaultCharacterData"].push_back({{"character", "Character3"}, {"assetKey", "../../etc/passwd"}});
+    });
+    edit("data/ui/ui_characters.json", [](nlohmann::json& d) { d["defaultCharacterData"][3]["data"] = "ranger"; });
+    edit("data/characters/character1.json",
+         [](nlohmann::json& d) { d["effectAnimations"]["fireStrip"]["atlas"] = "fx_c2"; });
+
+    const auto problems = ContentChecker(dir).check();
+    EXPECT_TRUE(mentions(problems, "data/characters/asset_characters.json: field 'defaultCharacterData[1].assetKey': "
+                                   "no file data/characters/knight.json"));
+    EXPECT_TRUE(mentions(problems, "data/characters/asset_characters.json: field 'defaultCharacterData[2].assetKey': "
+                                   "'../../etc/passwd' is not a plain file name"));
+    EXPECT_TRUE(mentions(problems, "data/ui/ui_characters.json: field 'defaultCharacterData[3].data': no file "
+                                   "data/ui/characters/ranger.json"));
+    EXPECT_TRUE(mentions(problems, "data/characters/character1.json: field 'effectAnimations.fireStrip.atlas': "
+                                   "unknown atlas 'fx_c2'"));
 }
 
 TEST(ContentCheck, AMissingDirectoryIsAProblemNotACrash) {

@@ -1,0 +1,82 @@
+#include "app/GameSession.h"
+#include "scene/InputController.h"
+
+#include "../support/RunProcess.h"
+#include "../support/TempDir.h"
+#include "ProgressStore.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <numeric>
+#include <string>
+
+namespace grove {
+namespace {
+
+constexpr const char* PLAY = " --headless --autoplay --autoplay-skill 0.9 --seed 3 --frames 30000 --exit-after-runs 2";
+
+Options seededPlay(const std::filesystem::path& dataDir) {
+    Options o;
+    o.headless = true;
+    o.autoplay = true;
+    o.autoplaySkill = 0.9;
+    o.seed = 3;
+    o.frames = 30000;
+    o.exitAfterRuns = 2;
+    o.dataDir = dataDir.string();
+    return o;
+}
+
+GameRunSummary playSession(const Options& o) {
+    GameSession session(o);
+    session.run(*o.frames);
+    return session.finish();
+}
+
+// Nothing of a finished session is left for the next one: each scene holds its own links and hooks, so two sessions
+// one after another play the same seeded runs as the game does in a process of its own, each into its own folder.
+TEST(GameSessionTest, TwoSessionsInOneProcessPlayTheSeededRunsOfAFreshProcess) {
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    test::TempDir alone("grove-session"), first("grove-session"), second("grove-session");
+    const auto own = test::runCommand("ALSOFT_DRIVERS=null SDL_VIDEODRIVER=offscreen '" +
+                                      (test::buildDir() / "grove-cleave").string() + "'" + PLAY + " --data-dir '" +
+                                      alone.path().string() + "'");
+    ASSERT_EQ(own.status, 0) << own.out;
+    const auto expectedTotal = test::decodedProgress(alone.path()).value("ts", std::int64_t{-1});
+    ASSERT_GT(expectedTotal, 0);
+
+    const GameRunSummary a = playSession(seededPlay(first.path()));
+    const GameRunSummary b = playSession(seededPlay(second.path()));
+    ASSERT_EQ(a.runs, 2u);
+    ASSERT_EQ(a.scores.size(), 2u);
+    EXPECT_EQ(b.scores, a.scores);
+    EXPECT_EQ(b.frames, a.frames);
+    EXPECT_EQ(std::accumulate(a.scores.begin(), a.scores.end(), std::int64_t{0}), expectedTotal);
+    EXPECT_EQ(test::decodedProgress(first.path()).value("ts", std::int64_t{-1}), expectedTotal);
+    EXPECT_EQ(test::decodedProgress(second.path()).value("ts", std::int64_t{-1}), expectedTotal);
+}
+
+// The first guess of the input kind is the services facade's: the simulator answers neither console, TV,
+// standalone nor web, so the scene starts on touch until a device does something.
+TEST(GameSessionTest, TheSceneTakesTheFirstInputKindFromTheServicesFacade) {
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    test::TempDir data("grove-session");
+    Options o;
+    o.headless = true;
+    o.dataDir = data.path().string();
+    GameSession session(o);
+    for (int i = 0; i < 600 && !InputController::Instance(); ++i)
+        session.step();
+    auto* input = InputController::Instance();
+    ASSERT_NE(input, nullptr);
+    const auto& facts = session.engine().world().services().get<InputPlatformFacts>();
+    EXPECT_FALSE(facts.isConsoleOrTV);
+    EXPECT_FALSE(facts.isFacebookOrStandalone);
+    EXPECT_FALSE(facts.isWeb);
+    EXPECT_EQ(input->InputType(), engine::InputType::Touch);
+}
+
+} // namespace
+} // namespace grove
