@@ -1,8 +1,11 @@
 # Shared settings for the project's own targets, and helpers that keep module CMake files short.
 
+# Warnings as errors for our own builds (the presets turn it on); a packager's plain build only warns.
+option(GROVE_WERROR "Treat compiler warnings as errors" OFF)
+
 add_library(grove_options INTERFACE)
 target_compile_options(grove_options INTERFACE
-    -Wall -Wextra -Wpedantic -Werror
+    -Wall -Wextra -Wpedantic $<$<BOOL:${GROVE_WERROR}>:-Werror>
     # Reproducible maths: a seeded run must give the same result on every build.
     -ffp-contract=off)
 target_include_directories(grove_options INTERFACE ${PROJECT_SOURCE_DIR}/src)

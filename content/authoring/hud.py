@@ -167,6 +167,9 @@ def button(pressed=False):
 write(A,'button',button()); write(A,'button_pressed',button(True))
 d=lin('pn',[(0,'#fff3d6'),(1,'#f3dcae')])
 write(A,'panel',svg(300,300,f'<rect x="8" y="14" width="284" height="280" rx="56" fill="#c99a5b" stroke="{OUT}" stroke-width="7"/><rect x="8" y="6" width="284" height="276" rx="56" fill="url(#pn)" stroke="{OUT}" stroke-width="7"/><rect x="30" y="24" width="240" height="20" rx="10" fill="#ffffff" opacity="0.5"/>',d))
+# 9-slice toast: a dark wood pill with a warm rim, so a cream message reads over any scenery
+d=lin('ts',[(0,'#6b4126'),(1,'#4a2c17')])
+write(A,'toast',svg(240,140,f'<rect x="6" y="14" width="228" height="120" rx="52" fill="#2a170b" opacity="0.45"/><rect x="6" y="6" width="228" height="120" rx="52" fill="url(#ts)" stroke="#f2c98a" stroke-width="6"/><rect x="32" y="18" width="176" height="16" rx="8" fill="#ffffff" opacity="0.14"/>',d))
 # portraits for the characters screen
 import chopper
 def portrait(kind):
@@ -187,7 +190,7 @@ def portrait(kind):
     return svg(256,256,body,d+clip)
 write(A,'portrait_c1',portrait('active')); write(A,'portrait_c1_dim',portrait('dim')); write(A,'portrait_locked',portrait('locked'))
 manifest(A,2048,{"button":{"slice":[48,48,48,48]},"button_pressed":{"slice":[48,48,48,48]},"panel":{"slice":[64,64,64,64]},
-                 "warning_left":{"pivot":[0.0,0.5]},"warning_right":{"pivot":[1.0,0.5]}})
+                 "toast":{"slice":[56,56,56,56]},"warning_left":{"pivot":[0.0,0.5]},"warning_right":{"pivot":[1.0,0.5]}})
 print('hud ok')
 # game logo for the landing and game-over screens, and its Chinese twin
 def logo(line1,line2,font=None,s1=120,s2=150):

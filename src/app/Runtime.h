@@ -37,6 +37,12 @@ public:
     const engine::text::FontChain* fonts() const { return fonts_.get(); }
 
 private:
+    // Headless: background work (store reads and writes, their decoding) finishes before the next frame starts,
+    // so its answers arrive in the same frame however fast frames go and a seeded run repeats exactly.
+    struct BackgroundSettle : engine::FrameHook {
+        void frameStart() override;
+    };
+
     std::unique_ptr<engine::gfx::Window> window_; // first made, last gone: every GL object dies before it
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<engine::gfx::Renderer> renderer_;
@@ -47,6 +53,8 @@ private:
     std::unique_ptr<engine::PhysicsSystem> physics_;
     std::unique_ptr<engine::AudioSystem> audio_;
     std::unique_ptr<engine::WebSystem> web_;
+    BackgroundSettle settle_;
+    bool settles_ = false;
 };
 
 } // namespace grove

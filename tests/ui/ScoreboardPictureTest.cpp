@@ -1,4 +1,4 @@
-#include "../engine/gfx/HeadlessGl.h"
+#include "UiPictures.h"
 
 #include "scene/GameplayLinks.h"
 #include "ui/MiniLogsContainer.h"
@@ -30,11 +30,6 @@ namespace {
 using engine::gfx::testing::channel;
 using engine::ui::rectOf;
 
-std::filesystem::path builtAtlas() {
-    const char* build = std::getenv("GROVE_BUILD_DIR");
-    return std::filesystem::path(build ? build : ".") / "content" / "atlases" / "hud.atlas.json";
-}
-
 std::uint32_t pixelAt(const engine::gfx::Image& img, glm::vec2 screenPoint) {
     // UI world space has its origin bottom-left; pictures are read from the top.
     return img.pixel(static_cast<int>(screenPoint.x), img.height - 1 - static_cast<int>(screenPoint.y));
@@ -58,7 +53,7 @@ TEST(ScoreboardPictureTest, RendersLitAndDarkTilesUnderTheScore) {
     engine::text::FontChain fonts{std::vector<std::shared_ptr<const engine::text::Font>>{
         std::make_shared<engine::text::Font>(library, "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")}};
     engine::text::GlyphAtlas glyphs{1024};
-    const auto atlas = engine::gfx::TextureAtlas::load(builtAtlas());
+    const auto atlas = engine::gfx::TextureAtlas::load(test::builtHudAtlas());
     engine::Engine engine;
     engine.platform().setScreenSize(270, 480);
     auto& canvas = engine::ui::createCanvas(engine.world(), "HUD", {1080, 1920}, 0.0f);
@@ -81,15 +76,7 @@ TEST(ScoreboardPictureTest, RendersLitAndDarkTilesUnderTheScore) {
     for (int i = 0; i < 9; ++i)
         engine.step();
 
-    engine::ui::UIPass::layout(engine.world());
-    engine::gfx::Renderer renderer;
-    engine::gfx::Camera clear;
-    clear.clearColor = {0.45f, 0.7f, 0.9f, 1};
-    clear.cullingMask = engine::ui::UIPass::worldCullingMask();
-    renderer.render(clear, window.screen());
-    engine::ui::UIPass::draw(engine.world(), renderer, window.screen());
-    const auto img = engine::gfx::Image::capture(window.screen());
-    img.writePng(engine::gfx::testing::pictureDir() / "scoreboard.png");
+    const auto img = test::renderCanvases(engine.world(), window, {0.45f, 0.7f, 0.9f, 1}, "scoreboard.png");
 
     const auto& tiles = board->activeScoreboard.get()->spawnedScoreboardItems;
     ASSERT_EQ(tiles.size(), 6u);
@@ -111,7 +98,7 @@ TEST(ScoreboardPictureTest, RendersLitAndDarkTilesUnderTheScore) {
 // stump drawn where it was placed.
 TEST(ScoreboardPictureTest, RendersTheMiniLogsRoundTheScoreAndTheStump) {
     auto& window = engine::gfx::testing::headlessWindow(270, 480);
-    const auto atlas = engine::gfx::TextureAtlas::load(builtAtlas());
+    const auto atlas = engine::gfx::TextureAtlas::load(test::builtHudAtlas());
     engine::Engine engine;
     engine.platform().setScreenSize(270, 480);
     auto& canvas = engine::ui::createCanvas(engine.world(), "GameOver", {1080, 1920}, 0.0f);
@@ -128,15 +115,7 @@ TEST(ScoreboardPictureTest, RendersTheMiniLogsRoundTheScoreAndTheStump) {
     for (int i = 0; i < 21; ++i)
         engine.step();
 
-    engine::ui::UIPass::layout(engine.world());
-    engine::gfx::Renderer renderer;
-    engine::gfx::Camera clear;
-    clear.clearColor = {0.2f, 0.3f, 0.45f, 1};
-    clear.cullingMask = engine::ui::UIPass::worldCullingMask();
-    renderer.render(clear, window.screen());
-    engine::ui::UIPass::draw(engine.world(), renderer, window.screen());
-    const auto img = engine::gfx::Image::capture(window.screen());
-    img.writePng(engine::gfx::testing::pictureDir() / "mini_logs.png");
+    const auto img = test::renderCanvases(engine.world(), window, {0.2f, 0.3f, 0.45f, 1}, "mini_logs.png");
 
     const auto background = pixelAt(img, {2, 2});
     int drawn = 0;
