@@ -152,7 +152,8 @@ engine::ComponentHandle<engine::ParticleSystem> addSplinters(engine::World& worl
 void addPassZones(engine::World& world, AxeController& axe) {
     for (int side = 0; side < 2; ++side) {
         auto& zone = world.createObject(side == 0 ? "Pass zone right" : "Pass zone left", &axe.transform());
-        zone.transform().setLocalPosition(glm::vec3(side == 0 ? PASS_ZONE_DISTANCE : -PASS_ZONE_DISTANCE, 0.0f, 0.0f));
+        zone.transform().setLocalPosition(
+            glm::vec3(side == 0 ? PASS_ZONE_DISTANCE : -PASS_ZONE_DISTANCE, 0.0f, 0.0f));
         auto& spot = zone.addComponent<LogGameOverSpot>();
         spot.isDirectionRight = side == 0;
         spot.isDirectionLeft = side == 1;
