@@ -50,8 +50,8 @@ struct UiSources {
 
 // One per scene, a scene service (world.services()), built once by the scene's assembly before the interface and
 // read-only from then on: build a screen against it rather than passing atlases, fonts or texts of its own. The
-// atlases and fonts are not owned and outlive the scene. Movable, not copyable (the language points into its
-// own tables).
+// atlases and fonts are not owned and outlive the scene. Movable, not copyable: a scene has one set, and its
+// objects keep pointers into it.
 struct UiResources {
     // Screen timing records, each file's name without ".json" as its key ("panels").
     static constexpr const char* SCREEN_ANIMATIONS_FOLDER = "data/ui/screen_animations";
