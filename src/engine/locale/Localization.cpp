@@ -1,5 +1,7 @@
 #include "engine/locale/Localization.h"
 
+#include "engine/json/BoundedJson.h"
+
 #include "engine/log/Log.h"
 
 #include <algorithm>
@@ -35,8 +37,8 @@ LocaleTable LocaleTable::parse(std::string_view json, const std::string& name) {
     auto fail = [&](const std::string& why) { return std::runtime_error(std::string(ERR_PARSE) + name + ": " + why); };
     nlohmann::json j;
     try {
-        j = nlohmann::json::parse(json);
-    } catch (const nlohmann::json::exception& e) {
+        j = engine::json::parse<nlohmann::json>(json);
+    } catch (const std::exception& e) {
         throw fail(e.what());
     }
     if (!j.is_object())
