@@ -10,10 +10,22 @@
 #include "engine/core/World.h"
 
 namespace grove {
+namespace {
 
-std::array<UIScreenTweened*, 8> UIScreens::all() const {
-    return {LandingScreen(),  GameplayScreen(),   PauseScreen(),     GameOverScreen(),
-            SettingsScreen(), CharactersScreen(), GameEndedScreen(), ReviewScreen()};
+// A slot of a screen class of its own takes only that class.
+template <class T> bool fillAs(engine::ComponentHandle<T>& slot, UIScreenTweened& screen) {
+    auto* typed = dynamic_cast<T*>(&screen);
+    if (!typed)
+        return false;
+    slot = engine::handleOf(*typed);
+    return true;
+}
+
+} // namespace
+
+std::array<UIScreenTweened*, 10> UIScreens::all() const {
+    return {LandingScreen(),  GameplayScreen(),   PauseScreen(),     GameOverScreen(),     SettingsScreen(),
+            CharactersScreen(), GameEndedScreen(), ReviewScreen(), LeaderboardScreen(), AchievementsScreen()};
 }
 
 const char* toString(ScreenSlot slot) {
@@ -34,6 +46,10 @@ const char* toString(ScreenSlot slot) {
         return "gameEndedScreen";
     case ScreenSlot::Review:
         return "reviewScreen";
+    case ScreenSlot::Leaderboard:
+        return "leaderboardScreen";
+    case ScreenSlot::Achievements:
+        return "achievementsScreen";
     }
     return "?";
 }
@@ -61,8 +77,7 @@ bool UIScreens::fill(ScreenSlot slot, UIScreenTweened& screen) {
         gameOverScreen = handle;
         return true;
     case ScreenSlot::Settings:
-        settingsScreen = handle;
-        return true;
+        return fillAs(settingsScreen, screen);
     case ScreenSlot::Characters:
         charactersScreen = handle;
         return true;
@@ -72,6 +87,10 @@ bool UIScreens::fill(ScreenSlot slot, UIScreenTweened& screen) {
     case ScreenSlot::Review:
         reviewScreen = handle;
         return true;
+    case ScreenSlot::Leaderboard:
+        return fillAs(leaderboardScreen, screen);
+    case ScreenSlot::Achievements:
+        return fillAs(achievementsScreen, screen);
     }
     return false;
 }
