@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     # toolchain and test tools
-    build-essential cmake ninja-build pkg-config git ccache
+    build-essential cmake ninja-build pkg-config git ccache clang-14 libclang-rt-14-dev
     googletest libgmock-dev libgtest-dev libbenchmark-dev
     # engine: window, input, rendering, maths
     libsdl2-dev libepoxy-dev libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libglm-dev

@@ -9,8 +9,29 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 
+#include <array>
+
 namespace grove {
+
+std::array<UIScreenTweened*, 10> UIScreens::all() const {
+    return {LandingScreen(),     GameplayScreen(),  PauseScreen(),  GameOverScreen(),    SettingsScreen(),
+            CharactersScreen(), GameEndedScreen(), ReviewScreen(), LeaderboardScreen(), AchievementsScreen()};
+}
+
 namespace {
+
+using TweenedSlot = engine::ComponentHandle<UIScreenTweened> UIScreens::*;
+
+// In ScreenSlot order; null: the slot has a class of its own.
+constexpr std::array<const char*, 10> SLOT_NAMES{"landingScreen",   "gameplayScreen",   "pauseScreen",
+                                                 "gameOverScreen",  "settingsScreen",   "charactersScreen",
+                                                 "gameEndedScreen", "reviewScreen",     "leaderboardScreen",
+                                                 "achievementsScreen"};
+constexpr std::array<TweenedSlot, 10> TWEENED_SLOTS{&UIScreens::landingScreen,   nullptr,
+                                                    &UIScreens::pauseScreen,     &UIScreens::gameOverScreen,
+                                                    nullptr,                     &UIScreens::charactersScreen,
+                                                    &UIScreens::gameEndedScreen, &UIScreens::reviewScreen,
+                                                    nullptr,                     nullptr};
 
 // A slot of a screen class of its own takes only that class.
 template <class T> bool fillAs(engine::ComponentHandle<T>& slot, UIScreenTweened& screen) {
@@ -23,35 +44,8 @@ template <class T> bool fillAs(engine::ComponentHandle<T>& slot, UIScreenTweened
 
 } // namespace
 
-std::array<UIScreenTweened*, 10> UIScreens::all() const {
-    return {LandingScreen(),  GameplayScreen(),   PauseScreen(),     GameOverScreen(),     SettingsScreen(),
-            CharactersScreen(), GameEndedScreen(), ReviewScreen(), LeaderboardScreen(), AchievementsScreen()};
-}
-
 const char* toString(ScreenSlot slot) {
-    switch (slot) {
-    case ScreenSlot::Landing:
-        return "landingScreen";
-    case ScreenSlot::Gameplay:
-        return "gameplayScreen";
-    case ScreenSlot::Pause:
-        return "pauseScreen";
-    case ScreenSlot::GameOver:
-        return "gameOverScreen";
-    case ScreenSlot::Settings:
-        return "settingsScreen";
-    case ScreenSlot::Characters:
-        return "charactersScreen";
-    case ScreenSlot::GameEnded:
-        return "gameEndedScreen";
-    case ScreenSlot::Review:
-        return "reviewScreen";
-    case ScreenSlot::Leaderboard:
-        return "leaderboardScreen";
-    case ScreenSlot::Achievements:
-        return "achievementsScreen";
-    }
-    return "?";
+    return SLOT_NAMES[static_cast<std::size_t>(slot)];
 }
 
 UIScreenTweened* UIScreens::at(ScreenSlot slot) const {
@@ -59,40 +53,20 @@ UIScreenTweened* UIScreens::at(ScreenSlot slot) const {
 }
 
 bool UIScreens::fill(ScreenSlot slot, UIScreenTweened& screen) {
-    const auto handle = engine::handleOf(screen);
     switch (slot) {
-    case ScreenSlot::Landing:
-        landingScreen = handle;
-        return true;
     case ScreenSlot::Gameplay:
-        if (auto* gameplay = dynamic_cast<UIGameplayScreen*>(&screen)) {
-            gameplayScreen = engine::handleOf(*gameplay);
-            return true;
-        }
-        return false;
-    case ScreenSlot::Pause:
-        pauseScreen = handle;
-        return true;
-    case ScreenSlot::GameOver:
-        gameOverScreen = handle;
-        return true;
+        return fillAs(gameplayScreen, screen);
     case ScreenSlot::Settings:
         return fillAs(settingsScreen, screen);
-    case ScreenSlot::Characters:
-        charactersScreen = handle;
-        return true;
-    case ScreenSlot::GameEnded:
-        gameEndedScreen = handle;
-        return true;
-    case ScreenSlot::Review:
-        reviewScreen = handle;
-        return true;
     case ScreenSlot::Leaderboard:
         return fillAs(leaderboardScreen, screen);
     case ScreenSlot::Achievements:
         return fillAs(achievementsScreen, screen);
+    default:
+        break;
     }
-    return false;
+    this->*TWEENED_SLOTS[static_cast<std::size_t>(slot)] = engine::handleOf(screen);
+    return true;
 }
 
 void UIScreenManager::OpenCharacterScreen(UIScreenTweened* prevScreen, std::any data) {
