@@ -8,6 +8,7 @@
 #include "engine/gfx/TextureAtlas.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -183,6 +184,12 @@ void fitToScreen(GameObject& content, GameObject& screen, glm::vec2 cardSize) {
         scale = std::min({1.0f, (area.width - 60.0f) / cardSize.x, (area.height - 120.0f) / cardSize.y});
     if (content.transform().localScale().x != scale)
         content.transform().setLocalScale(glm::vec3(scale, scale, 1.0f));
+}
+
+void press(TweenButton* button) {
+    auto* events = EventSystem::current();
+    if (button && events)
+        events->sendSubmit(button->gameObject());
 }
 
 void place(GameObject& object, float x, float y) {

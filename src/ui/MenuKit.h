@@ -56,6 +56,9 @@ engine::ui::Image& icon(engine::GameObject& parent, const UiResources& resources
 // 1); called every frame, since the rectangle is known only once the canvas has been laid out.
 void fitToScreen(engine::GameObject& content, engine::GameObject& screen, glm::vec2 cardSize);
 
+// Presses a button as the back action does: a submit to it, so it runs its press handling and sound.
+void press(TweenButton* button);
+
 // Places an object's centre at (x, y) from its parent's centre.
 void place(engine::GameObject& object, float x, float y);
 

@@ -33,9 +33,7 @@ void UIListScreen::OnBackButtonPressed() {
 }
 
 void UIListScreen::PerformBack() {
-    auto* events = engine::ui::EventSystem::current();
-    if (auto* back = backButton.get(); back && events)
-        events->sendSubmit(back->gameObject());
+    menu::press(backButton.get());
 }
 
 void UIListScreen::UpdateOrientation(engine::ScreenOrientation orientation) {

@@ -189,9 +189,7 @@ void UISettingsScreen::OnGainedFocus() {
 }
 
 void UISettingsScreen::PerformBack() {
-    auto* events = engine::ui::EventSystem::current();
-    if (auto* back = backButton.get(); back && events)
-        events->sendSubmit(back->gameObject());
+    menu::press(backButton.get());
 }
 
 void UISettingsScreen::UpdateOrientation(engine::ScreenOrientation orientation) {
