@@ -227,6 +227,9 @@ public:
     void gamesServicesLogin();
     void gamesServicesLogout();
     void gamesServicesToggleLogin(Action cb);
+    // Forgets a pending toggle whose answer never came, so the next toggle is sent; its callback is dropped
+    // uncalled, and a late answer still changes the state and reaches the login-status listener.
+    void abandonToggleLogin() { toggleLoginCB_ = nullptr; }
 
     void showScores(const std::string& lbId);
     // Sends only while signed in.

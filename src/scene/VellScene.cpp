@@ -31,6 +31,7 @@
 #include "ui/ScoreboardBuilder.h"
 #include "ui/ScoreboardContainer.h"
 #include "ui/ScreenTable.h"
+#include "ui/ToastBuilder.h"
 #include "ui/UIGameplayScreen.h"
 #include "ui/UIScreenManager.h"
 #include "ui/UiResources.h"
@@ -272,6 +273,16 @@ void addScreens(engine::World& world, engine::GameObject& canvas, const UiResour
     engine::ui::addUIScreenCamera(world);
 }
 
+// Toasts over the screens: the queue that shows the services' alerts and the settings screen's notices.
+void addToasts(engine::GameObject& canvas, const UiResources& ui) {
+    ToastLook look;
+    look.atlas = ui.atlas("hud");
+    look.fonts = ui.fonts;
+    look.glyphs = ui.glyphs;
+    look.fontSize = 48;
+    buildToasts(engine::ui::rectOf(canvas), look);
+}
+
 // [SECTION] The scene
 
 // Each piece that cannot read its content is reported and left out (or kept in a plainer form); the report is
@@ -309,6 +320,7 @@ void buildScene(engine::World& world, const SceneRefs& refs) {
     const engine::ObjectHandle board = addScoreboard(canvas, refs, ui, hud, report);
     applyHudLayout(hud, board, layout);
     addScreens(world, canvas, ui, hud, report);
+    addToasts(canvas, ui);
     report.log(TAG);
 }
 

@@ -1,6 +1,9 @@
 #include "ui/ScreenTable.h"
 
+#include "ui/UIAchievementsScreen.h"
 #include "ui/UIGameplayScreen.h"
+#include "ui/UILeaderboardScreen.h"
+#include "ui/UISettingsScreen.h"
 #include "ui/UIScreenManager.h"
 
 #include "scene/ContentResult.h"
@@ -18,6 +21,9 @@ constexpr const char* PIECE = "screens";
 
 constexpr std::array ROWS{
     ScreenRow{ScreenSlot::Gameplay, buildGameplayScreen},
+    ScreenRow{ScreenSlot::Settings, buildSettingsScreen},
+    ScreenRow{ScreenSlot::Leaderboard, buildLeaderboardScreen},
+    ScreenRow{ScreenSlot::Achievements, buildAchievementsScreen},
 };
 
 } // namespace

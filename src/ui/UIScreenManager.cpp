@@ -13,23 +13,34 @@
 
 namespace grove {
 
-std::array<UIScreenTweened*, 8> UIScreens::all() const {
-    return {LandingScreen(),  GameplayScreen(),   PauseScreen(),     GameOverScreen(),
-            SettingsScreen(), CharactersScreen(), GameEndedScreen(), ReviewScreen()};
+std::array<UIScreenTweened*, 10> UIScreens::all() const {
+    return {LandingScreen(),     GameplayScreen(),  PauseScreen(),  GameOverScreen(),    SettingsScreen(),
+            CharactersScreen(), GameEndedScreen(), ReviewScreen(), LeaderboardScreen(), AchievementsScreen()};
 }
 
 namespace {
 
 using TweenedSlot = engine::ComponentHandle<UIScreenTweened> UIScreens::*;
 
-// In ScreenSlot order; the gameplay slot has a class of its own.
-constexpr std::array<const char*, 8> SLOT_NAMES{"landingScreen",   "gameplayScreen", "pauseScreen",
-                                                "gameOverScreen",  "settingsScreen", "charactersScreen",
-                                                "gameEndedScreen", "reviewScreen"};
-constexpr std::array<TweenedSlot, 8> TWEENED_SLOTS{&UIScreens::landingScreen,   nullptr,
-                                                   &UIScreens::pauseScreen,     &UIScreens::gameOverScreen,
-                                                   &UIScreens::settingsScreen,  &UIScreens::charactersScreen,
-                                                   &UIScreens::gameEndedScreen, &UIScreens::reviewScreen};
+// In ScreenSlot order; null: the slot has a class of its own.
+constexpr std::array<const char*, 10> SLOT_NAMES{"landingScreen",   "gameplayScreen",   "pauseScreen",
+                                                 "gameOverScreen",  "settingsScreen",   "charactersScreen",
+                                                 "gameEndedScreen", "reviewScreen",     "leaderboardScreen",
+                                                 "achievementsScreen"};
+constexpr std::array<TweenedSlot, 10> TWEENED_SLOTS{&UIScreens::landingScreen,   nullptr,
+                                                    &UIScreens::pauseScreen,     &UIScreens::gameOverScreen,
+                                                    nullptr,                     &UIScreens::charactersScreen,
+                                                    &UIScreens::gameEndedScreen, &UIScreens::reviewScreen,
+                                                    nullptr,                     nullptr};
+
+// A slot of a screen class of its own takes only that class.
+template <class T> bool fillAs(engine::ComponentHandle<T>& slot, UIScreenTweened& screen) {
+    auto* typed = dynamic_cast<T*>(&screen);
+    if (!typed)
+        return false;
+    slot = engine::handleOf(*typed);
+    return true;
+}
 
 } // namespace
 
@@ -42,12 +53,17 @@ UIScreenTweened* UIScreens::at(ScreenSlot slot) const {
 }
 
 bool UIScreens::fill(ScreenSlot slot, UIScreenTweened& screen) {
-    if (slot == ScreenSlot::Gameplay) {
-        auto* gameplay = dynamic_cast<UIGameplayScreen*>(&screen);
-        if (!gameplay)
-            return false;
-        gameplayScreen = engine::handleOf(*gameplay);
-        return true;
+    switch (slot) {
+    case ScreenSlot::Gameplay:
+        return fillAs(gameplayScreen, screen);
+    case ScreenSlot::Settings:
+        return fillAs(settingsScreen, screen);
+    case ScreenSlot::Leaderboard:
+        return fillAs(leaderboardScreen, screen);
+    case ScreenSlot::Achievements:
+        return fillAs(achievementsScreen, screen);
+    default:
+        break;
     }
     this->*TWEENED_SLOTS[static_cast<std::size_t>(slot)] = engine::handleOf(screen);
     return true;
