@@ -1,6 +1,9 @@
 #include "ui/ScreenTable.h"
 
 #include "ui/UIGameplayScreen.h"
+#include "ui/UILandingScreen.h"
+#include "ui/UIPauseScreen.h"
+#include "ui/UIReviewScreen.h"
 #include "ui/UIScreenManager.h"
 
 #include "scene/ContentResult.h"
@@ -17,7 +20,10 @@ namespace {
 constexpr const char* PIECE = "screens";
 
 constexpr std::array ROWS{
+    ScreenRow{ScreenSlot::Landing, buildLandingScreen},
     ScreenRow{ScreenSlot::Gameplay, buildGameplayScreen},
+    ScreenRow{ScreenSlot::Pause, buildPauseScreen},
+    ScreenRow{ScreenSlot::Review, buildReviewScreen},
 };
 
 } // namespace

@@ -46,8 +46,11 @@ bool UIScreens::fill(ScreenSlot slot, UIScreenTweened& screen) {
     const auto handle = engine::handleOf(screen);
     switch (slot) {
     case ScreenSlot::Landing:
-        landingScreen = handle;
-        return true;
+        if (auto* typed = dynamic_cast<UILandingScreen*>(&screen)) {
+            landingScreen = engine::handleOf(*typed);
+            return true;
+        }
+        return false;
     case ScreenSlot::Gameplay:
         if (auto* gameplay = dynamic_cast<UIGameplayScreen*>(&screen)) {
             gameplayScreen = engine::handleOf(*gameplay);
@@ -55,8 +58,11 @@ bool UIScreens::fill(ScreenSlot slot, UIScreenTweened& screen) {
         }
         return false;
     case ScreenSlot::Pause:
-        pauseScreen = handle;
-        return true;
+        if (auto* typed = dynamic_cast<UIPauseScreen*>(&screen)) {
+            pauseScreen = engine::handleOf(*typed);
+            return true;
+        }
+        return false;
     case ScreenSlot::GameOver:
         gameOverScreen = handle;
         return true;
@@ -70,8 +76,11 @@ bool UIScreens::fill(ScreenSlot slot, UIScreenTweened& screen) {
         gameEndedScreen = handle;
         return true;
     case ScreenSlot::Review:
-        reviewScreen = handle;
-        return true;
+        if (auto* typed = dynamic_cast<UIReviewScreen*>(&screen)) {
+            reviewScreen = engine::handleOf(*typed);
+            return true;
+        }
+        return false;
     }
     return false;
 }

@@ -2,6 +2,9 @@
 #pragma once
 
 #include "ui/UIGameplayScreen.h"
+#include "ui/UILandingScreen.h"
+#include "ui/UIPauseScreen.h"
+#include "ui/UIReviewScreen.h"
 #include "ui/UIScreenTweened.h"
 
 #include "engine/core/Handle.h"
@@ -19,23 +22,23 @@ const char* toString(ScreenSlot slot);
 // One handle per screen; a slot left empty answers null, and the manager ignores every request for it.
 // Slots whose screen class does not exist yet hold the tweened base.
 struct UIScreens {
-    engine::ComponentHandle<UIScreenTweened> landingScreen;
+    engine::ComponentHandle<UILandingScreen> landingScreen;
     engine::ComponentHandle<UIGameplayScreen> gameplayScreen;
-    engine::ComponentHandle<UIScreenTweened> pauseScreen;
+    engine::ComponentHandle<UIPauseScreen> pauseScreen;
     engine::ComponentHandle<UIScreenTweened> gameOverScreen;
     engine::ComponentHandle<UIScreenTweened> settingsScreen;
     engine::ComponentHandle<UIScreenTweened> charactersScreen;
     engine::ComponentHandle<UIScreenTweened> gameEndedScreen;
-    engine::ComponentHandle<UIScreenTweened> reviewScreen;
+    engine::ComponentHandle<UIReviewScreen> reviewScreen;
 
-    UIScreenTweened* LandingScreen() const { return landingScreen.get(); }
+    UILandingScreen* LandingScreen() const { return landingScreen.get(); }
     UIGameplayScreen* GameplayScreen() const { return gameplayScreen.get(); }
-    UIScreenTweened* PauseScreen() const { return pauseScreen.get(); }
+    UIPauseScreen* PauseScreen() const { return pauseScreen.get(); }
     UIScreenTweened* GameOverScreen() const { return gameOverScreen.get(); }
     UIScreenTweened* SettingsScreen() const { return settingsScreen.get(); }
     UIScreenTweened* CharactersScreen() const { return charactersScreen.get(); }
     UIScreenTweened* GameEndedScreen() const { return gameEndedScreen.get(); }
-    UIScreenTweened* ReviewScreen() const { return reviewScreen.get(); }
+    UIReviewScreen* ReviewScreen() const { return reviewScreen.get(); }
 
     // Every slot in registry order (landing, gameplay, pause, game over, settings, characters, game ended,
     // review); empty slots are null.
