@@ -2,7 +2,10 @@
 
 #include "ui/UIAchievementsScreen.h"
 #include "ui/UIGameplayScreen.h"
+#include "ui/UILandingScreen.h"
 #include "ui/UILeaderboardScreen.h"
+#include "ui/UIPauseScreen.h"
+#include "ui/UIReviewScreen.h"
 #include "ui/UISettingsScreen.h"
 #include "ui/UIScreenManager.h"
 
@@ -20,8 +23,11 @@ namespace {
 constexpr const char* PIECE = "screens";
 
 constexpr std::array ROWS{
+    ScreenRow{ScreenSlot::Landing, buildLandingScreen},
     ScreenRow{ScreenSlot::Gameplay, buildGameplayScreen},
+    ScreenRow{ScreenSlot::Pause, buildPauseScreen},
     ScreenRow{ScreenSlot::Settings, buildSettingsScreen},
+    ScreenRow{ScreenSlot::Review, buildReviewScreen},
     ScreenRow{ScreenSlot::Leaderboard, buildLeaderboardScreen},
     ScreenRow{ScreenSlot::Achievements, buildAchievementsScreen},
 };

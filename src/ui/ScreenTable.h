@@ -38,7 +38,7 @@ struct ScreenRow {
 };
 
 // The slot the screen manager opens at the start.
-inline constexpr ScreenSlot DEFAULT_SCREEN = ScreenSlot::Gameplay;
+inline constexpr ScreenSlot DEFAULT_SCREEN = ScreenSlot::Landing;
 
 // The rows of the play scene, in registry order; a slot without a row stays empty.
 std::span<const ScreenRow> screenTable();

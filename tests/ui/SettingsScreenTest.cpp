@@ -95,7 +95,13 @@ protected:
         world().createObject("Input").addComponent<InputController>().SetInputType(engine::InputType::Keyboard);
         manager = &world().createObject("UIScreenManager").addComponent<UIScreenManager>();
         ScreenContext context{world(), resources, canvas, hud, report};
-        buildScreens(screenTable(), context, *manager);
+        // The screens under test only: their own stand-in opener takes the title screen's place.
+        std::vector<ScreenRow> rows;
+        for (const auto& row : screenTable())
+            if (row.slot == ScreenSlot::Settings || row.slot == ScreenSlot::Leaderboard ||
+                row.slot == ScreenSlot::Achievements)
+                rows.push_back(row);
+        buildScreens(rows, context, *manager);
         toasts = buildToasts(engine::ui::rectOf(*canvas), ToastLook{});
         auto& o = engine::ui::createUIObject(*canvas, "Landing");
         o.setActive(false);

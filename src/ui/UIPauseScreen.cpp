@@ -1,0 +1,177 @@
+#include "ui/UIPauseScreen.h"
+
+#include "ui/Hud.h"
+#include "ui/PauseControl.h"
+#include "ui/ScoreboardContainer.h"
+#include "ui/ScreenParts.h"
+#include "ui/ScreenTable.h"
+#include "ui/TweenButton.h"
+#include "ui/UIGameplayScreen.h"
+#include "ui/UILandingScreen.h"
+#include "ui/UIScreenManager.h"
+#include "ui/UiResources.h"
+
+#include "scene/LogSpawner.h"
+#include "startup/AudioManager.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+
+namespace grove {
+
+void submitTo(const UIOrientationPair& button) {
+    auto* events = engine::ui::EventSystem::current();
+    if (auto* b = button.SameOrientationObject(); b && events)
+        events->sendSubmit(*b);
+}
+
+void UIPauseScreen::OnGainedFocus() {
+    // Focus handed back while it never left (a screen beneath closed) is no new entering: no second sound.
+    const bool already = isInFocus;
+    UIScreenTweened::OnGainedFocus();
+    if (auto* audio = AudioManager::Instance(); audio && !already)
+        audio->PlayOnScreenEnterSound();
+    world().clock().setTimeScale(0.0f);
+    holding_ = true;
+}
+
+void UIPauseScreen::OnExitAnimationCompleted() {
+    UIScreenTweened::OnExitAnimationCompleted();
+    releaseTimeScale();
+}
+
+void UIPauseScreen::lateUpdate() {
+    // Whatever reset the scale this frame (a rating's end runs on unscaled time) must not unpause the game.
+    if (holding_ && world().clock().timeScale() != 0.0f)
+        world().clock().setTimeScale(0.0f);
+}
+
+void UIPauseScreen::onDisable() {
+    UIScreenTweened::onDisable();
+    releaseTimeScale();
+}
+
+void UIPauseScreen::releaseTimeScale() {
+    if (!holding_)
+        return;
+    holding_ = false;
+    world().clock().setTimeScale(1.0f);
+}
+
+void UIPauseScreen::PerformBack() {
+    submitTo(resumeButton);
+}
+
+void UIPauseScreen::OnResumeButtonPressed() {
+    if (auto* manager = UIScreenManager::Instance())
+        manager->CloseScreen(this);
+}
+
+void UIPauseScreen::OnHomeButtonPressed() {
+    // Followed literally the run would stay on in the core, and the next Play would raise "Game already started".
+    if (auto* spawner = LogSpawner::Instance())
+        spawner->abandonRun();
+    if (auto* board = ScoreboardContainer::Instance())
+        board->HideScoreboard();
+    if (auto* manager = UIScreenManager::Instance())
+        returnToLanding(*manager);
+}
+
+namespace {
+
+struct PauseLayout {
+    Place panel;
+    Place title;
+    Place resume;
+    Place home;
+};
+
+constexpr PauseLayout PORTRAIT{
+    {{540, 1000}, {800, 900}}, {{540, 1310}, {700, 160}}, {{540, 1040}, {600, 190}}, {{540, 800}, {600, 170}}};
+constexpr PauseLayout LANDSCAPE{
+    {{960, 540}, {1300, 660}}, {{960, 740}, {1000, 160}}, {{680, 470}, {540, 190}}, {{1240, 470}, {540, 190}}};
+
+using Handler = void (UIPauseScreen::*)();
+
+std::function<void()> call(engine::ComponentHandle<UIPauseScreen> screen, Handler handler) {
+    return [screen, handler] {
+        if (auto* s = screen.get())
+            (s->*handler)();
+    };
+}
+
+struct Built {
+    engine::GameObject* root;
+    TweenButton* resume;
+    TweenButton* home;
+};
+
+Built buildLayout(engine::GameObject& panel, const UiResources& ui, const char* name, glm::vec2 design,
+                  const PauseLayout& at, engine::ComponentHandle<UIPauseScreen> screen) {
+    engine::GameObject& root = addFitted(panel, name, design);
+    addPicture(root, ui, "Board", "panel", at.panel, true);
+    addText(root, ui, "Title", ui.localize("PAUSED"), at.title, 120.0f);
+    auto& resume = addMenuButton(root, ui, "ResumeButton", {"RESUME", "icon_play", "button", 70.0f}, at.resume,
+                                 call(screen, &UIPauseScreen::OnResumeButtonPressed));
+    auto& home = addMenuButton(root, ui, "HomeButton", {"HOME", "icon_home", "button", 68.0f}, at.home,
+                               call(screen, &UIPauseScreen::OnHomeButtonPressed));
+    return {&root, &resume, &home};
+}
+
+// The round pause button at the top right of the play view, part of the gameplay screen (so it is there exactly
+// while a run is played), and the pause keys.
+void addPauseButton(UIGameplayScreen& gameplay, const UiResources& ui) {
+    engine::GameObject& screen = gameplay.gameObject();
+    // The screen's own group let no pointer through: it had nothing to press until now. Its other pieces never take
+    // the pointer, so a tap beside the button still chops.
+    if (auto* group = screen.getComponent<engine::ui::CanvasGroup>())
+        group->setBlocksRaycasts(true);
+    engine::GameObject& corner = engine::ui::createUIObject(screen, "PauseCorner");
+    auto& rt = engine::ui::rectOf(corner);
+    rt.setAnchors({1, 1}, {1, 1});
+    rt.setPivot({1, 1});
+    rt.setSize({190, 190});
+    rt.setAnchoredPosition({-24, -24});
+    const auto handle = engine::handleOf(gameplay);
+    auto& button = addMenuButton(corner, ui, "PauseButton", {"", "icon_pause", "button_round", 0.0f},
+                                 {{95, 95}, {150, 150}}, [handle] {
+                                     if (auto* g = handle.get())
+                                         g->TryOpenPause();
+                                 });
+    // Keys and the controller's Start never select it: a chop press must not submit the pause.
+    engine::ui::Navigation none;
+    none.mode = engine::ui::NavigationMode::None;
+    button.setNavigation(none);
+    corner.addComponent<PauseControl>().gameplayScreen = handle;
+}
+
+} // namespace
+
+UIScreenTweened* buildPauseScreen(ScreenContext& context) {
+    engine::GameObject* object = createScreenObject(context, "PauseScreen");
+    if (!object)
+        return nullptr;
+    const UiResources& ui = context.resources;
+    auto& screen = object->addComponent<UIPauseScreen>();
+    screen.backgroundImageToFade = engine::handleOf(addBackdrop(*object, 0.55f));
+    auto& panel = addPanel(*object, "Panel");
+    const auto handle = engine::handleOf(screen);
+    const Built p = buildLayout(panel.gameObject(), ui, "Portrait", PORTRAIT_DESIGN, PORTRAIT, handle);
+    const Built l = buildLayout(panel.gameObject(), ui, "Landscape", LANDSCAPE_DESIGN, LANDSCAPE, handle);
+    screen.toggledByOrientationPairs = {pairOf(*p.root, *l.root)};
+    screen.resumeButton = pairOf(*p.resume, *l.resume);
+    screen.defaultSelectablePair = screen.resumeButton;
+    screen.alwaysFocusDefaultSelectable = true;
+    screen.selectablePairs = {screen.resumeButton, pairOf(*p.home, *l.home)};
+    screen.canvasGroupsToTween = {engine::handleOf(panel)};
+    screen.tweenAnimationInfo = ui.screenAnimation("panels");
+    if (auto* gameplay = context.hud.gameplayScreen.get())
+        addPauseButton(*gameplay, ui);
+    return &screen;
+}
+
+} // namespace grove
