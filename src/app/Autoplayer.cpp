@@ -124,8 +124,13 @@ void Autoplayer::update() {
 
 bool Autoplayer::atTitleScreen() const {
     auto* manager = UIScreenManager::Instance();
-    auto* landing = manager ? manager->Screens().LandingScreen() : nullptr;
-    return landing && manager->IsScreenOnTop(landing) && landing->IsInteractable();
+    if (!manager)
+        return false;
+    const auto ready = [manager](UIScreenTweened* s) { return s && manager->IsScreenOnTop(s) && s->IsInteractable(); };
+    // The game-over screen's count-up and the logs' flight are watched to their end, as a player would.
+    auto* gameOver = manager->Screens().GameOverScreen();
+    return ready(manager->Screens().LandingScreen()) ||
+           (ready(gameOver) && !gameOver->IsCountingUp() && !gameOver->logsFlying());
 }
 
 void Autoplayer::pushKey(bool down, SDL_Scancode key) {

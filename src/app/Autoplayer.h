@@ -35,8 +35,9 @@ struct AutoplaySettings {
 };
 
 // Presses the chop key when a log is under the axe: a centred press lands the strike inside the centre window; a
-// deliberate miss swings at empty air. Barrels are let through. While the title screen is up it presses the submit
-// key every MENU_PRESS_INTERVAL: the play button, selected for the keyboard, starts the next run. Put into the play
+// deliberate miss swings at empty air. Barrels are let through. While the title screen or the game-over screen (once
+// its count-up and mini logs have ended) is up it presses the submit key every MENU_PRESS_INTERVAL: the play button, selected for
+// the keyboard, starts the next run. Put into the play
 // scene once it is built; it finds the axe and the run state at its start.
 class Autoplayer : public engine::Behaviour {
 public:
@@ -51,6 +52,7 @@ protected:
 private:
     // Presses (or releases the key last pressed): the chop key by default.
     void pushKey(bool down, SDL_Scancode key = SDL_SCANCODE_SPACE);
+    // The title screen or a game-over screen done counting is up and takes presses.
     bool atTitleScreen() const;
     // What a press takes to become a strike (input, swing start, the strike event's frame) is learnt from the
     // strikes themselves, in game seconds at pace 1, so the aim holds whatever the frame time or the skeleton.

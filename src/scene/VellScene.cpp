@@ -30,6 +30,7 @@
 #include "ui/ScoreboardContainer.h"
 #include "ui/ScreenTable.h"
 #include "ui/ToastBuilder.h"
+#include "ui/UIGameOverScreen.h"
 #include "ui/UIGameplayScreen.h"
 #include "ui/UILandingScreen.h"
 #include "ui/UIScreenManager.h"
@@ -250,6 +251,8 @@ engine::ObjectHandle addScoreboard(engine::GameObject& canvas, const SceneRefs& 
     ScoreboardContent content;
     content.config = std::move(config.value());
     content.effects = ScoreboardEffects::load(refs.assets->contentDir());
+    // The game-over screen's mini logs share the board's pictures and splinters.
+    canvas.world().services().get<ScoreboardContent>() = content;
     const ScoreboardView board = buildScoreboard(engine::ui::rectOf(canvas), ui, content);
     if (auto* screen = hud.gameplayScreen.get(); screen && board.container.get())
         screen->scoreboardContainer = board.container.get()->gameObject().handle();
@@ -339,22 +342,15 @@ void linkScene(engine::World& world, const SceneRefs& refs) {
     if (refs.settings.linkServices)
         refs.settings.linkServices(services);
     linkPhysics(services.get<PhysicsProbe>());
-    services.get<ScreensLink>().openGameOverScreen = [&world,
-                                                      done = refs.settings.onRunEnded](const GameEndedResult& result) {
+    services.get<ScreensLink>().openGameOverScreen = [done = refs.settings.onRunEnded](const GameEndedResult& result) {
         VellRunResult r;
         r.score = result.score;
         r.total = result.totalScore + result.score;
         engine::Log::info(TAG, "run ended: score {} total {}", r.score, r.total);
-        // The mode ends with the run, as the game-over screen's entry will make it: the next run must not start
-        // with the god figure, the fires and the hidden foreground.
-        EventsController::TriggerOnGameplayModeChange(GameMode::Normal);
-        // Between runs the counter shows the all-time total.
-        EventsController::TriggerOnPointsChange();
         if (done)
             done(r);
-        // Until the game-over screen exists, the title screen takes the run's place.
         if (auto* manager = UIScreenManager::Instance())
-            returnToLanding(*manager);
+            openGameOverScreen(*manager, result);
     };
     services.get<ScreensLink>().openReviewScreen = [](std::any rater) {
         if (auto* manager = UIScreenManager::Instance())

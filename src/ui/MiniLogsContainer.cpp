@@ -82,6 +82,12 @@ void MiniLogsContainer::MoveLogImages(int count, glm::vec2 spawnPoint, long long
         .bindTo(gameObject().handle());
 }
 
+bool MiniLogsContainer::moving() const {
+    if (spread_.alive() || std::any_of(flights_.begin(), flights_.end(), [](const auto& f) { return f.alive(); }))
+        return true;
+    return GameOverScreenOpened && flashesDone_ < logsMoved;
+}
+
 void MiniLogsContainer::StartMovementTowardsEnd(int count, float delay, long long totalScore, long long sessionScore) {
     count = std::clamp(count, 0, static_cast<int>(logImages.size()));
     logsMoved = 0;

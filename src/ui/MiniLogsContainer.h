@@ -67,6 +67,9 @@ public:
     void WhiteStumpFadeInFadeOut(int times, float duration, long long totalScore, long long sessionScore,
                                  int totalLogsCount);
 
+    // From MoveLogImages until the last arrival's flash has ended (or the screen closed under the flights).
+    bool moving() const;
+
     // What the total counter was last told.
     long long runningTotal() const { return runningTotal_; }
 

@@ -1,6 +1,8 @@
 #include "ui/ScreenTable.h"
 
 #include "ui/UIAchievementsScreen.h"
+#include "ui/UIGameEndedScreen.h"
+#include "ui/UIGameOverScreen.h"
 #include "ui/UIGameplayScreen.h"
 #include "ui/UILandingScreen.h"
 #include "ui/UILeaderboardScreen.h"
@@ -26,7 +28,9 @@ constexpr std::array ROWS{
     ScreenRow{ScreenSlot::Landing, buildLandingScreen},
     ScreenRow{ScreenSlot::Gameplay, buildGameplayScreen},
     ScreenRow{ScreenSlot::Pause, buildPauseScreen},
+    ScreenRow{ScreenSlot::GameOver, buildGameOverScreen},
     ScreenRow{ScreenSlot::Settings, buildSettingsScreen},
+    ScreenRow{ScreenSlot::GameEnded, buildGameEndedScreen},
     ScreenRow{ScreenSlot::Review, buildReviewScreen},
     ScreenRow{ScreenSlot::Leaderboard, buildLeaderboardScreen},
     ScreenRow{ScreenSlot::Achievements, buildAchievementsScreen},

@@ -30,7 +30,7 @@ constexpr std::array<const char*, 10> SLOT_NAMES{"landingScreen",   "gameplayScr
 constexpr std::array<TweenedSlot, 10> TWEENED_SLOTS{nullptr,
                                                     nullptr,
                                                     nullptr,
-                                                    &UIScreens::gameOverScreen,
+                                                    nullptr,
                                                     nullptr,
                                                     &UIScreens::charactersScreen,
                                                     &UIScreens::gameEndedScreen,
@@ -65,6 +65,8 @@ bool UIScreens::fill(ScreenSlot slot, UIScreenTweened& screen) {
         return fillAs(gameplayScreen, screen);
     case ScreenSlot::Pause:
         return fillAs(pauseScreen, screen);
+    case ScreenSlot::GameOver:
+        return fillAs(gameOverScreen, screen);
     case ScreenSlot::Settings:
         return fillAs(settingsScreen, screen);
     case ScreenSlot::Review:

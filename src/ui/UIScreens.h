@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ui/UIAchievementsScreen.h"
+#include "ui/UIGameOverScreen.h"
 #include "ui/UIGameplayScreen.h"
 #include "ui/UILandingScreen.h"
 #include "ui/UILeaderboardScreen.h"
@@ -30,7 +31,7 @@ struct UIScreens {
     engine::ComponentHandle<UILandingScreen> landingScreen;
     engine::ComponentHandle<UIGameplayScreen> gameplayScreen;
     engine::ComponentHandle<UIPauseScreen> pauseScreen;
-    engine::ComponentHandle<UIScreenTweened> gameOverScreen;
+    engine::ComponentHandle<UIGameOverScreen> gameOverScreen;
     engine::ComponentHandle<UISettingsScreen> settingsScreen;
     engine::ComponentHandle<UIScreenTweened> charactersScreen;
     engine::ComponentHandle<UIScreenTweened> gameEndedScreen;
@@ -41,7 +42,7 @@ struct UIScreens {
     UILandingScreen* LandingScreen() const { return landingScreen.get(); }
     UIGameplayScreen* GameplayScreen() const { return gameplayScreen.get(); }
     UIPauseScreen* PauseScreen() const { return pauseScreen.get(); }
-    UIScreenTweened* GameOverScreen() const { return gameOverScreen.get(); }
+    UIGameOverScreen* GameOverScreen() const { return gameOverScreen.get(); }
     UISettingsScreen* SettingsScreen() const { return settingsScreen.get(); }
     UIScreenTweened* CharactersScreen() const { return charactersScreen.get(); }
     UIScreenTweened* GameEndedScreen() const { return gameEndedScreen.get(); }

@@ -18,27 +18,28 @@ namespace {
 
 using test::ScreenDriver;
 
-// How one kind of input presses each part of the flow.
+// How one kind of input presses each part of the flow; play presses the play button of the screen given.
 struct InputKind {
     const char* name;
-    std::function<void(ScreenDriver&)> play, pause, resume, home;
+    std::function<void(ScreenDriver&, UIScreenTweened*)> play;
+    std::function<void(ScreenDriver&)> pause, resume, home;
 };
 
 std::vector<InputKind> inputKinds() {
     return {
-        {"mouse", [](ScreenDriver& d) { d.click(d.button(d.screens().LandingScreen(), "PlayButton")); },
+        {"mouse", [](ScreenDriver& d, UIScreenTweened* on) { d.click(d.button(on, "PlayButton")); },
          [](ScreenDriver& d) { d.click(d.button(d.screens().GameplayScreen(), "PauseButton")); },
          [](ScreenDriver& d) { d.click(d.button(d.screens().PauseScreen(), "ResumeButton")); },
          [](ScreenDriver& d) { d.click(d.button(d.screens().PauseScreen(), "HomeButton")); }},
         // The keyboard alone: Enter presses the selected button, Escape pauses and goes back, arrows move.
-        {"keyboard", [](ScreenDriver& d) { d.key(SDL_SCANCODE_RETURN); },
+        {"keyboard", [](ScreenDriver& d, UIScreenTweened*) { d.key(SDL_SCANCODE_RETURN); },
          [](ScreenDriver& d) { d.key(SDL_SCANCODE_ESCAPE); }, [](ScreenDriver& d) { d.key(SDL_SCANCODE_ESCAPE); },
          [](ScreenDriver& d) {
              d.key(SDL_SCANCODE_DOWN);
              d.key(SDL_SCANCODE_RETURN);
          }},
         // The controller alone: A presses, Start pauses, B goes back, the pad moves.
-        {"controller", [](ScreenDriver& d) { d.pad(SDL_CONTROLLER_BUTTON_A); },
+        {"controller", [](ScreenDriver& d, UIScreenTweened*) { d.pad(SDL_CONTROLLER_BUTTON_A); },
          [](ScreenDriver& d) { d.pad(SDL_CONTROLLER_BUTTON_START); },
          [](ScreenDriver& d) { d.pad(SDL_CONTROLLER_BUTTON_B); },
          [](ScreenDriver& d) {
@@ -77,7 +78,9 @@ TEST(ScreenFlowTest, TitlePlayPauseResumeHomeAndPlayToALossWithEachKindOfInput) 
             ScreenDriver d(session);
             ASSERT_TRUE(d.stepUntil([&] { return d.ready(d.screens().LandingScreen()); }, 3000));
 
-            ASSERT_TRUE(d.pressUntil([&] { input.play(d); }, [&] { return d.runOn(); }));
+            UIScreenTweened* landing = d.screens().LandingScreen();
+            UIGameOverScreen* gameOver = d.screens().GameOverScreen();
+            ASSERT_TRUE(d.pressUntil([&] { input.play(d, landing); }, [&] { return d.runOn(); }));
             ASSERT_TRUE(d.stepUntil([&] { return d.ready(d.screens().GameplayScreen()); }));
             for (int round = 0; round < 2; ++round) {
                 ASSERT_TRUE(d.pressUntil([&] { input.pause(d); }, [&] { return d.ready(d.screens().PauseScreen()); }))
@@ -99,10 +102,13 @@ TEST(ScreenFlowTest, TitlePlayPauseResumeHomeAndPlayToALossWithEachKindOfInput) 
             EXPECT_EQ(d.world().clock().timeScale(), 1.0f);
             EXPECT_FALSE(d.manager()->IsScreenOpen(d.screens().GameplayScreen()));
 
-            ASSERT_TRUE(d.pressUntil([&] { input.play(d); }, [&] { return d.runOn(); }));
-            // Nobody chops: the first log that gets past loses the run, and the title screen comes back.
+            ASSERT_TRUE(d.pressUntil([&] { input.play(d, landing); }, [&] { return d.runOn(); }));
+            // Nobody chops: the first log that gets past loses the run, and the game-over screen counts it up; its
+            // Play starts the next run over the gameplay screen.
             ASSERT_TRUE(d.stepUntil([&] { return !d.runOn(); }, 4000));
-            ASSERT_TRUE(d.stepUntil([&] { return d.ready(d.screens().LandingScreen()); }, 1200));
+            ASSERT_TRUE(d.stepUntil([&] { return d.ready(gameOver) && !gameOver->IsCountingUp(); }, 1200));
+            ASSERT_TRUE(d.pressUntil([&] { input.play(d, gameOver); }, [&] { return d.runOn(); }));
+            ASSERT_TRUE(d.stepUntil([&] { return d.ready(d.screens().GameplayScreen()); }));
             session.finish();
         }
         const auto trace = test::readEventTrace(dir / "events.jsonl");
@@ -123,8 +129,9 @@ TEST(ScreenFlowTest, TitlePlayPauseResumeHomeAndPlayToALossWithEachKindOfInput) 
                                                 "GameplayScreen opened",
                                                 "loss",
                                                 "end",
-                                                "GameplayScreen closed",
-                                                "LandingScreen opened"};
+                                                "GameOverScreen opened",
+                                                "start",
+                                                "GameOverScreen closed"};
         EXPECT_EQ(flowOf(trace), expected);
     }
 }
@@ -137,7 +144,7 @@ SDL_Event windowFocus(bool gained) {
 }
 
 // The automatic player starts each run by pressing Play on the title screen (the Enter key on the selected button);
-// when a run's result has been handed over the counter shows the all-time total; a window that loses its focus
+// once the game-over screen has counted a run up the counter shows the all-time total; a window that loses its focus
 // during the next run pauses it, and it stays paused when the focus comes back until the player resumes.
 TEST(ScreenFlowTest, AutoplayPressesPlayTheCounterShowsTheTotalAndFocusLossPauses) {
     setenv("ALSOFT_DRIVERS", "null", 0);
@@ -154,7 +161,10 @@ TEST(ScreenFlowTest, AutoplayPressesPlayTheCounterShowsTheTotalAndFocusLossPause
     ASSERT_NE(counter, nullptr);
     const long long total = GCore::get().getTotalScore();
     EXPECT_GT(total, 0);
-    EXPECT_EQ(counter->text.get()->text(), engine::ui::formatNumber(total) + " <sprite=0>");
+    // Once the game-over screen's logs have flown into the total.
+    EXPECT_TRUE(d.stepUntil(
+        [&] { return counter->text.get()->text() == engine::ui::formatNumber(total) + " <sprite=0>"; }, 600))
+        << counter->text.get()->text();
 
     ASSERT_TRUE(d.stepUntil([&] { return d.runOn() && d.ready(d.screens().GameplayScreen()); }, 1200));
     d.push(windowFocus(false));

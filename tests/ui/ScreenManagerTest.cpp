@@ -513,8 +513,8 @@ TEST_F(ScreenManagerTest, ThePlaySceneTableBuildsItsScreensWithTheLandingScreenA
     for (const auto& row : screenTable())
         slots.push_back(row.slot);
     EXPECT_EQ(slots, (std::vector<ScreenSlot>{ScreenSlot::Landing, ScreenSlot::Gameplay, ScreenSlot::Pause,
-                                              ScreenSlot::Settings, ScreenSlot::Review, ScreenSlot::Leaderboard,
-                                              ScreenSlot::Achievements}));
+                                              ScreenSlot::GameOver, ScreenSlot::Settings, ScreenSlot::GameEnded,
+                                              ScreenSlot::Review, ScreenSlot::Leaderboard, ScreenSlot::Achievements}));
     EXPECT_TRUE(std::is_sorted(slots.begin(), slots.end()));
     UiResources resources;
     LoadReport report;
@@ -562,9 +562,9 @@ TEST_F(ScreenManagerTest, TheCharacterScreenIsTheGameEndedScreenForTheSixthChara
 TEST_F(ScreenManagerTest, StartReadiesEveryScreenThenOpensTheDefaultAndConfirmsInTheThirdFrame) {
     auto& landing = screen("Landing");
     auto& pause = screen("Pause");
-    manager->screens.gameOverScreen = engine::handleOf(static_cast<UIScreenTweened&>(landing));
-    manager->screens.charactersScreen = engine::handleOf(static_cast<UIScreenTweened&>(pause));
-    manager->defaultScreen = manager->screens.gameOverScreen;
+    manager->screens.charactersScreen = engine::handleOf(static_cast<UIScreenTweened&>(landing));
+    manager->screens.gameEndedScreen = engine::handleOf(static_cast<UIScreenTweened&>(pause));
+    manager->defaultScreen = manager->screens.charactersScreen;
     int confirmed = 0;
     bool defaultOpenAtConfirmation = false;
     auto s = EventsController::OnScreenManagerInitialConfig.subscribe([&] {
