@@ -2,6 +2,7 @@
 
 #include "scene/EventsController.h"
 #include "scene/VellScene.h"
+#include "ui/UIGameOverScreen.h"
 #include "ui/UIScreenBase.h"
 #include "ui/UIScreenManagerBase.h"
 
@@ -85,6 +86,11 @@ EventTrace::EventTrace(engine::Engine& engine, const std::filesystem::path& path
     subscriptions_.push_back(EC::OnPreGameOver.subscribe([this](const std::string& message) {
         auto l = line("loss");
         l["reason"] = message;
+        write(l);
+    }));
+    subscriptions_.push_back(UIGameOverScreen::OnCountUpEnded.subscribe([this](int score) {
+        auto l = line("countup");
+        l["score"] = score;
         write(l);
     }));
 

@@ -2,6 +2,7 @@
 
 #include "scene/EventsController.h"
 #include "ui/HudTweens.h"
+#include "ui/UIGameOverScreen.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -17,6 +18,7 @@ void FailedTextController::onEnable() {
     followings_.follow(*this, EventsController::OnGameStart, [this] { Reset(); });
     followings_.follow(*this, EventsController::OnPreGameOver,
                        [this](const std::string& msg) { ShowTextWithAnimation(msg); });
+    followings_.follow(*this, UIGameOverScreen::OnUIGameOverScreenOpened, [this] { HideTextWithoutAnimation(); });
 }
 
 void FailedTextController::onDisable() {

@@ -180,3 +180,56 @@ TEST(ScreenFlowTest, AutoplayPressesPlayTheCounterShowsTheTotalAndFocusLossPause
 
 } // namespace
 } // namespace grove
+
+namespace grove {
+namespace {
+
+// The loop of the game through its trace, played by the automatic player: a run, its loss and result, the game-over
+// screen counting the run's score up, the mode back to normal, and Play there starting the next run.
+TEST(ScreenFlowTest, AutoplayLoopsPlayLoseCountUpAndPlayAgainThroughTheGameOverScreen) {
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    test::TempDir dir("grove-loop");
+    Options o;
+    o.headless = true;
+    o.autoplay = true;
+    o.seed = 2;
+    o.dataDir = (dir / "saves").string();
+    o.eventsOut = (dir / "events.jsonl").string();
+    {
+        GameSession session(o);
+        ScreenDriver d(session);
+        ASSERT_TRUE(d.stepUntil([&] { return session.summary().runs == 2 && d.runOn(); }, 60000));
+        session.finish();
+    }
+    const auto trace = test::readEventTrace(dir / "events.jsonl");
+    SCOPED_TRACE(test::describe(trace));
+    // The run's moments and the game-over screen's; the mode's return to normal is marked on the next moment.
+    std::vector<std::string> loop;
+    bool normal = false;
+    for (const auto& e : trace) {
+        std::string moment;
+        if (e.event == "start" || e.event == "loss")
+            moment = e.event;
+        else if (e.event == "end" || e.event == "countup")
+            moment = e.event + " " + std::to_string(e.number("score"));
+        else if (e.event == "screen" && e.text("screen") == "GameOverScreen" && e.text("phase") == "opened")
+            moment = "game over";
+        else if (e.event == "mode")
+            normal = e.text("mode") == "normal";
+        if (moment.empty())
+            continue;
+        loop.push_back(moment == "game over" && normal ? "game over (normal)" : moment);
+    }
+    const auto ends = test::eventsNamed(trace, "end");
+    ASSERT_EQ(ends.size(), 2u);
+    std::vector<std::string> expected;
+    for (const auto& end : ends) {
+        const std::string score = std::to_string(end.number("score"));
+        expected.insert(expected.end(), {"start", "loss", "end " + score, "game over (normal)", "countup " + score});
+    }
+    expected.push_back("start");
+    EXPECT_EQ(loop, expected);
+}
+
+} // namespace
+} // namespace grove
