@@ -28,8 +28,8 @@ public:
     static constexpr float END_SCALE = 1.3f;
     static constexpr float SHOWN_ALPHA = 0.9f;
     static constexpr float FADE_IN_SHARE = 0.2f;
-    // It rises by this many of its own heights (the pop-up parent's placement is the scene's).
-    static constexpr float RISE_HEIGHTS = 1.2f;
+    // It rises by this many of its own heights, staying clear of the title above the score.
+    static constexpr float RISE_HEIGHTS = 0.5f;
 
     engine::ComponentHandle<engine::ui::RichText> scoreText;
 

@@ -517,7 +517,7 @@ struct GameOverLayout {
     Place settings;
 };
 
-constexpr GameOverLayout PORTRAIT{{{540, 1745}, {460, 215}}, {{540, 1130}, {940, 880}}, {{540, 1460}, {600, 150}},
+constexpr GameOverLayout PORTRAIT{{{540, 1740}, {580, 271}}, {{540, 1130}, {940, 880}}, {{540, 1460}, {600, 150}},
                                   {{540, 1290}, {860, 170}},  {{540, 1160}, {700, 60}},  {{400, 1060}, {120, 104}},
                                   {{690, 1060}, {400, 110}},  {{540, 850}, {760, 200}},  {{540, 520}, {640, 210}},
                                   {{290, 190}, {460, 150}},   {{790, 190}, {460, 150}}};
@@ -593,6 +593,12 @@ UIScreenTweened* buildGameOverScreen(ScreenContext& context) {
     screen.normalLogo = normal.gameObject().handle();
     screen.chinaLogo = china.gameObject().handle();
 
+    // The pop-ups swell out from behind the title and the score.
+    engine::GameObject& pops = engine::ui::createUIObject(root, "PopUps");
+    engine::ui::rectOf(pops).stretch();
+    screen.scoreBumpParent = rectHandle(pops);
+    screen.scoreTextBump = scoreTextBumpTemplate(ui, icon, PORTRAIT.score.size, SCORE_FONT);
+
     const std::string zh = chinese ? "_zh" : "";
     screen.scoreTitleSprite = ui.sprite(MENU_ATLAS, "title_score" + zh);
     screen.highscoreTitleSprite = ui.sprite(MENU_ATLAS, "title_highscore" + zh);
@@ -659,11 +665,7 @@ UIScreenTweened* buildGameOverScreen(ScreenContext& context) {
                                    PORTRAIT.settings, call(handle, &UIGameOverScreen::OnSettingsButtonPressed));
     lay(settings.gameObject(), &GameOverLayout::settings);
 
-    // Over everything: the pop-ups, then the overlay that holds the pointer while a video plays.
-    engine::GameObject& pops = engine::ui::createUIObject(root, "PopUps");
-    engine::ui::rectOf(pops).stretch();
-    screen.scoreBumpParent = rectHandle(pops);
-    screen.scoreTextBump = scoreTextBumpTemplate(ui, icon, PORTRAIT.score.size, SCORE_FONT);
+    // Over everything: the overlay that holds the pointer while a video plays.
     engine::GameObject& overlay = engine::ui::createUIObject(*object, "AdOverlay");
     engine::ui::rectOf(overlay).stretch();
     overlay.addComponent<engine::ui::Image>().setColor({0.1f, 0.06f, 0.04f, OVERLAY_ALPHA});
