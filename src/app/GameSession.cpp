@@ -5,6 +5,9 @@
 #include "scene/CoreLinks.h"
 #include "startup/AudioLinks.h"
 #include "startup/AudioManager.h"
+#include "ui/AccessibilitySettings.h"
+#include "ui/SettingsCoreLink.h"
+#include "ui/SettingsLink.h"
 
 #include "engine/core/SceneServices.h"
 #include "engine/log/Log.h"
@@ -31,11 +34,15 @@ GameSession::GameSession(Options options)
     if (!options_.eventsOut.empty())
         trace_ = std::make_unique<EventTrace>(engine, options_.eventsOut);
 
-    // Saves fail without their folder; a game that never ran here has none yet.
-    engine.platform().ensurePersistentDataPath();
+    // Saves fail without their folder; a game that never ran here has none yet. One that cannot hold saves
+    // still plays: the player is told when a save fails (Storage2::setSaveProblemListener).
+    if (const auto problem = dataFolderProblem(engine.platform().persistentDataPath()))
+        engine::Log::warn(TAG, "the data folder cannot keep saves ({}); progress will not be saved", *problem);
+    quitSignals_ = std::make_unique<QuitSignals>(engine);
     Storage2::Environment env;
     env.persistentDataPath = engine.platform().persistentDataPath().string();
     Storage2::setEnvironment(env);
+    prefs_ = std::make_unique<engine::PlayerPrefs>(env.persistentDataPath);
     CoreSettings settings;
     settings.contentDirectory = content.string();
     // Headless and automatic play repeat exactly for a seed.
@@ -62,12 +69,15 @@ GameSession::GameSession(Options options)
         if (options_.exitAfterRuns > 0 && summary_.runs >= options_.exitAfterRuns)
             runtime_->engine().quit();
     };
-    scene.linkServices = [&core](engine::SceneServices& services) {
+    scene.linkServices = [&core, prefs = prefs_.get()](engine::SceneServices& services) {
         auto& coreLink = services.get<CoreLink>();
         linkGameplayToCore(core, coreLink);
         coreLink.registerCoreCallbacks = [&core] {
-            core.setSoundCallback([](bool on) { AudioManager::soundCallback()(on); });
+            registerSettingsCallbacks(core, [](bool on) { AudioManager::soundCallback()(on); });
         };
+        linkSettingsToCore(core, services.get<SettingsLink>());
+        auto& accessibility = services.emplace<AccessibilitySettings>(AccessibilitySettings::read(*prefs));
+        accessibility.save = [prefs](const AccessibilitySettings& s) { s.write(*prefs); };
         linkGameplayToAudio(services.get<SoundLink>());
         services.emplace<InputPlatformFacts>(inputPlatformFactsOf(core));
     };
@@ -98,6 +108,7 @@ GameSession::GameSession(Options options)
 
 GameSession::~GameSession() {
     finish();
+    quitSignals_.reset();
     BGTask::waitIdle();
     trace_.reset();
     GCore::resetInstance();
@@ -136,11 +147,8 @@ GameRunSummary GameSession::finish() {
         summary_.screenshotsFailed += static_cast<int>(missed);
     }
     // The stores write on background threads and answer through the main-thread queue: let them finish before
-    // the core and the world go.
-    for (int i = 0; i < SETTLE_FRAMES; ++i) {
-        BGTask::waitIdle();
-        runtime_->engine().step();
-    }
+    // the core and the world go, for a bounded time.
+    summary_.savesAbandoned = !flushSavesAtQuit(runtime_->engine(), SAVE_FLUSH_BUDGET, SETTLE_FRAMES);
     return summary_;
 }
 

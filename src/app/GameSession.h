@@ -5,8 +5,11 @@
 #include "app/EventScreenshots.h"
 #include "app/EventTrace.h"
 #include "app/Game.h"
+#include "app/QuitGuard.h"
 #include "app/Runtime.h"
 #include "scene/VellScene.h"
+
+#include "engine/prefs/PlayerPrefs.h"
 
 #include <cstdint>
 #include <memory>
@@ -51,6 +54,9 @@ private:
     std::unique_ptr<VellAssets> assets_;
     std::unique_ptr<EventScreenshots> moments_;
     std::unique_ptr<EventTrace> trace_;
+    std::unique_ptr<QuitSignals> quitSignals_;
+    // This machine's own choices (accessibility); outlives every scene.
+    std::unique_ptr<engine::PlayerPrefs> prefs_;
     bool finished_ = false;
 };
 

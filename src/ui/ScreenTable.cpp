@@ -1,9 +1,12 @@
 #include "ui/ScreenTable.h"
 
+#include "ui/UIAchievementsScreen.h"
 #include "ui/UIGameplayScreen.h"
 #include "ui/UILandingScreen.h"
+#include "ui/UILeaderboardScreen.h"
 #include "ui/UIPauseScreen.h"
 #include "ui/UIReviewScreen.h"
+#include "ui/UISettingsScreen.h"
 #include "ui/UIScreenManager.h"
 
 #include "scene/ContentResult.h"
@@ -23,7 +26,10 @@ constexpr std::array ROWS{
     ScreenRow{ScreenSlot::Landing, buildLandingScreen},
     ScreenRow{ScreenSlot::Gameplay, buildGameplayScreen},
     ScreenRow{ScreenSlot::Pause, buildPauseScreen},
+    ScreenRow{ScreenSlot::Settings, buildSettingsScreen},
     ScreenRow{ScreenSlot::Review, buildReviewScreen},
+    ScreenRow{ScreenSlot::Leaderboard, buildLeaderboardScreen},
+    ScreenRow{ScreenSlot::Achievements, buildAchievementsScreen},
 };
 
 } // namespace

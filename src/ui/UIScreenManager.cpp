@@ -9,33 +9,41 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 
+#include <array>
+
 namespace grove {
 
-std::array<UIScreenTweened*, 8> UIScreens::all() const {
-    return {LandingScreen(),  GameplayScreen(),   PauseScreen(),     GameOverScreen(),
-            SettingsScreen(), CharactersScreen(), GameEndedScreen(), ReviewScreen()};
+std::array<UIScreenTweened*, 10> UIScreens::all() const {
+    return {LandingScreen(),     GameplayScreen(),  PauseScreen(),  GameOverScreen(),    SettingsScreen(),
+            CharactersScreen(), GameEndedScreen(), ReviewScreen(), LeaderboardScreen(), AchievementsScreen()};
 }
 
+namespace {
+
+using TweenedSlot = engine::ComponentHandle<UIScreenTweened> UIScreens::*;
+
+// In ScreenSlot order; null: the slot has a class of its own.
+constexpr std::array<const char*, 10> SLOT_NAMES{"landingScreen",   "gameplayScreen",   "pauseScreen",
+                                                 "gameOverScreen",  "settingsScreen",   "charactersScreen",
+                                                 "gameEndedScreen", "reviewScreen",     "leaderboardScreen",
+                                                 "achievementsScreen"};
+constexpr std::array<TweenedSlot, 10> TWEENED_SLOTS{nullptr, nullptr, nullptr, &UIScreens::gameOverScreen,
+                                                    nullptr, &UIScreens::charactersScreen,
+                                                    &UIScreens::gameEndedScreen, nullptr, nullptr, nullptr};
+
+// A slot of a screen class of its own takes only that class.
+template <class T> bool fillAs(engine::ComponentHandle<T>& slot, UIScreenTweened& screen) {
+    auto* typed = dynamic_cast<T*>(&screen);
+    if (!typed)
+        return false;
+    slot = engine::handleOf(*typed);
+    return true;
+}
+
+} // namespace
+
 const char* toString(ScreenSlot slot) {
-    switch (slot) {
-    case ScreenSlot::Landing:
-        return "landingScreen";
-    case ScreenSlot::Gameplay:
-        return "gameplayScreen";
-    case ScreenSlot::Pause:
-        return "pauseScreen";
-    case ScreenSlot::GameOver:
-        return "gameOverScreen";
-    case ScreenSlot::Settings:
-        return "settingsScreen";
-    case ScreenSlot::Characters:
-        return "charactersScreen";
-    case ScreenSlot::GameEnded:
-        return "gameEndedScreen";
-    case ScreenSlot::Review:
-        return "reviewScreen";
-    }
-    return "?";
+    return SLOT_NAMES[static_cast<std::size_t>(slot)];
 }
 
 UIScreenTweened* UIScreens::at(ScreenSlot slot) const {
@@ -43,46 +51,26 @@ UIScreenTweened* UIScreens::at(ScreenSlot slot) const {
 }
 
 bool UIScreens::fill(ScreenSlot slot, UIScreenTweened& screen) {
-    const auto handle = engine::handleOf(screen);
     switch (slot) {
     case ScreenSlot::Landing:
-        if (auto* typed = dynamic_cast<UILandingScreen*>(&screen)) {
-            landingScreen = engine::handleOf(*typed);
-            return true;
-        }
-        return false;
+        return fillAs(landingScreen, screen);
     case ScreenSlot::Gameplay:
-        if (auto* gameplay = dynamic_cast<UIGameplayScreen*>(&screen)) {
-            gameplayScreen = engine::handleOf(*gameplay);
-            return true;
-        }
-        return false;
+        return fillAs(gameplayScreen, screen);
     case ScreenSlot::Pause:
-        if (auto* typed = dynamic_cast<UIPauseScreen*>(&screen)) {
-            pauseScreen = engine::handleOf(*typed);
-            return true;
-        }
-        return false;
-    case ScreenSlot::GameOver:
-        gameOverScreen = handle;
-        return true;
-    case ScreenSlot::Settings:
-        settingsScreen = handle;
-        return true;
-    case ScreenSlot::Characters:
-        charactersScreen = handle;
-        return true;
-    case ScreenSlot::GameEnded:
-        gameEndedScreen = handle;
-        return true;
+        return fillAs(pauseScreen, screen);
     case ScreenSlot::Review:
-        if (auto* typed = dynamic_cast<UIReviewScreen*>(&screen)) {
-            reviewScreen = engine::handleOf(*typed);
-            return true;
-        }
-        return false;
+        return fillAs(reviewScreen, screen);
+    case ScreenSlot::Settings:
+        return fillAs(settingsScreen, screen);
+    case ScreenSlot::Leaderboard:
+        return fillAs(leaderboardScreen, screen);
+    case ScreenSlot::Achievements:
+        return fillAs(achievementsScreen, screen);
+    default:
+        break;
     }
-    return false;
+    this->*TWEENED_SLOTS[static_cast<std::size_t>(slot)] = engine::handleOf(screen);
+    return true;
 }
 
 void UIScreenManager::OpenCharacterScreen(UIScreenTweened* prevScreen, std::any data) {
