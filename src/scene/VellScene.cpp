@@ -352,8 +352,9 @@ void linkScene(engine::World& world, const SceneRefs& refs) {
         EventsController::TriggerOnPointsChange();
         if (done)
             done(r);
-        // Until the game-over screen exists, the title screen takes the run's place.
-        if (auto* manager = UIScreenManager::Instance())
+        // Until the game-over screen exists, the title screen takes the run's place; a result that comes late (a run
+        // left for home, answered after the next run began) leaves the new run alone.
+        if (auto* manager = UIScreenManager::Instance(); manager && !world.services().get<CoreLink>().hasGameStarted())
             returnToLanding(*manager);
     };
     services.get<ScreensLink>().openReviewScreen = [](std::any rater) {
