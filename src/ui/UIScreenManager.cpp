@@ -16,6 +16,66 @@ std::array<UIScreenTweened*, 8> UIScreens::all() const {
             SettingsScreen(), CharactersScreen(), GameEndedScreen(), ReviewScreen()};
 }
 
+const char* toString(ScreenSlot slot) {
+    switch (slot) {
+    case ScreenSlot::Landing:
+        return "landingScreen";
+    case ScreenSlot::Gameplay:
+        return "gameplayScreen";
+    case ScreenSlot::Pause:
+        return "pauseScreen";
+    case ScreenSlot::GameOver:
+        return "gameOverScreen";
+    case ScreenSlot::Settings:
+        return "settingsScreen";
+    case ScreenSlot::Characters:
+        return "charactersScreen";
+    case ScreenSlot::GameEnded:
+        return "gameEndedScreen";
+    case ScreenSlot::Review:
+        return "reviewScreen";
+    }
+    return "?";
+}
+
+UIScreenTweened* UIScreens::at(ScreenSlot slot) const {
+    return all()[static_cast<std::size_t>(slot)];
+}
+
+bool UIScreens::fill(ScreenSlot slot, UIScreenTweened& screen) {
+    const auto handle = engine::handleOf(screen);
+    switch (slot) {
+    case ScreenSlot::Landing:
+        landingScreen = handle;
+        return true;
+    case ScreenSlot::Gameplay:
+        if (auto* gameplay = dynamic_cast<UIGameplayScreen*>(&screen)) {
+            gameplayScreen = engine::handleOf(*gameplay);
+            return true;
+        }
+        return false;
+    case ScreenSlot::Pause:
+        pauseScreen = handle;
+        return true;
+    case ScreenSlot::GameOver:
+        gameOverScreen = handle;
+        return true;
+    case ScreenSlot::Settings:
+        settingsScreen = handle;
+        return true;
+    case ScreenSlot::Characters:
+        charactersScreen = handle;
+        return true;
+    case ScreenSlot::GameEnded:
+        gameEndedScreen = handle;
+        return true;
+    case ScreenSlot::Review:
+        reviewScreen = handle;
+        return true;
+    }
+    return false;
+}
+
 void UIScreenManager::OpenCharacterScreen(UIScreenTweened* prevScreen, std::any data) {
     const Character character = world().services().get<CoreLink>().hasUnseenCharacter();
     auto* next = character == Character::Character6 ? screens.GameEndedScreen() : screens.CharactersScreen();
