@@ -5,6 +5,8 @@
 #include "scene/CoreLinks.h"
 #include "startup/AudioLinks.h"
 #include "startup/AudioManager.h"
+#include "startup/InitialScene.h"
+#include "startup/SceneTransitioner.h"
 
 #include "engine/core/SceneServices.h"
 #include "engine/log/Log.h"
@@ -20,6 +22,7 @@ namespace {
 
 constexpr const char* TAG = "game";
 constexpr int SETTLE_FRAMES = 30;
+constexpr const char* INITIAL_SCENE = "InitialScene";
 
 } // namespace
 
@@ -69,6 +72,7 @@ GameSession::GameSession(Options options)
             core.setSoundCallback([](bool on) { AudioManager::soundCallback()(on); });
         };
         linkGameplayToAudio(services.get<SoundLink>());
+        linkGameplayToTransitioner(services.get<ScreensLink>());
         services.emplace<InputPlatformFacts>(inputPlatformFactsOf(core));
     };
     registerVellScene(engine, runtime_->render(), &runtime_->audio().mixer(), *assets_, std::move(scene));
@@ -90,10 +94,18 @@ GameSession::GameSession(Options options)
 
     moments_ = std::make_unique<EventScreenshots>(engine.world(), runtime_->render(), options_.eventScreenshots);
 
-    core.initCore([&engine] {
-        engine::Log::info(TAG, "core ready");
-        engine.scenes().loadSceneAsync("Vell");
-    });
+    // The start-up scene starts the core and fades into "Vell" once it is ready.
+    InitialSceneSettings startUp;
+    startUp.contentDir = content;
+    startUp.atlases = [assets = assets_.get()](const std::string& name) { return assets->findAtlas(name); };
+    startUp.lang = options_.lang;
+    startUp.core = &core;
+    startUp.linkServices = [&core](engine::SceneServices& services) {
+        linkGameplayToCore(core, services.get<CoreLink>());
+        services.emplace<InputPlatformFacts>(inputPlatformFactsOf(core));
+    };
+    registerInitialScene(engine, runtime_->render(), std::move(startUp));
+    engine.scenes().loadSceneAsync(INITIAL_SCENE);
 }
 
 GameSession::~GameSession() {
