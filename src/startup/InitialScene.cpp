@@ -106,6 +106,10 @@ TweenButton& retryButton(GameObject& panel, const UiResources& ui) {
 
 } // namespace
 
+GameObject& createPreloaderCanvas(engine::World& world) {
+    return createCanvas(world, "Preloader", {1080, 1920}, 0.5f);
+}
+
 UIPreloaderScreen& buildPreloaderScreen(GameObject& canvas, const UiResources& ui, engine::ObjectHandle* retry,
                                         std::function<void()> onRetry) {
     auto& root = createUIObject(canvas, "UIPreloaderScreen");
@@ -189,7 +193,7 @@ InitialSceneParts buildInitialScene(engine::World& world, engine::RenderSystem* 
     world.createObject("UIScreenManager").addComponent<UIScreenManagerBase>();
 
     InitialSceneParts parts;
-    auto& canvas = createCanvas(world, "Preloader", {1080, 1920}, 0.5f);
+    auto& canvas = createPreloaderCanvas(world);
     // Init starts the frame after the scene is built, with every reference in place.
     auto& initObject = world.createObject("Init");
     initObject.setActive(false);

@@ -45,6 +45,10 @@ struct InitialSceneParts {
     engine::ObjectHandle retryButton;
 };
 
+// The canvas the preloader hangs from: the design screen matched halfway between width and height, so one centred
+// layout fits portrait and landscape.
+engine::GameObject& createPreloaderCanvas(engine::World& world);
+
 // The preloader's look on a canvas: backdrop, logo, the spinning indicator, the bar, the error panel with its text and
 // the retry button (which calls onRetry). The screen's object is left inactive, as every screen is until opened.
 UIPreloaderScreen& buildPreloaderScreen(engine::GameObject& canvas, const UiResources& ui, engine::ObjectHandle* retry,
