@@ -1,8 +1,11 @@
 # Shared settings for the project's own targets, and helpers that keep module CMake files short.
 
+# Warnings as errors for our own builds (the presets turn it on); a packager's plain build only warns.
+option(GROVE_WERROR "Treat compiler warnings as errors" OFF)
+
 add_library(grove_options INTERFACE)
 target_compile_options(grove_options INTERFACE
-    -Wall -Wextra -Wpedantic -Werror
+    -Wall -Wextra -Wpedantic $<$<BOOL:${GROVE_WERROR}>:-Werror>
     # Reproducible maths: a seeded run must give the same result on every build.
     -ffp-contract=off)
 target_include_directories(grove_options INTERFACE ${PROJECT_SOURCE_DIR}/src)
@@ -52,8 +55,10 @@ if(GROVE_FUZZ)
     if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
         message(FATAL_ERROR "GROVE_FUZZ needs clang (for example -DCMAKE_CXX_COMPILER=clang++-14)")
     endif()
-    target_compile_options(grove_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
-    target_link_options(grove_options INTERFACE -fsanitize=address,undefined)
+    # A sanitizer report is a crash: without -fno-sanitize-recover, UBSan prints and the input counts as passing.
+    target_compile_options(grove_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+        -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    target_link_options(grove_options INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=undefined)
 endif()
 
 # grove_fuzz(NAME SOURCES... [DEPS ...]): a libFuzzer target, built only when GROVE_FUZZ is on.
@@ -65,4 +70,9 @@ function(grove_fuzz name)
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE grove_options ${ARG_DEPS})
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    # Regression runs over the seed corpora (tests/fuzz/run-corpora.sh) build only these.
+    if(NOT TARGET grove_fuzz_targets)
+        add_custom_target(grove_fuzz_targets)
+    endif()
+    add_dependencies(grove_fuzz_targets ${name})
 endfunction()

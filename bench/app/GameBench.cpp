@@ -47,6 +47,8 @@ grove::GameSession& session() {
         grove::Options o;
         o.headless = true;
         o.autoplay = true;
+        // The frame cost includes drawing, which headless automatic play would otherwise skip.
+        o.renderEveryFrame = true;
         o.autoplaySkill = 1.0;
         o.seed = SEED;
         o.dataDir = g_dataDir.string();

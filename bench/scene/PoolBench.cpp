@@ -27,7 +27,7 @@ void BM_SpawnDespawn(benchmark::State& state) {
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * n));
 }
-BENCHMARK(BM_SpawnDespawn)->Arg(10)->Arg(70);
+BENCHMARK(BM_SpawnDespawn)->Arg(10)->Arg(70)->Arg(700);
 
 void BM_ActivateByHand(benchmark::State& state) {
     engine::Engine engine;
@@ -45,6 +45,6 @@ void BM_ActivateByHand(benchmark::State& state) {
         }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * n));
 }
-BENCHMARK(BM_ActivateByHand)->Arg(10)->Arg(70);
+BENCHMARK(BM_ActivateByHand)->Arg(10)->Arg(70)->Arg(700);
 
 } // namespace

@@ -75,6 +75,9 @@ std::string usage() {
            "                         (strikes just after a log has passed) or god (plays until god mode, then\n"
            "                         stops swinging)\n"
            "  --exit-after-runs K    quit after K runs have ended\n"
+           "  --no-render            headless: draw only the frames a screenshot is taken of (the default with\n"
+           "                         --autoplay; the pictures are the same)\n"
+           "  --render               headless: draw every frame\n"
            "  --help                 show this text\n";
 }
 
@@ -170,7 +173,9 @@ Options parseCommandLine(const std::vector<std::string>& args) {
                                                    {"--fullscreen", &o.fullscreen},
                                                    {"--help", &o.help},
                                                    {"--demo", &o.demo},
-                                                   {"--autoplay", &o.autoplay}};
+                                                   {"--autoplay", &o.autoplay},
+                                                   {"--no-render", &o.noRender},
+                                                   {"--render", &o.renderEveryFrame}};
 
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string flag = args[i];
@@ -200,7 +205,15 @@ Options parseCommandLine(const std::vector<std::string>& args) {
             throw CommandLineError(fmt::format("{} needs a value", flag));
         v->second(*value);
     }
+    if (o.noRender && o.renderEveryFrame)
+        throw CommandLineError("--no-render and --render exclude each other");
+    if ((o.noRender || o.renderEveryFrame) && !o.headless)
+        throw CommandLineError(fmt::format("{} needs --headless", o.noRender ? "--no-render" : "--render"));
     return o;
+}
+
+bool drawsOnlyScreenshots(const Options& options) {
+    return options.headless && !options.renderEveryFrame && (options.noRender || options.autoplay);
 }
 
 } // namespace grove

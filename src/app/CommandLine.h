@@ -55,7 +55,14 @@ struct Options {
     std::string autoplayPlan = "play";
     // Quit once this many runs have ended (0: never).
     std::uint64_t exitAfterRuns = 0;
+    // Headless only: draw nothing but the frames a screenshot is due in (--no-render), or every frame (--render).
+    // Neither given: automatic play draws only for screenshots, other headless runs draw every frame.
+    bool noRender = false;
+    bool renderEveryFrame = false;
 };
+
+// Whether a run draws only the frames it takes a screenshot of (the pictures are the same either way).
+bool drawsOnlyScreenshots(const Options& options);
 
 class CommandLineError : public std::runtime_error {
 public:

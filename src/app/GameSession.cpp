@@ -34,8 +34,11 @@ GameSession::GameSession(Options options)
     if (!options_.eventsOut.empty())
         trace_ = std::make_unique<EventTrace>(engine, options_.eventsOut);
 
-    // Saves fail without their folder; a game that never ran here has none yet.
-    engine.platform().ensurePersistentDataPath();
+    // Saves fail without their folder; a game that never ran here has none yet. One that cannot hold saves
+    // still plays: the player is told when a save fails (Storage2::setSaveProblemListener).
+    if (const auto problem = dataFolderProblem(engine.platform().persistentDataPath()))
+        engine::Log::warn(TAG, "the data folder cannot keep saves ({}); progress will not be saved", *problem);
+    quitSignals_ = std::make_unique<QuitSignals>(engine);
     Storage2::Environment env;
     env.persistentDataPath = engine.platform().persistentDataPath().string();
     Storage2::setEnvironment(env);
@@ -110,6 +113,7 @@ GameSession::GameSession(Options options)
 
 GameSession::~GameSession() {
     finish();
+    quitSignals_.reset();
     BGTask::waitIdle();
     trace_.reset();
     GCore::resetInstance();
@@ -148,11 +152,8 @@ GameRunSummary GameSession::finish() {
         summary_.screenshotsFailed += static_cast<int>(missed);
     }
     // The stores write on background threads and answer through the main-thread queue: let them finish before
-    // the core and the world go.
-    for (int i = 0; i < SETTLE_FRAMES; ++i) {
-        BGTask::waitIdle();
-        runtime_->engine().step();
-    }
+    // the core and the world go, for a bounded time.
+    summary_.savesAbandoned = !flushSavesAtQuit(runtime_->engine(), SAVE_FLUSH_BUDGET, SETTLE_FRAMES);
     return summary_;
 }
 

@@ -5,6 +5,7 @@
 #include "app/EventScreenshots.h"
 #include "app/EventTrace.h"
 #include "app/Game.h"
+#include "app/QuitGuard.h"
 #include "app/Runtime.h"
 #include "scene/VellScene.h"
 
@@ -51,6 +52,7 @@ private:
     std::unique_ptr<VellAssets> assets_;
     std::unique_ptr<EventScreenshots> moments_;
     std::unique_ptr<EventTrace> trace_;
+    std::unique_ptr<QuitSignals> quitSignals_;
     bool finished_ = false;
 };
 

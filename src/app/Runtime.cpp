@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/log/Log.h"
+#include "storage/BGTask.h"
 
 #include <filesystem>
 
@@ -20,6 +21,18 @@ constexpr FontFile FONT_FILES[] = {
 };
 
 } // namespace
+
+void Runtime::BackgroundSettle::frameStart() {
+    if (stuck) {
+        stuck = !BGTask::waitIdleFor(std::chrono::milliseconds(0));
+        return;
+    }
+    if (!BGTask::waitIdleFor(PATIENCE)) {
+        stuck = true;
+        engine::Log::warn("app", "background work still running after {} ms; frames go on without it",
+                          PATIENCE.count());
+    }
+}
 
 Runtime::Runtime(const Options& options) {
     engine::gfx::WindowDesc desc;
@@ -58,6 +71,7 @@ Runtime::Runtime(const Options& options) {
     engine::World& world = engine_->world();
     render_ = std::make_unique<engine::RenderSystem>(world, *renderer_, window_.get());
     render_->setTextFacility(fonts_.get(), glyphs_.get());
+    render_->setDrawOnlyForScreenshots(drawsOnlyScreenshots(options));
     for (const ScreenshotRequest& s : options.screenshots)
         render_->requestScreenshot(s.frame, s.path);
     physics_ = std::make_unique<engine::PhysicsSystem>(world);
@@ -66,6 +80,9 @@ Runtime::Runtime(const Options& options) {
     audio_->mixer().seed(static_cast<std::uint32_t>(options.seed));
     web_ = std::make_unique<engine::WebSystem>();
 
+    settles_ = options.headless;
+    if (settles_)
+        engine_->addHook(settle_, -20);
     engine_->addHook(*web_, -10);
     engine_->addHook(*physics_, 0);
     engine_->addHook(*audio_, 10);
@@ -77,6 +94,8 @@ Runtime::~Runtime() {
     // Objects first (their components still reach the systems), then the hooks, then GL, then the window.
     engine_->shutdown();
     engine_->setWindow(nullptr);
+    if (settles_)
+        engine_->removeHook(settle_);
     engine_->removeHook(*web_);
     engine_->removeHook(*physics_);
     engine_->removeHook(*audio_);

@@ -2,6 +2,9 @@
 
 #include "engine/log/Log.h"
 
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
 #include <algorithm>
 
 namespace grove {
@@ -38,11 +41,17 @@ ContentError ContentError::fromMessage(const std::string& file, std::string_view
     return {named, std::string(rest.substr(0, next)), std::string(rest.substr(next + 2))};
 }
 
+bool LoadReport::Problem::cost(std::string_view piece) const {
+    return std::find(pieces.begin(), pieces.end(), piece) != pieces.end();
+}
+
 void LoadReport::add(std::string piece, ContentError error) {
-    const bool known = std::any_of(problems_.begin(), problems_.end(),
-                                   [&](const Problem& p) { return p.piece == piece && p.error == error; });
-    if (!known)
-        problems_.push_back({std::move(piece), std::move(error)});
+    const auto known =
+        std::find_if(problems_.begin(), problems_.end(), [&](const Problem& p) { return p.error == error; });
+    if (known == problems_.end())
+        problems_.push_back({{std::move(piece)}, std::move(error)});
+    else if (!known->cost(piece))
+        known->pieces.push_back(std::move(piece));
 }
 
 std::vector<LoadReport::Problem> LoadReport::about(std::string_view file) const {
@@ -56,7 +65,7 @@ std::vector<LoadReport::Problem> LoadReport::about(std::string_view file) const 
 void LoadReport::log(std::string_view tag) {
     for (; logged_ < problems_.size(); ++logged_) {
         const auto& p = problems_[logged_];
-        engine::Log::error(tag, "{}: {}", p.piece, p.error.text());
+        engine::Log::error(tag, "{}: {}", fmt::join(p.pieces, ", "), p.error.text());
     }
 }
 

@@ -59,23 +59,26 @@ auto readContent(const std::string& file, Read&& read) -> ContentResult<std::inv
     }
 }
 
-// Every content problem met while a scene is assembled, each kept once with the piece that went without it. The
+// Every content problem met while a scene is assembled, each kept once with the pieces that went without it. The
 // assembly logs them together when the scene is built; tests read them. Main thread only.
 class LoadReport {
 public:
     struct Problem {
-        // What the scene lost or kept in a degraded form ("hud", "scoreboard", "sounds").
-        std::string piece;
+        // What the scene lost or kept in a degraded form ("hud", "scoreboard", "sounds"), in the order reported.
+        std::vector<std::string> pieces;
         ContentError error;
+
+        bool cost(std::string_view piece) const;
     };
 
-    // A problem already reported (same piece, same error) is not added again.
+    // The same error again (another piece reading the same file) adds the piece to the problem already there.
     void add(std::string piece, ContentError error);
     const std::vector<Problem>& problems() const { return problems_; }
     bool empty() const { return problems_.empty(); }
     // The problems of one file.
     std::vector<Problem> about(std::string_view file) const;
-    // Writes each problem not yet logged, once, as "<piece>: <file>: <field>: <problem>".
+    // Writes each problem not yet logged, once, as "<piece>[, <piece>...]: <file>: <field>: <problem>". Pieces added
+    // to a problem after it was logged are not written again.
     void log(std::string_view tag);
 
 private:

@@ -76,7 +76,9 @@ private:
     void setDepthReorder(bool on) const;
 
     EventFollowings followings_;
-    std::minstd_rand random_{std::random_device{}()};
+    // Which idle follows a swing: a fixed sequence, so a seeded headless run draws the same pictures every time.
+    std::minstd_rand random_{IDLE_CHOICE_SEED};
+    static constexpr std::uint32_t IDLE_CHOICE_SEED = 20160;
 };
 
 } // namespace grove

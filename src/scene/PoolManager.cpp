@@ -11,21 +11,6 @@ namespace QMK {
 
 namespace {
 
-bool eraseFrom(std::vector<engine::ObjectHandle>& objects, engine::ObjectHandle h) {
-    auto it = std::find(objects.begin(), objects.end(), h);
-    if (it == objects.end())
-        return false;
-    // Order inside a set carries no meaning, so swap-and-pop keeps removal free of shifting.
-    *it = objects.back();
-    objects.pop_back();
-    return true;
-}
-
-void addTo(std::vector<engine::ObjectHandle>& objects, engine::ObjectHandle h) {
-    if (std::find(objects.begin(), objects.end(), h) == objects.end())
-        objects.push_back(h);
-}
-
 bool live(engine::ObjectHandle h) {
     return h.get() != nullptr && h.alive();
 }
@@ -64,17 +49,18 @@ PoolManager& PoolManager::Instance() {
 
 std::vector<std::string> PoolManager::PoolNames() {
     std::vector<std::string> names;
-    for (const auto& [name, objects] : Instance().inactiveObjectsByName_)
-        names.push_back(name);
+    for (const auto& [name, sets] : Instance().setsByName_)
+        if (sets.listed)
+            names.push_back(name);
     std::sort(names.begin(), names.end());
     return names;
 }
 
 ISpawnable* PoolManager::spawnableOf(const engine::GameObject& object) const {
-    auto it = iSpawnableByObject_.find(object.handle());
-    if (it == iSpawnableByObject_.end())
+    auto it = entryByObject_.find(object.handle());
+    if (it == entryByObject_.end())
         return nullptr;
-    return dynamic_cast<ISpawnable*>(it->second.get());
+    return dynamic_cast<ISpawnable*>(it->second.spawnable.get());
 }
 
 void PoolManager::recordSpawnable(engine::GameObject& object) {
@@ -84,26 +70,47 @@ void PoolManager::recordSpawnable(engine::GameObject& object) {
             part = c->handle();
             break;
         }
-    iSpawnableByObject_[object.handle()] = part;
+    entryByObject_[object.handle()].spawnable = part;
 }
 
-void PoolManager::ensureSets(const std::string& name) {
-    activeObjectsByName_[name];
-    inactiveObjectsByName_[name];
+PoolManager::Sets& PoolManager::setsOf(const std::string& name) {
+    return setsByName_[name];
 }
 
-void PoolManager::purgeDead(const std::string& name) {
-    for (auto* byName : {&activeObjectsByName_, &inactiveObjectsByName_}) {
-        auto it = byName->find(name);
-        if (it == byName->end())
-            continue;
-        std::erase_if(it->second, [this](engine::ObjectHandle h) {
-            if (live(h))
-                return false;
-            iSpawnableByObject_.erase(h);
-            return true;
-        });
+void PoolManager::place(engine::ObjectHandle h, Entry& entry, bool active) {
+    Objects& objects = active ? entry.sets->active : entry.sets->inactive;
+    entry.active = active;
+    entry.index = objects.size();
+    objects.push_back(h);
+}
+
+void PoolManager::unplace(Entry& entry) {
+    if (!entry.sets)
+        return;
+    Objects& objects = entry.active ? entry.sets->active : entry.sets->inactive;
+    // Order inside a set carries no meaning: the last one takes the freed place.
+    if (entry.index + 1 < objects.size()) {
+        const engine::ObjectHandle moved = objects.back();
+        objects[entry.index] = moved;
+        entryByObject_[moved].index = entry.index;
     }
+    objects.pop_back();
+    entry.sets = nullptr;
+}
+
+void PoolManager::forget(engine::ObjectHandle h) {
+    auto it = entryByObject_.find(h);
+    if (it == entryByObject_.end())
+        return;
+    unplace(it->second);
+    entryByObject_.erase(it);
+}
+
+void PoolManager::purgeDead(Objects& objects) {
+    // From the back: what forget moves into a freed place has been looked at already.
+    for (std::size_t i = objects.size(); i-- > 0;)
+        if (!live(objects[i]))
+            forget(objects[i]);
 }
 
 engine::GameObject& PoolManager::Spawn(const engine::Prefab& prefab) {
@@ -115,11 +122,13 @@ engine::GameObject& PoolManager::Spawn(const engine::Prefab& prefab, glm::vec3 p
 }
 
 engine::GameObject& PoolManager::spawn(const engine::Prefab& prefab, glm::vec3 position, glm::quat rotation) {
-    purgeDead(prefab.name);
+    Objects& inactive = setsOf(prefab.name).inactive;
+    while (!inactive.empty() && !live(inactive.back()))
+        forget(inactive.back());
     engine::GameObject* object = nullptr;
-    if (auto it = inactiveObjectsByName_.find(prefab.name); it != inactiveObjectsByName_.end() && !it->second.empty()) {
+    if (!inactive.empty()) {
         // The most recently kept instance comes back first: its data is the warmest and the order reproducible.
-        object = it->second.back().get();
+        object = inactive.back().get();
         object->transform().setPosition(position);
         object->transform().setRotation(rotation);
     } else {
@@ -146,18 +155,18 @@ void PoolManager::SetObjectActive(engine::GameObject& object, bool isActive) {
 
 void PoolManager::setActive(engine::GameObject& object, bool isActive) {
     object.setActive(isActive);
-    const std::string& name = object.name();
-    ensureSets(name);
     const auto h = object.handle();
-    auto& active = activeObjectsByName_[name];
-    auto& inactive = inactiveObjectsByName_[name];
+    Entry& entry = entryByObject_[h];
+    Sets& sets = setsOf(object.name());
+    sets.despawnKeeps = sets.listed = true;
+    if (entry.sets != &sets || entry.active != isActive) {
+        unplace(entry);
+        entry.sets = &sets;
+        place(h, entry, isActive);
+    }
     if (isActive) {
-        eraseFrom(inactive, h);
-        addTo(active, h);
         object.transform().setParent(nullptr);
     } else {
-        eraseFrom(active, h);
-        addTo(inactive, h);
         object.transform().setParent(&transform());
         cancelDelayed(object.instanceId());
     }
@@ -165,7 +174,6 @@ void PoolManager::setActive(engine::GameObject& object, bool isActive) {
 
 void PoolManager::ExpandPoolToSize(const engine::Prefab& prefab, int toSize) {
     auto& pool = Instance();
-    pool.purgeDead(prefab.name);
     const int n = GetPoolSize(prefab.name);
     for (int i = n; i < toSize; ++i)
         pool.setActive(Create(prefab, glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f)), false);
@@ -193,7 +201,7 @@ void PoolManager::Despawn(engine::GameObject& object) {
 }
 
 void PoolManager::despawn(engine::GameObject& object) {
-    if (!activeObjectsByName_.contains(object.name())) {
+    if (auto it = setsByName_.find(object.name()); it == setsByName_.end() || !it->second.despawnKeeps) {
         world().destroy(object);
         return;
     }
@@ -236,11 +244,13 @@ void PoolManager::cancelDelayed(std::uint64_t instanceId) {
     stopRoutine(routine);
 }
 
-int PoolManager::count(const std::unordered_map<std::string, Objects>& byName, const std::string& name) const {
-    auto it = byName.find(name);
-    if (it == byName.end())
+int PoolManager::count(const std::string& name, bool active) {
+    auto it = setsByName_.find(name);
+    if (it == setsByName_.end())
         return 0;
-    return static_cast<int>(std::count_if(it->second.begin(), it->second.end(), live));
+    Objects& objects = active ? it->second.active : it->second.inactive;
+    purgeDead(objects);
+    return static_cast<int>(objects.size());
 }
 
 int PoolManager::GetPoolSize(const std::string& name) {
@@ -248,35 +258,38 @@ int PoolManager::GetPoolSize(const std::string& name) {
 }
 
 int PoolManager::GetActivePoolSize(const std::string& name) {
-    auto& pool = Instance();
-    return pool.count(pool.activeObjectsByName_, name);
+    return Instance().count(name, true);
 }
 
 int PoolManager::GetInactivePoolSize(const std::string& name) {
-    auto& pool = Instance();
-    return pool.count(pool.inactiveObjectsByName_, name);
+    return Instance().count(name, false);
 }
 
-void PoolManager::clear(std::unordered_map<std::string, Objects>& byName) {
-    for (auto& [name, objects] : byName)
-        for (const auto h : objects) {
+void PoolManager::clear(bool active) {
+    for (auto it = setsByName_.begin(); it != setsByName_.end();) {
+        Objects& objects = active ? it->second.active : it->second.inactive;
+        const Objects gone = std::move(objects);
+        objects.clear();
+        for (const auto h : gone) {
             if (auto* o = h.get(); o && h.alive()) {
                 cancelDelayed(o->instanceId());
                 world().destroy(*o);
             }
-            iSpawnableByObject_.erase(h);
+            entryByObject_.erase(h);
         }
-    byName.clear();
+        (active ? it->second.despawnKeeps : it->second.listed) = false;
+        const Sets& sets = it->second;
+        const bool unused = !sets.despawnKeeps && !sets.listed && sets.active.empty() && sets.inactive.empty();
+        it = unused ? setsByName_.erase(it) : std::next(it);
+    }
 }
 
 void PoolManager::ClearInactiveObjects() {
-    auto& pool = Instance();
-    pool.clear(pool.inactiveObjectsByName_);
+    Instance().clear(false);
 }
 
 void PoolManager::ClearActiveObjects() {
-    auto& pool = Instance();
-    pool.clear(pool.activeObjectsByName_);
+    Instance().clear(true);
 }
 
 void PoolManager::ClearObjects() {

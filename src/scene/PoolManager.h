@@ -72,25 +72,44 @@ protected:
 
 private:
     using Objects = std::vector<engine::ObjectHandle>;
+    struct Sets {
+        Objects active;
+        Objects inactive;
+        // Cleared by ClearActiveObjects (a despawn then destroys) and ClearInactiveObjects (PoolNames leaves the
+        // name out) until the name's next spawn or despawn.
+        bool despawnKeeps = true;
+        bool listed = true;
+    };
+    // Where an instance is: its name's sets, which of the two, and its index there.
+    struct Entry {
+        Sets* sets = nullptr;
+        bool active = false;
+        std::size_t index = 0;
+        // The spawn-aware component; an empty handle for none.
+        engine::ComponentHandle<engine::Component> spawnable;
+    };
 
     ISpawnable* spawnableOf(const engine::GameObject& object) const;
     void recordSpawnable(engine::GameObject& object);
-    void ensureSets(const std::string& name);
-    void purgeDead(const std::string& name);
+    Sets& setsOf(const std::string& name);
+    void place(engine::ObjectHandle h, Entry& entry, bool active);
+    void unplace(Entry& entry);
+    void forget(engine::ObjectHandle h);
+    void purgeDead(Objects& objects);
     engine::GameObject& spawn(const engine::Prefab& prefab, glm::vec3 position, glm::quat rotation);
     void setActive(engine::GameObject& object, bool isActive);
     void despawn(engine::GameObject& object);
     void cancelDelayed(std::uint64_t instanceId);
     engine::Routine despawnAfter(engine::ObjectHandle object, std::uint64_t instanceId, float delay);
-    void clear(std::unordered_map<std::string, Objects>& byName);
-    int count(const std::unordered_map<std::string, Objects>& byName, const std::string& name) const;
+    void clear(bool active);
+    int count(const std::string& name, bool active);
 
     static inline engine::ComponentHandle<PoolManager> instance_{};
 
-    std::unordered_map<std::string, Objects> activeObjectsByName_;
-    std::unordered_map<std::string, Objects> inactiveObjectsByName_;
-    // The spawn-aware component of each instance the pool created or adopted; an empty handle for none.
-    std::unordered_map<engine::ObjectHandle, engine::ComponentHandle<engine::Component>> iSpawnableByObject_;
+    // Node-based: the entries point at their name's sets, which never move.
+    std::unordered_map<std::string, Sets> setsByName_;
+    // Every instance the pool created or adopted.
+    std::unordered_map<engine::ObjectHandle, Entry> entryByObject_;
     std::unordered_map<std::uint64_t, engine::RoutineHandle> despawnRoutineByInstanceId_;
 };
 

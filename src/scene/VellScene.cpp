@@ -16,12 +16,16 @@
 #include "scene/LogTemplates.h"
 #include "scene/LogView.h"
 #include "scene/OrthoCameraScaler.h"
+#include "scene/PhoneXFix.h"
 #include "scene/RunStarter.h"
 #include "scene/SceneCamera.h"
 #include "scene/SceneryBuilders.h"
+#include "scene/SceneryWings.h"
+#include "scene/ScreenChangeDetector.h"
 #include "startup/AudioGroupNames.h"
 #include "startup/AudioManager.h"
 #include "ui/Hud.h"
+#include "ui/HudLayout.h"
 #include "ui/ImageFlasher.h"
 #include "ui/SceneInput.h"
 #include "ui/ScoreboardBuilder.h"
@@ -95,14 +99,35 @@ void addAudio(engine::World& world, const SceneRefs& refs, const UiResources& ui
         report.add("sounds", names.error());
 }
 
-engine::CameraComponent& addCamera(engine::World& world) {
+// Announces rotations and resizes, so the screens and the HUD's canvas follow the window between portrait and
+// landscape. One for the process: the detector of a later "Vell" gives way to the first.
+void addScreenDetector(engine::World& world) {
+    world.createObject("ScreenAspectChangeDetector").addComponent<ScreenAspectChangeDetector>();
+}
+
+// Where the HUD's pieces stand and what the camera keeps in view; without it the camera keeps the designed width and
+// the HUD its portrait places.
+HudLayout readHudLayout(const VellAssets& assets, LoadReport& report) {
+    const std::string file = "data/ui/hud.json";
+    auto layout = readContent(file, [&] { return HudLayout::readFile((assets.contentDir() / file).string()); });
+    if (layout)
+        return std::move(layout.value());
+    report.add("hud layout", layout.error());
+    return {};
+}
+
+// The camera keeps the play area (the chopper, both log paths, the lawn) in view on every screen, clear of the room
+// the HUD's screen-bound pieces take.
+engine::CameraComponent& addCamera(engine::World& world, const HudLayout& layout) {
     auto& camObject = world.createObject("Main Camera");
     camObject.transform().setPosition({0, 0, 10});
     auto& cam = camObject.addComponent<engine::CameraComponent>();
     cam.clearColor = {0.12f, 0.1f, 0.14f, 1};
     cam.cullingMask = engine::ui::UIPass::worldCullingMask();
     auto& view = camObject.addComponent<SceneCamera>(engine::handleOf(cam));
-    camObject.addComponent<OrthoCameraScaler>().mCamera = engine::handleOf(static_cast<CameraView&>(view));
+    auto& scaler = camObject.addComponent<OrthoCameraScaler>();
+    scaler.mCamera = engine::handleOf(static_cast<CameraView&>(view));
+    layout.fitCamera(scaler);
     return cam;
 }
 
@@ -136,6 +161,13 @@ AxeController& addChopper(engine::World& world, const VellAssets& assets, const 
     return axe;
 }
 
+// Mirrored copies of the scenery's full-size pictures for screens wider or taller than the design.
+void addSceneryWings(engine::World& world) {
+    for (const char* name : {"Background", "Foreground"})
+        if (auto* o = world.find(name))
+            o->addComponent<SceneryWings>();
+}
+
 // Without their effect file the chops go on without splinters. Their picture is the launched log's look.
 engine::ComponentHandle<engine::ParticleSystem> addSplinters(engine::World& world, const SceneRefs& refs, int layer) {
     auto& chips = world.createObject("Splinters");
@@ -152,7 +184,8 @@ engine::ComponentHandle<engine::ParticleSystem> addSplinters(engine::World& worl
 void addPassZones(engine::World& world, AxeController& axe) {
     for (int side = 0; side < 2; ++side) {
         auto& zone = world.createObject(side == 0 ? "Pass zone right" : "Pass zone left", &axe.transform());
-        zone.transform().setLocalPosition(glm::vec3(side == 0 ? PASS_ZONE_DISTANCE : -PASS_ZONE_DISTANCE, 0.0f, 0.0f));
+        zone.transform().setLocalPosition(
+            glm::vec3(side == 0 ? PASS_ZONE_DISTANCE : -PASS_ZONE_DISTANCE, 0.0f, 0.0f));
         auto& spot = zone.addComponent<LogGameOverSpot>();
         spot.isDirectionRight = side == 0;
         spot.isDirectionLeft = side == 1;
@@ -187,7 +220,9 @@ Hud addHud(engine::GameObject& canvas, const SceneRefs& refs, const UiResources&
     const auto lost = [&](ContentError error) {
         report.add("hud", std::move(error));
         canvas.world().createObject("Group releaser").addComponent<GroupReleaser>();
-        return Hud{};
+        Hud none;
+        none.canvas = canvas.handle(); // the scoreboard's layout still follows the canvas
+        return none;
     };
     if (!config)
         return lost(config.error());
@@ -197,22 +232,26 @@ Hud addHud(engine::GameObject& canvas, const SceneRefs& refs, const UiResources&
     options.playerStats = &refs.assets->playerStats;
     options.prompt = true;
     const Hud hud = buildHud(canvas, config.value(), ui, options);
-    if (auto* p = hud.prompt.get())
+    if (auto* p = hud.prompt.get()) {
         starter.prompt = p->gameObject().handle();
+        // Out of a notched screen's unsafe band.
+        p->gameObject().addComponent<PhoneXFix>().buttonRT = engine::handleOf(engine::ui::rectOf(p->gameObject()));
+    }
     return hud;
 }
 
 // The scoreboard hangs from the HUD canvas, under the score; the gameplay screen keeps it as its scoreboard, and
-// each chopped log's group-end step waits for its tile to light (at once without a board).
-void addScoreboard(engine::GameObject& canvas, const SceneRefs& refs, const UiResources& ui, const Hud& hud,
-                   LoadReport& report) {
+// each chopped log's group-end step waits for its tile to light (at once without a board). Its area, or an empty
+// handle without a board.
+engine::ObjectHandle addScoreboard(engine::GameObject& canvas, const SceneRefs& refs, const UiResources& ui,
+                                   const Hud& hud, LoadReport& report) {
     linkScoreboard(canvas.world().services().get<ScreensLink>());
     auto config = readContent(ScoreboardContent::CONFIG_FILE, [&] {
         return ScoreboardConfig::readFile((refs.assets->contentDir() / ScoreboardContent::CONFIG_FILE).string());
     });
     if (!config) {
         report.add("scoreboard", config.error());
-        return;
+        return {};
     }
     ScoreboardContent content;
     content.config = std::move(config.value());
@@ -220,6 +259,7 @@ void addScoreboard(engine::GameObject& canvas, const SceneRefs& refs, const UiRe
     const ScoreboardView board = buildScoreboard(engine::ui::rectOf(canvas), ui, content);
     if (auto* screen = hud.gameplayScreen.get(); screen && board.container.get())
         screen->scoreboardContainer = board.container.get()->gameObject().handle();
+    return board.area;
 }
 
 // The screen stack and its screens from the screen table; its start opens the gameplay screen (the score panel
@@ -245,8 +285,11 @@ void buildScene(engine::World& world, const SceneRefs& refs) {
     const UiResources& ui = addUiResources(world, refs, report);
 
     addAudio(world, refs, ui, report);
-    addCamera(world);
+    const HudLayout layout = readHudLayout(assets, report);
+    addScreenDetector(world);
+    addCamera(world, layout);
     buildScenery(world);
+    addSceneryWings(world);
     AxeController& axe = addChopper(world, assets, ui, report);
     const auto splinters = addSplinters(world, refs, layer);
 
@@ -263,7 +306,8 @@ void buildScene(engine::World& world, const SceneRefs& refs) {
 
     auto& canvas = createHudCanvas(world);
     const Hud hud = addHud(canvas, refs, ui, starter, report);
-    addScoreboard(canvas, refs, ui, hud, report);
+    const engine::ObjectHandle board = addScoreboard(canvas, refs, ui, hud, report);
+    applyHudLayout(hud, board, layout);
     addScreens(world, canvas, ui, hud, report);
     report.log(TAG);
 }

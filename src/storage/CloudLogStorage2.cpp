@@ -12,7 +12,6 @@ namespace grove {
 
 namespace {
 
-constexpr const char* TAG = "CloudLogStorage2";
 constexpr std::int64_t I32_MIN = std::numeric_limits<std::int32_t>::min();
 constexpr std::int64_t I32_MAX = std::numeric_limits<std::int32_t>::max();
 

@@ -9,6 +9,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 
+#include <array>
+
 namespace grove {
 
 std::array<UIScreenTweened*, 8> UIScreens::all() const {
@@ -16,26 +18,23 @@ std::array<UIScreenTweened*, 8> UIScreens::all() const {
             SettingsScreen(), CharactersScreen(), GameEndedScreen(), ReviewScreen()};
 }
 
+namespace {
+
+using TweenedSlot = engine::ComponentHandle<UIScreenTweened> UIScreens::*;
+
+// In ScreenSlot order; the gameplay slot has a class of its own.
+constexpr std::array<const char*, 8> SLOT_NAMES{"landingScreen",   "gameplayScreen", "pauseScreen",
+                                                "gameOverScreen",  "settingsScreen", "charactersScreen",
+                                                "gameEndedScreen", "reviewScreen"};
+constexpr std::array<TweenedSlot, 8> TWEENED_SLOTS{&UIScreens::landingScreen,   nullptr,
+                                                   &UIScreens::pauseScreen,     &UIScreens::gameOverScreen,
+                                                   &UIScreens::settingsScreen,  &UIScreens::charactersScreen,
+                                                   &UIScreens::gameEndedScreen, &UIScreens::reviewScreen};
+
+} // namespace
+
 const char* toString(ScreenSlot slot) {
-    switch (slot) {
-    case ScreenSlot::Landing:
-        return "landingScreen";
-    case ScreenSlot::Gameplay:
-        return "gameplayScreen";
-    case ScreenSlot::Pause:
-        return "pauseScreen";
-    case ScreenSlot::GameOver:
-        return "gameOverScreen";
-    case ScreenSlot::Settings:
-        return "settingsScreen";
-    case ScreenSlot::Characters:
-        return "charactersScreen";
-    case ScreenSlot::GameEnded:
-        return "gameEndedScreen";
-    case ScreenSlot::Review:
-        return "reviewScreen";
-    }
-    return "?";
+    return SLOT_NAMES[static_cast<std::size_t>(slot)];
 }
 
 UIScreenTweened* UIScreens::at(ScreenSlot slot) const {
@@ -43,37 +42,15 @@ UIScreenTweened* UIScreens::at(ScreenSlot slot) const {
 }
 
 bool UIScreens::fill(ScreenSlot slot, UIScreenTweened& screen) {
-    const auto handle = engine::handleOf(screen);
-    switch (slot) {
-    case ScreenSlot::Landing:
-        landingScreen = handle;
-        return true;
-    case ScreenSlot::Gameplay:
-        if (auto* gameplay = dynamic_cast<UIGameplayScreen*>(&screen)) {
-            gameplayScreen = engine::handleOf(*gameplay);
-            return true;
-        }
-        return false;
-    case ScreenSlot::Pause:
-        pauseScreen = handle;
-        return true;
-    case ScreenSlot::GameOver:
-        gameOverScreen = handle;
-        return true;
-    case ScreenSlot::Settings:
-        settingsScreen = handle;
-        return true;
-    case ScreenSlot::Characters:
-        charactersScreen = handle;
-        return true;
-    case ScreenSlot::GameEnded:
-        gameEndedScreen = handle;
-        return true;
-    case ScreenSlot::Review:
-        reviewScreen = handle;
+    if (slot == ScreenSlot::Gameplay) {
+        auto* gameplay = dynamic_cast<UIGameplayScreen*>(&screen);
+        if (!gameplay)
+            return false;
+        gameplayScreen = engine::handleOf(*gameplay);
         return true;
     }
-    return false;
+    this->*TWEENED_SLOTS[static_cast<std::size_t>(slot)] = engine::handleOf(screen);
+    return true;
 }
 
 void UIScreenManager::OpenCharacterScreen(UIScreenTweened* prevScreen, std::any data) {

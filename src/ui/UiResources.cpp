@@ -1,5 +1,7 @@
 #include "ui/UiResources.h"
 
+#include "ui/StringUtils.h"
+
 #include "scene/ContentResult.h"
 
 #include "engine/gfx/TextureAtlas.h"
@@ -54,7 +56,11 @@ void UiResources::setFonts(engine::ui::RichText& text) const {
 }
 
 std::string UiResources::localize(std::string_view key) const {
-    return localization.localize(key);
+    return StringUtils::Localize(localization, key);
+}
+
+bool UiResources::isLocaleChinese() const {
+    return StringUtils::IsLocaleChinese(localization);
 }
 
 std::shared_ptr<const ScreenTweenAnimationInfo> UiResources::screenAnimation(std::string_view name) const {

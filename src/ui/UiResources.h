@@ -50,8 +50,8 @@ struct UiSources {
 
 // One per scene, a scene service (world.services()), built once by the scene's assembly before the interface and
 // read-only from then on: build a screen against it rather than passing atlases, fonts or texts of its own. The
-// atlases and fonts are not owned and outlive the scene. Movable, not copyable (the language points into its
-// own tables).
+// atlases and fonts are not owned and outlive the scene. Movable, not copyable: a scene has one set, and its
+// objects keep pointers into it.
 struct UiResources {
     // Screen timing records, each file's name without ".json" as its key ("panels").
     static constexpr const char* SCREEN_ANIMATIONS_FOLDER = "data/ui/screen_animations";
@@ -82,13 +82,13 @@ struct UiResources {
     UISprite sprite(const std::string& atlasName, const std::string& region) const;
     // Gives the text the set's fonts (when there are any); interface texts never catch the pointer.
     void setFonts(engine::ui::RichText& text) const;
-    // The text of key in the scene's language, or the key itself.
+    // The text of key in the scene's language, or the key itself (StringUtils::Localize).
     std::string localize(std::string_view key) const;
     // Null when there is no record of that name.
     std::shared_ptr<const ScreenTweenAnimationInfo> screenAnimation(std::string_view name) const;
     std::string formatNumber(long long value) const;
-    // The scene speaks Chinese (the Chinese edition always does).
-    bool isLocaleChinese() const { return localization.isLocaleChinese(); }
+    // The scene speaks Chinese (StringUtils::IsLocaleChinese; the Chinese edition always does).
+    bool isLocaleChinese() const;
 
     // Reads the locale tables, the screen timings and the display data; each problem goes to report and that part
     // is left out. Never throws.

@@ -104,6 +104,9 @@ TEST(CommandLineTest, BadInputGetsAClearMessage) {
          "--screenshot-at: expected start, chop, rating, rage, god or loss, got 'win'"},
         {{"--screenshot-at", "god#0:a.png"}, "--screenshot-at: expected a whole number of 1 or more, got '0'"},
         {{"--screenshot-at", "god+x:a.png"}, "--screenshot-at: expected a whole number, got 'x'"},
+        {{"--no-render"}, "--no-render needs --headless"},
+        {{"--render"}, "--render needs --headless"},
+        {{"--headless", "--no-render", "--render"}, "--no-render and --render exclude each other"},
     };
     for (const auto& c : cases) {
         try {
@@ -113,6 +116,22 @@ TEST(CommandLineTest, BadInputGetsAClearMessage) {
             EXPECT_STREQ(e.what(), c.message);
         }
     }
+}
+
+TEST(CommandLineTest, HeadlessAutomaticPlayDrawsOnlyItsScreenshotsUnlessToldToDrawEveryFrame) {
+    const struct {
+        Args args;
+        bool onlyScreenshots;
+    } cases[] = {
+        {{}, false},
+        {{"--autoplay"}, false}, // a window always draws
+        {{"--headless"}, false},
+        {{"--headless", "--no-render"}, true},
+        {{"--headless", "--autoplay"}, true},
+        {{"--headless", "--autoplay", "--render"}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(drawsOnlyScreenshots(parseCommandLine(c.args)), c.onlyScreenshots) << ::testing::PrintToString(c.args);
 }
 
 TEST(CommandLineTest, LaterFlagsWin) {

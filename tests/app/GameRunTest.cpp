@@ -102,12 +102,15 @@ TEST(GameRunTest, AutomaticRunsScoreIntoTheProgressStoreSurviveARestartAndRepeat
     EXPECT_GE(again.progress.value("bs", std::int64_t{0}), best) << again.progress;
     EXPECT_EQ(lastEnd(again.trace, "best"), again.progress.value("bs", std::int64_t{0}));
 
-    // The same seed in another folder plays the same runs.
-    const PlayedGame b = play(second / "saves", second / "b.jsonl", 3);
+    // The same seed in another folder plays the same runs, and drawing every frame (automatic play draws only the
+    // frames it takes a picture of) changes neither the play nor the picture.
+    const std::filesystem::path drawnShot = second / "mid_run.png";
+    const PlayedGame b = play(second / "saves", second / "b.jsonl", 3, " --render --screenshot 700:" + quoted(drawnShot));
     ASSERT_EQ(b.run.status, 0) << b.run.out;
     EXPECT_EQ(runScores(b.trace), scores);
     EXPECT_EQ(b.progress.value("ts", std::int64_t{-1}), total);
     EXPECT_EQ(b.progress.value("bs", std::int64_t{-1}), best);
+    EXPECT_EQ(Image::load(drawnShot).rgba, Image::load(shot).rgba);
 
     // A frame in the middle of play: the scenery covers the clear colour, the chopper is drawn.
     const Image img = Image::load(shot);

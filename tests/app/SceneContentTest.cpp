@@ -27,8 +27,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -93,8 +95,10 @@ protected:
 struct Degradation {
     const char* name;
     const char* file;
-    // The file's new text.
-    std::string text;
+    // The file's new text, from its shipped JSON.
+    std::function<std::string(nlohmann::json)> breakIt;
+    // The piece that goes, and the field its problem names.
+    const char* piece;
     const char* field;
     bool hudKept;
     bool scoreboardKept;
@@ -102,18 +106,26 @@ struct Degradation {
 
 TEST_F(SceneContentTest, EachBrokenFileCostsOnlyItsOwnPieceAndTheRunPlaysOn) {
     const std::vector<Degradation> cases{
-        {"hud.json not JSON", "data/ui/hud.json", "{ not json", "", false, true},
+        {"hud.json not JSON", "data/ui/hud.json", [](nlohmann::json) { return std::string("{ not json"); }, "hud", "",
+         false, true},
         {"hud.json with an unknown rating", "data/ui/hud.json",
-         R"({"messages": [{"minCount": 1, "maxCount": 2, "sprite": {"atlas": "hud", "region": "x"},
-                           "awesomeness": "Sublime"}]})",
-         "messages", false, true},
-        {"scoreboard.json without a theme list", "data/ui/scoreboard.json", R"({"themes": 3})", "themes", true, false},
+         [](nlohmann::json j) {
+             j["messages"][0]["awesomeness"] = "Sublime";
+             return j.dump();
+         },
+         "hud", "messages", false, true},
+        {"scoreboard.json without a theme list", "data/ui/scoreboard.json",
+         [](nlohmann::json j) {
+             j["themes"] = 3;
+             return j.dump();
+         },
+         "scoreboard", "themes", true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fs::copy(test::buildDir() / "content", content,
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        write(c.file, c.text);
+        write(c.file, c.breakIt(read(c.file)));
         auto session = playOneRun();
         EXPECT_EQ(session->summary().runs, 1u);
         EXPECT_GT(session->core().getTotalScore(), 0);
@@ -121,11 +133,17 @@ TEST_F(SceneContentTest, EachBrokenFileCostsOnlyItsOwnPieceAndTheRunPlaysOn) {
         engine::World& world = session->engine().world();
         const auto* report = world.services().find<LoadReport>();
         ASSERT_NE(report, nullptr);
-        const auto problems = report->about(c.file);
-        ASSERT_EQ(problems.size(), 1u);
-        EXPECT_EQ(problems[0].error.field, c.field) << problems[0].error.text();
-        EXPECT_FALSE(problems[0].error.problem.empty());
-        EXPECT_EQ(report->problems().size(), 1u) << "no other piece should suffer";
+        ASSERT_FALSE(report->empty());
+        // No other file is blamed; one problem for the piece that went, naming the field.
+        EXPECT_EQ(report->about(c.file).size(), report->problems().size());
+        const auto piece = std::count_if(report->problems().begin(), report->problems().end(),
+                                         [&](const LoadReport::Problem& p) { return p.cost(c.piece); });
+        EXPECT_EQ(piece, 1);
+        for (const auto& p : report->problems())
+            if (p.cost(c.piece)) {
+                EXPECT_EQ(p.error.field, c.field) << p.error.text();
+                EXPECT_FALSE(p.error.problem.empty());
+            }
 
         EXPECT_EQ(world.findObjectOfType<ScoreCounter>(true) != nullptr, c.hudKept);
         EXPECT_EQ(world.findObjectOfType<ScoreboardContainer>(true) != nullptr, c.scoreboardKept);

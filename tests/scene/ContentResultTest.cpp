@@ -65,15 +65,20 @@ TEST(ContentResultTest, TheReportKeepsEachProblemOnceAndLogsItOnce) {
     const ContentError broken{"data/ui/hud.json", "messages", "bad"};
     report.add("hud", broken);
     report.add("hud", broken);
+    // Another piece reading the same broken file: the same problem, once.
+    report.add("hud layout", broken);
     report.add("scoreboard", {"data/ui/scoreboard.json", "themes", "expected a list"});
     ASSERT_EQ(report.problems().size(), 2u);
     EXPECT_EQ(report.about("data/ui/hud.json").size(), 1u);
+    EXPECT_EQ(report.problems()[0].pieces, (std::vector<std::string>{"hud", "hud layout"}));
+    EXPECT_TRUE(report.problems()[0].cost("hud layout"));
+    EXPECT_FALSE(report.problems()[0].cost("scoreboard"));
     report.log("test");
     report.log("test"); // nothing new since
     report.add("sounds", {"data/audio/audio_manager.json", "", "cannot read"});
     report.log("test");
     engine::Log::setSink(nullptr);
-    EXPECT_EQ(lines, (std::vector<std::string>{"hud: data/ui/hud.json: messages: bad",
+    EXPECT_EQ(lines, (std::vector<std::string>{"hud, hud layout: data/ui/hud.json: messages: bad",
                                                "scoreboard: data/ui/scoreboard.json: themes: expected a list",
                                                "sounds: data/audio/audio_manager.json: cannot read"}));
 }

@@ -2,6 +2,8 @@
 #include "Commands.h"
 #include "ContentChecker.h"
 
+#include "engine/platform/PlatformInfo.h"
+
 #include <cstdio>
 
 namespace grovectl {
@@ -17,7 +19,7 @@ int cmdContent(const Args& args) {
         std::fprintf(stderr, "%s", CONTENT_USAGE);
         return 2;
     }
-    std::string dir = GROVE_DEFAULT_CONTENT_DIR;
+    std::string dir = engine::PlatformInfo::defaultContentDir().string();
     for (std::size_t i = 1; i < args.size(); ++i) {
         if (args[i] == "--content-dir" && i + 1 < args.size()) {
             dir = args[++i];

@@ -20,6 +20,11 @@ void putU16(std::vector<uint8_t>& out, uint16_t v) {
     out.push_back(uint8_t(v));
     out.push_back(uint8_t(v >> 8));
 }
+// Byte by byte: GCC 12 at -O3 mistakes a four-byte insert for an overflow.
+void putTag(std::vector<uint8_t>& out, const char (&tag)[5]) {
+    for (int i = 0; i < 4; ++i)
+        out.push_back(uint8_t(tag[i]));
+}
 
 } // namespace
 
@@ -92,9 +97,10 @@ std::vector<uint8_t> encodeWav(std::span<const int16_t> samples, int channels, i
     std::vector<uint8_t> out;
     const uint32_t dataBytes = uint32_t(samples.size() * 2);
     out.reserve(44 + dataBytes);
-    out.insert(out.end(), {'R', 'I', 'F', 'F'});
+    putTag(out, "RIFF");
     putU32(out, 36 + dataBytes);
-    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    putTag(out, "WAVE");
+    putTag(out, "fmt ");
     putU32(out, 16);
     putU16(out, 1);
     putU16(out, uint16_t(channels));
@@ -102,7 +108,7 @@ std::vector<uint8_t> encodeWav(std::span<const int16_t> samples, int channels, i
     putU32(out, uint32_t(sampleRate * channels * 2));
     putU16(out, uint16_t(channels * 2));
     putU16(out, 16);
-    out.insert(out.end(), {'d', 'a', 't', 'a'});
+    putTag(out, "data");
     putU32(out, dataBytes);
     for (int16_t s : samples)
         putU16(out, uint16_t(s));

@@ -70,7 +70,16 @@ void RenderSystem::collect() {
     });
 }
 
+bool RenderSystem::screenshotDue() const {
+    const std::uint64_t frame = world_.clock().frameCount();
+    return std::any_of(shots_.begin(), shots_.end(), [frame](const Shot& s) { return s.frame == frame; });
+}
+
 void RenderSystem::render() {
+    drewThisFrame_ = !drawOnlyForScreenshots_ || screenshotDue();
+    if (!drewThisFrame_)
+        return;
+    ++framesDrawn_;
     const std::uint64_t glyphGeneration = glyphAtlas_ ? glyphAtlas_->generation() : 0;
     collect();
     // A text laid out late in the collection can fill the glyph atlas, which then starts over and invalidates
@@ -143,7 +152,7 @@ void RenderSystem::capture() {
 }
 
 void RenderSystem::present() {
-    if (window_)
+    if (window_ && drewThisFrame_)
         window_->present();
 }
 

@@ -57,6 +57,13 @@ public:
     // Requests whose frame has not come yet (a run that ends first never takes them).
     std::size_t screenshotsPending() const { return shots_.size(); }
 
+    // Draw only the frames a screenshot is due in (headless simulation); the rest skip collection, drawing and
+    // present. A screenshot's frame draws every camera as it would have anyway, so its picture is the same.
+    void setDrawOnlyForScreenshots(bool on) { drawOnlyForScreenshots_ = on; }
+    bool drawsOnlyForScreenshots() const { return drawOnlyForScreenshots_; }
+    // Frames actually drawn since the system was made.
+    std::uint64_t framesDrawn() const { return framesDrawn_; }
+
     // Submits the frame's draws without rendering (benchmarks, tests); render() does this itself.
     void collect();
     std::size_t drawableCount() const { return drawables_.size(); }
@@ -79,6 +86,7 @@ public:
 
 private:
     void capture();
+    bool screenshotDue() const;
 
     World& world_;
     gfx::Renderer& renderer_;
@@ -97,6 +105,9 @@ private:
     int written_ = 0;
     int failed_ = 0;
     bool warnedNoScreen_ = false;
+    bool drawOnlyForScreenshots_ = false;
+    bool drewThisFrame_ = true; // until the first render, present shows what the window holds
+    std::uint64_t framesDrawn_ = 0;
 };
 
 } // namespace engine

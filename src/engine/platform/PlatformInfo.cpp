@@ -54,7 +54,18 @@ std::optional<double> fieldValue(std::string_view text, std::string_view key) {
 
 PlatformInfo::PlatformInfo() : PlatformInfo([](const char* name) { return std::getenv(name); }) {}
 
-PlatformInfo::PlatformInfo(const Env& env) : dataDir_(defaultDataDir(env)), contentDir_(GROVE_CONTENT_DIR) {}
+PlatformInfo::PlatformInfo(const Env& env) : dataDir_(defaultDataDir(env)), contentDir_(defaultContentDir()) {}
+
+std::filesystem::path PlatformInfo::defaultContentDir() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const std::filesystem::path installed = exe.parent_path().parent_path() / "share" / APP_DIR / "content";
+        if (std::filesystem::is_directory(installed, ec))
+            return installed;
+    }
+    return GROVE_CONTENT_DIR;
+}
 
 std::filesystem::path PlatformInfo::defaultDataDir(const Env& env) {
     // Only an absolute XDG_DATA_HOME counts; a relative one is to be ignored.

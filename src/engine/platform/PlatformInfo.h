@@ -52,6 +52,8 @@ public:
     bool ensurePersistentDataPath() const;
     static std::filesystem::path defaultDataDir(const Env& env);
 
+    // An installed program's content (<prefix>/share/grove-cleave/content beside <prefix>/bin), else the build's.
+    static std::filesystem::path defaultContentDir();
     const std::filesystem::path& streamingAssetsPath() const { return contentDir_; }
     void setStreamingAssetsPath(std::filesystem::path p) { contentDir_ = std::move(p); }
 

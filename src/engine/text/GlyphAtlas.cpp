@@ -6,7 +6,9 @@
 
 namespace engine::text {
 namespace {
-constexpr int PADDING = 1; // keeps linear filtering from bleeding neighbours in
+// Empty texels right of and below each glyph (and along the atlas's first row and column): linear filtering
+// then blends a glyph's edge with nothing, wherever it lies in the atlas.
+constexpr int PADDING = 1;
 }
 
 GlyphAtlas::GlyphAtlas(int size) : size_(size) {
@@ -16,7 +18,8 @@ GlyphAtlas::GlyphAtlas(int size) : size_(size) {
 
 void GlyphAtlas::reset() {
     glyphs_.clear();
-    shelfX_ = shelfY_ = shelfHeight_ = 0;
+    shelfX_ = shelfY_ = PADDING;
+    shelfHeight_ = 0;
     std::vector<std::uint8_t> zeros(static_cast<std::size_t>(size_) * size_, 0);
     texture_->update(0, 0, size_, size_, zeros.data());
     ++generation_;
@@ -33,13 +36,14 @@ const AtlasGlyph& GlyphAtlas::glyph(const Font& font, std::uint32_t glyphId, int
     g.top = bm.top;
     const int w = bm.width + PADDING, h = bm.height + PADDING;
     if (bm.width > 0 && bm.height > 0) {
-        if (w > size_ || h > size_) {
+        if (w + PADDING > size_ || h + PADDING > size_) {
             Log::warn("text", "Glyph {} at {} px is larger than the glyph atlas", glyphId, pixelSize);
             return glyphs_.emplace(key, AtlasGlyph{}).first->second;
         }
         if (shelfX_ + w > size_) {
             shelfY_ += shelfHeight_;
-            shelfX_ = shelfHeight_ = 0;
+            shelfX_ = PADDING;
+            shelfHeight_ = 0;
         }
         if (shelfY_ + h > size_) {
             reset();

@@ -36,7 +36,8 @@ private:
     int size_;
     std::unique_ptr<gfx::Texture> texture_;
     std::map<Key, AtlasGlyph> glyphs_;
-    int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
+    // Shelves start one texel in: every glyph has empty texels on all four sides, the atlas's edges included.
+    int shelfX_ = 1, shelfY_ = 1, shelfHeight_ = 0;
     std::uint64_t generation_ = 0;
 };
 

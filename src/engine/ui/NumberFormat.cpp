@@ -27,6 +27,16 @@ std::string group(std::string_view digits, const NumberFormatInfo& info) {
     return out;
 }
 
+// Appends rather than prepends: GCC 12 at -O3 mistakes "-" + text for an overflow.
+std::string withSign(bool negative, const std::string& grouped) {
+    std::string out;
+    out.reserve(grouped.size() + 1);
+    if (negative)
+        out += '-';
+    out += grouped;
+    return out;
+}
+
 } // namespace
 
 std::string formatNumber(long long value, int decimals, const NumberFormatInfo& info) {
@@ -34,9 +44,11 @@ std::string formatNumber(long long value, int decimals, const NumberFormatInfo& 
     const unsigned long long magnitude =
         value < 0 ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
     std::string digits = std::to_string(magnitude);
-    if (decimals > 0)
-        digits += "." + std::string(static_cast<std::size_t>(decimals), '0');
-    return (value < 0 ? "-" : "") + group(digits, info);
+    if (decimals > 0) {
+        digits += '.';
+        digits.append(static_cast<std::size_t>(decimals), '0');
+    }
+    return withSign(value < 0, group(digits, info));
 }
 
 std::string formatNumber(double value, int decimals, const NumberFormatInfo& info) {
@@ -48,7 +60,7 @@ std::string formatNumber(double value, int decimals, const NumberFormatInfo& inf
     const double rounded = std::round(std::abs(value) * scale) / scale;
     const std::string digits = fmt::format("{:.{}f}", rounded, decimals);
     const bool negative = value < 0 && rounded != 0.0;
-    return (negative ? "-" : "") + group(digits, info);
+    return withSign(negative, group(digits, info));
 }
 
 std::string formatText(std::string_view pattern, std::initializer_list<FormatArg> args, const NumberFormatInfo& info) {

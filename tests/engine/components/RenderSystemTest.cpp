@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -122,6 +123,38 @@ TEST(RenderSystemTest, ScreenshotsAreTakenOnTheirFrameAndABadPathIsReportedNotFa
     EXPECT_EQ(shot.width, 200);
     EXPECT_EQ(shot.pixel(100, 100), 0xffffffffu);
     EXPECT_EQ(shot.pixel(5, 5), 0x000000ffu);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(RenderSystemTest, DrawingOnlyForScreenshotsSkipsTheOtherFramesAndTakesTheSamePicture) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "grove-render-system-only-shots";
+    std::filesystem::create_directories(dir);
+    // A square crossing the view, frame by frame; the picture is of the fourth frame.
+    auto play = [](RenderScene& s, const std::filesystem::path& shot, std::vector<std::uint32_t>& centre) {
+        s.render.requestScreenshot(4, shot);
+        SpriteRenderer& sq = s.square("white", {-1, 0, 0}, {1, 1, 1, 1});
+        for (int i = 0; i < 4; ++i) {
+            sq.transform().setPosition({-1.5f + 0.5f * static_cast<float>(i), 0.0f, 0.0f});
+            s.engine.step();
+            centre.push_back(at(gfx::Image::capture(s.window.screen()), 0, 0));
+        }
+    };
+    std::vector<std::uint32_t> everyCentre, onlyCentre;
+    {
+        RenderScene every;
+        play(every, dir / "every.png", everyCentre);
+        EXPECT_EQ(every.render.framesDrawn(), 4u);
+    }
+    RenderScene only;
+    only.render.setDrawOnlyForScreenshots(true);
+    only.renderer.clearTarget(only.window.screen(), {0, 0, 1, 1});
+    play(only, dir / "only.png", onlyCentre);
+    EXPECT_EQ(only.render.framesDrawn(), 1u);
+    EXPECT_EQ(only.render.screenshotsWritten(), 1);
+    // The undrawn frames left the screen as it was; the square covers the centre only in the fourth.
+    EXPECT_EQ(everyCentre, (std::vector<std::uint32_t>{0x000000ffu, 0x000000ffu, 0x000000ffu, 0xffffffffu}));
+    EXPECT_EQ(onlyCentre, (std::vector<std::uint32_t>{0x0000ffffu, 0x0000ffffu, 0x0000ffffu, 0xffffffffu}));
+    EXPECT_EQ(gfx::Image::load(dir / "only.png").rgba, gfx::Image::load(dir / "every.png").rgba);
     std::filesystem::remove_all(dir);
 }
 
