@@ -28,13 +28,17 @@ protected:
                       [this](float p, const std::optional<std::string>& e) {
                           reports.emplace_back(p, e.value_or(""));
                       });
+        answerStartUp(core);
+        return core;
+    }
+    // Plays the native side's start-up answers: no TV, no game services, no cloud, no external display.
+    void answerStartUp(FacadeCore& core) {
         core.answer(NComm::COMP_MISC, Misc::MISC_PLATFORM_HARDWARE, Misc::R_MISC_PLATFORM_HARDWARE, 2, 2);
         core.answer(NComm::COMP_MISC, Misc::MISC_GET_PLATFORM_VARIANT, Misc::R_MISC_GET_PLATFORM_VARIANT, 1, 1);
         core.answer(NComm::COMP_GAME_LIB, GameLib::IS_AVAILABLE, GameLib::R_IS_AVAILABLE, 2, 0);
         core.answer(NComm::COMP_GAME_LIB, GameLib::IS_STORAGE_AVAILABLE, GameLib::R_IS_STORAGE_AVAILABLE, 2, 0);
         settle();
         core.answer(NComm::COMP_MISC, Misc::MISC_CONNECTED_DISPLAY_INFO, Misc::R_MISC_CONNECTED_DISPLAY_INFO, 2, 0);
-        return core;
     }
 
     std::vector<Load> loads;
@@ -89,12 +93,7 @@ TEST_F(InitialBundleTest, WithoutABundleSourceTheLoadReportsAnErrorInsteadOfHang
                       if (p < 0 && e)
                           errors.push_back(*e);
                   });
-    core.answer(NComm::COMP_MISC, Misc::MISC_PLATFORM_HARDWARE, Misc::R_MISC_PLATFORM_HARDWARE, 2, 2);
-    core.answer(NComm::COMP_MISC, Misc::MISC_GET_PLATFORM_VARIANT, Misc::R_MISC_GET_PLATFORM_VARIANT, 1, 1);
-    core.answer(NComm::COMP_GAME_LIB, GameLib::IS_AVAILABLE, GameLib::R_IS_AVAILABLE, 2, 0);
-    core.answer(NComm::COMP_GAME_LIB, GameLib::IS_STORAGE_AVAILABLE, GameLib::R_IS_STORAGE_AVAILABLE, 2, 0);
-    settle();
-    core.answer(NComm::COMP_MISC, Misc::MISC_CONNECTED_DISPLAY_INFO, Misc::R_MISC_CONNECTED_DISPLAY_INFO, 2, 0);
+    answerStartUp(core);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0], std::string("Could not load AssetBundle 'mainbundle'. Error: ") + BaseCore::NO_BUNDLE_SOURCE);
 }
