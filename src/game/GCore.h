@@ -158,6 +158,7 @@ public:
 
     // [SECTION] Lifecycle and settings
     // The facade's start-up, then ads are asked for and scheduled reminders are cancelled.
+    using BaseCore::initCore;
     void initCore(Action initCB) override;
     std::string getRandPhrase();
     static std::string getPhrase(int n) { return PHRASES.at(static_cast<std::size_t>(n)); }
