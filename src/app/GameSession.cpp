@@ -56,6 +56,7 @@ GameSession::GameSession(Options options)
     assets_ = std::make_unique<VellAssets>(content);
     VellSceneSettings scene;
     scene.seed = options_.seed;
+    scene.lang = options_.lang;
     scene.onRunEnded = [this](const VellRunResult& result) {
         if (trace_)
             trace_->runEnded(result);

@@ -10,6 +10,12 @@
 
 namespace grove {
 
+// The registry's slots, in registry order.
+enum class ScreenSlot { Landing, Gameplay, Pause, GameOver, Settings, Characters, GameEnded, Review };
+
+// The slot's name as the registry writes it ("gameplayScreen").
+const char* toString(ScreenSlot slot);
+
 // One handle per screen; a slot left empty answers null, and the manager ignores every request for it.
 // Slots whose screen class does not exist yet hold the tweened base.
 struct UIScreens {
@@ -34,6 +40,9 @@ struct UIScreens {
     // Every slot in registry order (landing, gameplay, pause, game over, settings, characters, game ended,
     // review); empty slots are null.
     std::array<UIScreenTweened*, 8> all() const;
+    UIScreenTweened* at(ScreenSlot slot) const;
+    // Puts screen in slot; false, changing nothing, when the slot takes another class of screen.
+    bool fill(ScreenSlot slot, UIScreenTweened& screen);
 };
 
 } // namespace grove
