@@ -19,6 +19,8 @@ packages=(
     zlib1g-dev libzip-dev libsqlite3-dev libfmt-dev
     # headless pictures and sound checks
     xvfb xauth sox
+    # the reliability campaign scripts (tests/reliability/*.sh)
+    python3
 )
 
 missing=()
