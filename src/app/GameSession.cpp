@@ -5,6 +5,9 @@
 #include "scene/CoreLinks.h"
 #include "startup/AudioLinks.h"
 #include "startup/AudioManager.h"
+#include "ui/AccessibilitySettings.h"
+#include "ui/SettingsCoreLink.h"
+#include "ui/SettingsLink.h"
 
 #include "engine/core/SceneServices.h"
 #include "engine/log/Log.h"
@@ -39,6 +42,7 @@ GameSession::GameSession(Options options)
     Storage2::Environment env;
     env.persistentDataPath = engine.platform().persistentDataPath().string();
     Storage2::setEnvironment(env);
+    prefs_ = std::make_unique<engine::PlayerPrefs>(env.persistentDataPath);
     CoreSettings settings;
     settings.contentDirectory = content.string();
     // Headless and automatic play repeat exactly for a seed.
@@ -56,6 +60,7 @@ GameSession::GameSession(Options options)
     assets_ = std::make_unique<VellAssets>(content);
     VellSceneSettings scene;
     scene.seed = options_.seed;
+    scene.lang = options_.lang;
     scene.onRunEnded = [this](const VellRunResult& result) {
         if (trace_)
             trace_->runEnded(result);
@@ -64,12 +69,15 @@ GameSession::GameSession(Options options)
         if (options_.exitAfterRuns > 0 && summary_.runs >= options_.exitAfterRuns)
             runtime_->engine().quit();
     };
-    scene.linkServices = [&core](engine::SceneServices& services) {
+    scene.linkServices = [&core, prefs = prefs_.get()](engine::SceneServices& services) {
         auto& coreLink = services.get<CoreLink>();
         linkGameplayToCore(core, coreLink);
         coreLink.registerCoreCallbacks = [&core] {
-            core.setSoundCallback([](bool on) { AudioManager::soundCallback()(on); });
+            registerSettingsCallbacks(core, [](bool on) { AudioManager::soundCallback()(on); });
         };
+        linkSettingsToCore(core, services.get<SettingsLink>());
+        auto& accessibility = services.emplace<AccessibilitySettings>(AccessibilitySettings::read(*prefs));
+        accessibility.save = [prefs](const AccessibilitySettings& s) { s.write(*prefs); };
         linkGameplayToAudio(services.get<SoundLink>());
         services.emplace<InputPlatformFacts>(inputPlatformFactsOf(core));
     };

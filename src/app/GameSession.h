@@ -9,6 +9,8 @@
 #include "app/Runtime.h"
 #include "scene/VellScene.h"
 
+#include "engine/prefs/PlayerPrefs.h"
+
 #include <cstdint>
 #include <memory>
 
@@ -53,6 +55,8 @@ private:
     std::unique_ptr<EventScreenshots> moments_;
     std::unique_ptr<EventTrace> trace_;
     std::unique_ptr<QuitSignals> quitSignals_;
+    // This machine's own choices (accessibility); outlives every scene.
+    std::unique_ptr<engine::PlayerPrefs> prefs_;
     bool finished_ = false;
 };
 

@@ -167,6 +167,21 @@ void GCore::submitToBoard(bool bestRun, std::int64_t score) {
     submitScore(id, score);
 }
 
+void GCore::onGSLoginStatus(LoginStatus status, bool willLoadAchievementsLater) {
+    BaseCore::onGSLoginStatus(status, willLoadAchievementsLater);
+    if (status != LoginStatus::Signed) {
+        submittedAtSignIn_ = false;
+        return;
+    }
+    if (submittedAtSignIn_ || !isCoreInitialized())
+        return;
+    submittedAtSignIn_ = true;
+    if (getBestRun() > 0)
+        submitToBoard(true, getBestRun());
+    if (getTotalScore() > 0)
+        submitToBoard(false, getTotalScore());
+}
+
 void GCore::onGameEnded(ResultCB cb, VideoWatcherCB watchVideoAdCB, RaterCB /*rateCB*/) {
     const RunState::RunEnd end = run_.closeRun();
     if (end.hasNewHighscore)

@@ -198,6 +198,9 @@ public:
 protected:
     void onResume() override;
     void onPause() override;
+    // Each sign-in submits the stored best run and all-time total (the services keep the maximum), so a score made
+    // while signed out reaches the leaderboards.
+    void onGSLoginStatus(LoginStatus status, bool willLoadAchievementsLater) override;
 
 private:
     explicit GCore(CoreSettings settings);
@@ -219,6 +222,8 @@ private:
     BoolCB soundsCB_;
 
     bool watchedAd_ = false;
+    // True from the scores' submission at a sign-in until the player is no longer signed in.
+    bool submittedAtSignIn_ = false;
     bool hasAskedRate_ = false;
     Clock::time_point lastRateAskTime_{};
     // Pending callbacks of the ad wrappers; each is taken out before it runs.

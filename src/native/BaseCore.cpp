@@ -2,6 +2,7 @@
 
 #include "native/Ads.h"
 #include "native/BridgeCloudCore.h"
+#include "native/FBRequestManager.h"
 #include "native/GameLib.h"
 #include "native/Misc.h"
 #include "native/Network.h"
@@ -53,6 +54,7 @@ BaseCore::~BaseCore() {
     encStorageView_.clear();
     encStorage_.clear();
     ratePolicy_.reset();
+    fbReqManager_.reset();
     cloudCore_.reset();
     nComm_.reset();
 }
