@@ -27,7 +27,8 @@ game() {
 total_of() {
     [ -e "$1" ] || { echo none; return; }
     local json
-    if ! json=$("$GROVECTL" store decode --password-env GROVE_TSL_PASSWORD "$1" 2>/dev/null); then
+    if ! json=$("$GROVECTL" store decode --password-env GROVE_TSL_PASSWORD "$1" 2>"$WORK/decode-error"); then
+        echo "$1: $(head -c 300 "$WORK/decode-error")" >&2
         echo bad
         return
     fi

@@ -34,7 +34,10 @@ for ((i = 1; i <= N; i++)); do
     kill -KILL "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
     for f in "$DATA"/st_msk; do
-        [ -e "$f" ] && ! "$GROVECTL" store decode "$f" >/dev/null 2>&1 && { echo "kill $i: $f does not decode"; lost=$((lost + 1)); }
+        if [ -e "$f" ] && ! err=$("$GROVECTL" store decode "$f" 2>&1 >/dev/null); then
+            echo "kill $i: $f does not decode: ${err:0:300}"
+            lost=$((lost + 1))
+        fi
     done
     t=$(total_of "$DATA/st_tsl")
     case $t in
