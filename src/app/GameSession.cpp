@@ -8,6 +8,8 @@
 #include "ui/AccessibilitySettings.h"
 #include "ui/SettingsCoreLink.h"
 #include "ui/SettingsLink.h"
+#include "startup/InitialScene.h"
+#include "startup/SceneTransitioner.h"
 
 #include "engine/core/SceneServices.h"
 #include "engine/log/Log.h"
@@ -23,6 +25,7 @@ namespace {
 
 constexpr const char* TAG = "game";
 constexpr int SETTLE_FRAMES = 30;
+constexpr const char* INITIAL_SCENE = "InitialScene";
 
 } // namespace
 
@@ -79,6 +82,7 @@ GameSession::GameSession(Options options)
         auto& accessibility = services.emplace<AccessibilitySettings>(AccessibilitySettings::read(*prefs));
         accessibility.save = [prefs](const AccessibilitySettings& s) { s.write(*prefs); };
         linkGameplayToAudio(services.get<SoundLink>());
+        linkGameplayToTransitioner(services.get<ScreensLink>());
         services.emplace<InputPlatformFacts>(inputPlatformFactsOf(core));
     };
     registerVellScene(engine, runtime_->render(), &runtime_->audio().mixer(), *assets_, std::move(scene));
@@ -100,10 +104,18 @@ GameSession::GameSession(Options options)
 
     moments_ = std::make_unique<EventScreenshots>(engine.world(), runtime_->render(), options_.eventScreenshots);
 
-    core.initCore([&engine] {
-        engine::Log::info(TAG, "core ready");
-        engine.scenes().loadSceneAsync("Vell");
-    });
+    // The start-up scene starts the core and fades into "Vell" once it is ready.
+    InitialSceneSettings startUp;
+    startUp.contentDir = content;
+    startUp.atlases = [assets = assets_.get()](const std::string& name) { return assets->findAtlas(name); };
+    startUp.lang = options_.lang;
+    startUp.core = &core;
+    startUp.linkServices = [&core](engine::SceneServices& services) {
+        linkGameplayToCore(core, services.get<CoreLink>());
+        services.emplace<InputPlatformFacts>(inputPlatformFactsOf(core));
+    };
+    registerInitialScene(engine, runtime_->render(), std::move(startUp));
+    engine.scenes().loadSceneAsync(INITIAL_SCENE);
 }
 
 GameSession::~GameSession() {

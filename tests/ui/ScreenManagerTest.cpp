@@ -506,9 +506,9 @@ TEST_F(ScreenManagerTest, AScreenTableFillsItsSlotsAndLeavesTheBrokenOnesEmpty) 
     EXPECT_TRUE(errors.empty());
 }
 
-// The play scene's rows come in registry order; the landing screen is the default. The gameplay screen is the
-// HUD's: without a HUD its slot alone stays empty.
-TEST_F(ScreenManagerTest, ThePlaySceneTableBuildsItsScreensWithTheLandingScreenAsTheDefault) {
+// The play scene's rows come in registry order, with no default screen (the scene transitioner opens the landing
+// screen). The gameplay screen is the HUD's: without a HUD its slot alone stays empty.
+TEST_F(ScreenManagerTest, ThePlaySceneTableBuildsItsScreensAndOpensNoneByItself) {
     std::vector<ScreenSlot> slots;
     for (const auto& row : screenTable())
         slots.push_back(row.slot);
@@ -524,14 +524,14 @@ TEST_F(ScreenManagerTest, ThePlaySceneTableBuildsItsScreensWithTheLandingScreenA
     EXPECT_NE(manager->Screens().LandingScreen(), nullptr);
     EXPECT_NE(manager->Screens().PauseScreen(), nullptr);
     EXPECT_NE(manager->Screens().ReviewScreen(), nullptr);
-    EXPECT_EQ(manager->defaultScreen.get(), manager->Screens().LandingScreen());
+    EXPECT_EQ(manager->defaultScreen.get(), nullptr);
     EXPECT_TRUE(report.empty());
 
     Hud hud = buildHud(world(), HudConfig{}, resources, {nullptr, false, false});
     ScreenContext with{world(), resources, canvas, hud, report};
     buildScreens(screenTable(), with, *manager);
     EXPECT_EQ(manager->Screens().GameplayScreen(), hud.gameplayScreen.get());
-    EXPECT_EQ(manager->defaultScreen.get(), manager->Screens().LandingScreen());
+    EXPECT_EQ(manager->defaultScreen.get(), nullptr);
 }
 
 TEST_F(ScreenManagerTest, TheCharacterScreenIsTheGameEndedScreenForTheSixthCharacter) {

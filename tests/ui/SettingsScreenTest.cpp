@@ -96,8 +96,6 @@ protected:
         manager = &world().createObject("UIScreenManager").addComponent<UIScreenManager>();
         ScreenContext context{world(), resources, canvas, hud, report};
         buildScreens(screenTable(), context, *manager);
-        // The settings screen is opened from a stand-in opener here, not from the scene's own title screen.
-        manager->defaultScreen = {};
         toasts = buildToasts(engine::ui::rectOf(*canvas), ToastLook{});
         auto& o = engine::ui::createUIObject(*canvas, "Landing");
         o.setActive(false);
