@@ -74,6 +74,14 @@ TweenButton& addMenuButton(const FittedLayout& layout, const UiResources& ui, co
     return b;
 }
 
+FittedLayout addCardLayout(engine::GameObject& panel, const UiResources& ui, const std::string& name, glm::vec2 design,
+                           const CardLook& look) {
+    const FittedLayout layout = addFitted(panel, name, design);
+    addPicture(layout, ui, "Board", "panel", look.board, true);
+    addText(layout, ui, "Title", ui.localize(look.titleKey), look.title, look.titleSize);
+    return layout;
+}
+
 UIOrientationPair pairOf(engine::GameObject& portrait, engine::GameObject& landscape) {
     UIOrientationPair pair;
     pair.portraitObject = portrait.handle();

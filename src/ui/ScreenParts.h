@@ -68,6 +68,23 @@ struct MenuButtonLook {
 TweenButton& addMenuButton(const FittedLayout& layout, const UiResources& ui, const std::string& name,
                            const MenuButtonLook& look, const Place& place, std::function<void()> onClick);
 
+// A card's layout: the cream board and its title, under which a screen puts its own pieces.
+struct CardLook {
+    Place board;
+    std::string titleKey;
+    Place title;
+    int titleSize;
+};
+FittedLayout addCardLayout(engine::GameObject& panel, const UiResources& ui, const std::string& name, glm::vec2 design,
+                           const CardLook& look);
+
+// The two buttons of a card, in one orientation's layout.
+struct TwoButtons {
+    engine::GameObject* root;
+    TweenButton* first;
+    TweenButton* second;
+};
+
 // A click action that runs handler on the screen while it lives.
 template <class Screen>
 std::function<void()> callOn(engine::ComponentHandle<Screen> screen, void (Screen::*handler)()) {

@@ -89,17 +89,9 @@ constexpr PauseLayout PORTRAIT{
 constexpr PauseLayout LANDSCAPE{
     {{960, 540}, {1300, 660}}, {{960, 740}, {1000, 160}}, {{680, 470}, {540, 190}}, {{1240, 470}, {540, 190}}};
 
-struct Built {
-    engine::GameObject* root;
-    TweenButton* resume;
-    TweenButton* home;
-};
-
-Built buildLayout(engine::GameObject& panel, const UiResources& ui, const char* name, glm::vec2 design,
-                  const PauseLayout& at, engine::ComponentHandle<UIPauseScreen> screen) {
-    const FittedLayout layout = addFitted(panel, name, design);
-    addPicture(layout, ui, "Board", "panel", at.panel, true);
-    addText(layout, ui, "Title", ui.localize("PAUSED"), at.title, 120);
+TwoButtons buildLayout(engine::GameObject& panel, const UiResources& ui, const char* name, glm::vec2 design,
+                       const PauseLayout& at, engine::ComponentHandle<UIPauseScreen> screen) {
+    const FittedLayout layout = addCardLayout(panel, ui, name, design, {at.panel, "PAUSED", at.title, 120});
     auto& resume = addMenuButton(layout, ui, "ResumeButton", {"RESUME", "icon_play"}, at.resume,
                                  callOn(screen, &UIPauseScreen::OnResumeButtonPressed));
     auto& home = addMenuButton(layout, ui, "HomeButton", {"HOME", "icon_home"}, at.home,
@@ -145,13 +137,13 @@ UIScreenTweened* buildPauseScreen(ScreenContext& context) {
     screen.backgroundImageToFade = engine::handleOf(menu::backdrop(*object));
     auto& panel = menu::panel(*object, "Panel");
     const auto handle = engine::handleOf(screen);
-    const Built p = buildLayout(panel.gameObject(), ui, "Portrait", PORTRAIT_DESIGN, PORTRAIT, handle);
-    const Built l = buildLayout(panel.gameObject(), ui, "Landscape", LANDSCAPE_DESIGN, LANDSCAPE, handle);
+    const TwoButtons p = buildLayout(panel.gameObject(), ui, "Portrait", PORTRAIT_DESIGN, PORTRAIT, handle);
+    const TwoButtons l = buildLayout(panel.gameObject(), ui, "Landscape", LANDSCAPE_DESIGN, LANDSCAPE, handle);
     screen.toggledByOrientationPairs = {pairOf(*p.root, *l.root)};
-    screen.resumeButton = pairOf(*p.resume, *l.resume);
+    screen.resumeButton = pairOf(*p.first, *l.first);
     screen.defaultSelectablePair = screen.resumeButton;
     screen.alwaysFocusDefaultSelectable = true;
-    screen.selectablePairs = {screen.resumeButton, pairOf(*p.home, *l.home)};
+    screen.selectablePairs = {screen.resumeButton, pairOf(*p.second, *l.second)};
     screen.canvasGroupsToTween = {engine::handleOf(panel)};
     screen.tweenAnimationInfo = ui.screenAnimation("panels");
     if (auto* gameplay = context.hud.gameplayScreen.get())

@@ -64,17 +64,9 @@ constexpr ReviewLayout PORTRAIT{{{540, 1010}, {880, 1040}}, {{540, 1390}, {780, 
 constexpr ReviewLayout LANDSCAPE{{{960, 540}, {1320, 800}}, {{960, 830}, {1160, 140}}, {{960, 690}, {110, 110}},
                                  {{960, 555}, {1160, 130}}, {{700, 360}, {520, 180}},  {{1220, 360}, {520, 180}}};
 
-struct Built {
-    engine::GameObject* root;
-    TweenButton* review;
-    TweenButton* later;
-};
-
-Built buildLayout(engine::GameObject& panel, const UiResources& ui, const char* name, glm::vec2 design,
-                  const ReviewLayout& at, engine::ComponentHandle<UIReviewScreen> screen) {
-    const FittedLayout layout = addFitted(panel, name, design);
-    addPicture(layout, ui, "Board", "panel", at.panel, true);
-    addText(layout, ui, "Title", ui.localize("RATE_TITLE"), at.title, 84);
+TwoButtons buildLayout(engine::GameObject& panel, const UiResources& ui, const char* name, glm::vec2 design,
+                       const ReviewLayout& at, engine::ComponentHandle<UIReviewScreen> screen) {
+    const FittedLayout layout = addCardLayout(panel, ui, name, design, {at.panel, "RATE_TITLE", at.title, 84});
     const float step = at.stars.size.x * 1.15f;
     for (int i = 0; i < 5; ++i)
         addPicture(layout, ui, "Star" + std::to_string(i), "icon_star",
@@ -100,11 +92,11 @@ UIScreenTweened* buildReviewScreen(ScreenContext& context) {
     screen.backgroundImageToFade = engine::handleOf(menu::backdrop(*object));
     auto& panel = menu::panel(*object, "Panel");
     const auto handle = engine::handleOf(screen);
-    const Built p = buildLayout(panel.gameObject(), ui, "Portrait", PORTRAIT_DESIGN, PORTRAIT, handle);
-    const Built l = buildLayout(panel.gameObject(), ui, "Landscape", LANDSCAPE_DESIGN, LANDSCAPE, handle);
+    const TwoButtons p = buildLayout(panel.gameObject(), ui, "Portrait", PORTRAIT_DESIGN, PORTRAIT, handle);
+    const TwoButtons l = buildLayout(panel.gameObject(), ui, "Landscape", LANDSCAPE_DESIGN, LANDSCAPE, handle);
     screen.toggledByOrientationPairs = {pairOf(*p.root, *l.root)};
-    screen.resumeButton = pairOf(*p.later, *l.later);
-    screen.defaultSelectablePair = pairOf(*p.review, *l.review);
+    screen.resumeButton = pairOf(*p.second, *l.second);
+    screen.defaultSelectablePair = pairOf(*p.first, *l.first);
     screen.selectablePairs = {screen.defaultSelectablePair, screen.resumeButton};
     screen.canvasGroupsToTween = {engine::handleOf(panel)};
     screen.tweenAnimationInfo = ui.screenAnimation("panels");
