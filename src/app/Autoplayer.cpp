@@ -1,5 +1,6 @@
 #include "app/Autoplayer.h"
 
+#include "startup/SceneTransitioner.h"
 #include "scene/EventsController.h"
 #include "scene/LogGeometry.h"
 #include "scene/LogSpawner.h"
@@ -54,6 +55,9 @@ void Autoplayer::update() {
         pushKey(false);
         return;
     }
+    // Nobody plays behind the start-up fade.
+    if (auto* t = SceneTransitioner::Instance(); t && t->isTransitioning())
+        return;
     if (atTitleScreen()) {
         // The menus are pressed as a player presses them: the submit key on the focused button. The first press
         // after touch input only brings the keyboard's selection (the play button); the next one submits it.

@@ -342,14 +342,16 @@ void linkScene(engine::World& world, const SceneRefs& refs) {
     if (refs.settings.linkServices)
         refs.settings.linkServices(services);
     linkPhysics(services.get<PhysicsProbe>());
-    services.get<ScreensLink>().openGameOverScreen = [done = refs.settings.onRunEnded](const GameEndedResult& result) {
+    services.get<ScreensLink>().openGameOverScreen = [&world,
+                                                      done = refs.settings.onRunEnded](const GameEndedResult& result) {
         VellRunResult r;
         r.score = result.score;
         r.total = result.totalScore + result.score;
         engine::Log::info(TAG, "run ended: score {} total {}", r.score, r.total);
         if (done)
             done(r);
-        if (auto* manager = UIScreenManager::Instance())
+        // A result that comes late (a run left for home, answered after the next run began) leaves the new run alone.
+        if (auto* manager = UIScreenManager::Instance(); manager && !world.services().get<CoreLink>().hasGameStarted())
             openGameOverScreen(*manager, result);
     };
     services.get<ScreensLink>().openReviewScreen = [](std::any rater) {

@@ -74,7 +74,7 @@ engine::Prefab scoreTextBumpTemplate(const UiResources& ui, std::shared_ptr<cons
         rt.setAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
         rt.setPivot({0.5f, 0.5f});
         rt.setSize(size);
-        auto& text = addText(o, ui, "Text", "", {{size.x * 0.5f, size.y * 0.5f}, size}, fontSize);
+        auto& text = addText(FittedLayout{&o, size}, ui, "Text", "", {size * 0.5f, size}, static_cast<int>(fontSize));
         text.setWrap(false);
         text.setSpriteSet(spriteSet);
         o.addComponent<ScoreTextBump>().scoreText = engine::handleOf(text);

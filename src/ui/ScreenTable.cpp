@@ -59,8 +59,8 @@ void buildScreens(std::span<const ScreenRow> rows, ScreenContext& context, UIScr
             screen->gameObject().setActive(false);
         }
     }
-    manager.defaultScreen = manager.screens.at(DEFAULT_SCREEN) ? engine::handleOf(*manager.screens.at(DEFAULT_SCREEN))
-                                                               : engine::ComponentHandle<UIScreenTweened>{};
+    UIScreenTweened* first = DEFAULT_SCREEN ? manager.screens.at(*DEFAULT_SCREEN) : nullptr;
+    manager.defaultScreen = first ? engine::handleOf(*first) : engine::ComponentHandle<UIScreenTweened>{};
 }
 
 } // namespace grove

@@ -1,5 +1,6 @@
 #include "ui/UIGameEndedScreen.h"
 
+#include "ui/MenuKit.h"
 #include "ui/ScreenParts.h"
 #include "ui/ScreenTable.h"
 #include "ui/TweenButton.h"
@@ -78,18 +79,18 @@ struct Built {
 
 Built buildLayout(engine::GameObject& panel, const UiResources& ui, const char* name, glm::vec2 design,
                   const EndedLayout& at, engine::ComponentHandle<UIGameEndedScreen> screen) {
-    engine::GameObject& root = addFitted(panel, name, design);
+    const FittedLayout root = addFitted(panel, name, design);
     auto& normal = addPicture(root, ui, "NormalLogo", "logo", at.logo);
     auto& china = addPicture(root, ui, "ChinaLogo", "logo_zh", at.logo);
     addPicture(root, ui, "Board", "panel", at.board, true);
-    addText(root, ui, "Title", ui.localize("GAME_ENDED_TITLE"), at.title, 96.0f);
-    addText(root, ui, "Text", ui.localize("GAME_ENDED_TEXT"), at.text, 56.0f);
-    auto& button = addMenuButton(root, ui, "ContinueButton", {"CONTINUE", "icon_characters", "button", 72.0f},
+    addText(root, ui, "Title", ui.localize("GAME_ENDED_TITLE"), at.title, 96);
+    addText(root, ui, "Text", ui.localize("GAME_ENDED_TEXT"), at.text, 56);
+    auto& button = addMenuButton(root, ui, "ContinueButton", {"CONTINUE", "icon_characters", "button"},
                                  at.button, [screen] {
                                      if (auto* s = screen.get())
                                          s->OnOKButtonPressed();
                                  });
-    return {&root, &normal.gameObject(), &china.gameObject(), &button};
+    return {root.root, &normal.gameObject(), &china.gameObject(), &button};
 }
 
 } // namespace
@@ -101,8 +102,8 @@ UIScreenTweened* buildGameEndedScreen(ScreenContext& context) {
     const UiResources& ui = context.resources;
     auto& screen = object->addComponent<UIGameEndedScreen>();
     screen.localeChinese = ui.isLocaleChinese();
-    screen.backgroundImageToFade = engine::handleOf(addBackdrop(*object, 0.6f));
-    auto& panel = addPanel(*object, "Panel");
+    screen.backgroundImageToFade = engine::handleOf(menu::backdrop(*object));
+    auto& panel = menu::panel(*object, "Panel");
     const auto handle = engine::handleOf(screen);
     const Built p = buildLayout(panel.gameObject(), ui, "Portrait", PORTRAIT_DESIGN, PORTRAIT, handle);
     const Built l = buildLayout(panel.gameObject(), ui, "Landscape", LANDSCAPE_DESIGN, LANDSCAPE, handle);

@@ -2,6 +2,7 @@
 
 #include "ui/FitToParent.h"
 #include "ui/HudTweens.h"
+#include "ui/MenuKit.h"
 #include "ui/MiniLogsContainer.h"
 #include "ui/ScoreTextBump.h"
 #include "ui/ScoreboardBuilder.h"
@@ -531,12 +532,11 @@ constexpr float OVERLAY_ALPHA = 0.35f;
 
 using Member = Place GameOverLayout::*;
 
-// A piece laid out by orientation; centred is true for pieces anchored at the layout's centre (the stump).
+// A piece laid out by orientation (placed from the layout's centre).
 struct Laid {
     engine::ComponentHandle<engine::ui::RectTransform> rect;
     Member place;
     bool keepSize = false;
-    bool centred = false;
 };
 
 using Handler = void (UIGameOverScreen::*)();
@@ -553,8 +553,10 @@ engine::ComponentHandle<engine::ui::RectTransform> rectHandle(engine::GameObject
 }
 
 // An offer on the board: its canvas group (faded and scaled as one) holding a button of the whole group's size.
-engine::GameObject& addOffer(engine::GameObject& root, const std::string& name) {
-    engine::GameObject& o = placedObject(root, name, PORTRAIT.offer);
+engine::GameObject& addOffer(const FittedLayout& layout, const std::string& name) {
+    engine::GameObject& o = engine::ui::createUIObject(*layout.root, name);
+    engine::ui::rectOf(o).setSize(PORTRAIT.offer.size);
+    placeIn(layout, o, PORTRAIT.offer);
     o.addComponent<engine::ui::CanvasGroup>();
     o.setActive(false);
     return o;
@@ -573,21 +575,22 @@ UIScreenTweened* buildGameOverScreen(ScreenContext& context) {
     screen.localeChinese = chinese;
     screen.characterData = ui.characters;
     screen.spriteOf = [&ui](const UISpriteRef& ref) { return ui.sprite(ref.atlas, ref.region); };
-    screen.backgroundImageToFade = engine::handleOf(addBackdrop(*object, 0.55f));
-    auto& panel = addPanel(*object, "Panel");
-    engine::GameObject& root = addFitted(panel.gameObject(), "Layout", PORTRAIT_DESIGN);
+    screen.backgroundImageToFade = engine::handleOf(menu::backdrop(*object));
+    auto& panel = menu::panel(*object, "Panel");
+    const FittedLayout layout = addFitted(panel.gameObject(), "Layout", PORTRAIT_DESIGN);
+    engine::GameObject& root = *layout.root;
     std::vector<Laid> laid;
     const auto lay = [&laid](engine::GameObject& o, Member place, bool keepSize = false) {
-        laid.push_back({rectHandle(o), place, keepSize, false});
+        laid.push_back({rectHandle(o), place, keepSize});
     };
 
     auto icon = std::make_shared<engine::ui::TextSpriteSet>();
-    if (const UISprite s = ui.sprite(MENU_ATLAS, "icon_log"); s.sprite)
+    if (const UISprite s = ui.sprite(menu::ATLAS, "icon_log"); s.sprite)
         icon->sprites.push_back(*s.sprite);
 
-    lay(addPicture(root, ui, "Board", "panel", PORTRAIT.board, true).gameObject(), &GameOverLayout::board);
-    auto& normal = addPicture(root, ui, "NormalLogo", "logo", PORTRAIT.logo);
-    auto& china = addPicture(root, ui, "ChinaLogo", "logo_zh", PORTRAIT.logo);
+    lay(addPicture(layout, ui, "Board", "panel", PORTRAIT.board, true).gameObject(), &GameOverLayout::board);
+    auto& normal = addPicture(layout, ui, "NormalLogo", "logo", PORTRAIT.logo);
+    auto& china = addPicture(layout, ui, "ChinaLogo", "logo_zh", PORTRAIT.logo);
     lay(normal.gameObject(), &GameOverLayout::logo);
     lay(china.gameObject(), &GameOverLayout::logo);
     screen.normalLogo = normal.gameObject().handle();
@@ -600,21 +603,21 @@ UIScreenTweened* buildGameOverScreen(ScreenContext& context) {
     screen.scoreTextBump = scoreTextBumpTemplate(ui, icon, PORTRAIT.score.size, SCORE_FONT);
 
     const std::string zh = chinese ? "_zh" : "";
-    screen.scoreTitleSprite = ui.sprite(MENU_ATLAS, "title_score" + zh);
-    screen.highscoreTitleSprite = ui.sprite(MENU_ATLAS, "title_highscore" + zh);
-    auto& title = addPicture(root, ui, "Title", "title_score" + zh, PORTRAIT.title);
+    screen.scoreTitleSprite = ui.sprite(menu::ATLAS, "title_score" + zh);
+    screen.highscoreTitleSprite = ui.sprite(menu::ATLAS, "title_highscore" + zh);
+    auto& title = addPicture(layout, ui, "Title", "title_score" + zh, PORTRAIT.title);
     lay(title.gameObject(), &GameOverLayout::title, true);
     screen.scoreImagePlaceholder = engine::handleOf(title);
 
-    auto& score = addText(root, ui, "Score", "", PORTRAIT.score, SCORE_FONT);
+    auto& score = addText(layout, ui, "Score", "", PORTRAIT.score, static_cast<int>(SCORE_FONT));
     score.setWrap(false);
     score.setSpriteSet(icon);
     lay(score.gameObject(), &GameOverLayout::score);
     screen.scoreText = engine::handleOf(score);
 
-    lay(addText(root, ui, "TotalLabel", ui.localize("TOTAL_LOGS"), PORTRAIT.totalLabel, 44.0f).gameObject(),
+    lay(addText(layout, ui, "TotalLabel", ui.localize("TOTAL_LOGS"), PORTRAIT.totalLabel, 44).gameObject(),
         &GameOverLayout::totalLabel);
-    auto& total = addText(root, ui, "Total", "", PORTRAIT.total, 84.0f);
+    auto& total = addText(layout, ui, "Total", "", PORTRAIT.total, 84);
     total.setWrap(false);
     total.setAlignment(engine::ui::TextAnchor::MiddleLeft);
     lay(total.gameObject(), &GameOverLayout::total);
@@ -628,40 +631,42 @@ UIScreenTweened* buildGameOverScreen(ScreenContext& context) {
                                             PORTRAIT.stump.centre - centre);
     screen.miniLogsContainer = logs.container;
     if (auto* stump = logs.stump.get())
-        laid.push_back({rectHandle(*stump), &GameOverLayout::stump, true, true});
+        laid.push_back({rectHandle(*stump), &GameOverLayout::stump, true});
 
     // The offers: the bonus video and the new character share the place under the total.
-    engine::GameObject& watch = addOffer(root, "WatchVideo");
+    engine::GameObject& watch = addOffer(layout, "WatchVideo");
     lay(watch, &GameOverLayout::offer);
     const glm::vec2 offer = PORTRAIT.offer.size;
-    auto& watchButton = addMenuButton(watch, ui, "WatchVideoButton", {"", "", "button", 0.0f},
-                                      {offer * 0.5f, offer}, call(handle, &UIGameOverScreen::OnWatchAdButtonPressed));
-    addPicture(watchButton.gameObject(), ui, "Icon", "icon_video", {{offer.y * 0.6f, offer.y * 0.54f}, {offer.y * 0.7f, offer.y * 0.7f}});
-    auto& reward = addText(watchButton.gameObject(), ui, "Reward", "", {{offer.x * 0.58f, offer.y * 0.54f}, {offer.x * 0.7f, offer.y}}, 96.0f);
+    const FittedLayout inWatch{&watch, offer};
+    auto& watchButton = addMenuButton(inWatch, ui, "WatchVideoButton", {"", "", "button"}, {offer * 0.5f, offer},
+                                      call(handle, &UIGameOverScreen::OnWatchAdButtonPressed));
+    const FittedLayout onWatch{&watchButton.gameObject(), offer};
+    addPicture(onWatch, ui, "Icon", "icon_video", {{offer.y * 0.6f, offer.y * 0.54f}, {offer.y * 0.7f, offer.y * 0.7f}});
+    auto& reward = addText(onWatch, ui, "Reward", "", {{offer.x * 0.58f, offer.y * 0.54f}, {offer.x * 0.7f, offer.y}}, 96);
     reward.setWrap(false);
     reward.setSpriteSet(icon);
     screen.watchAdButtonCanvasGroup = engine::handleOf(*watch.getComponent<engine::ui::CanvasGroup>());
     screen.watchAdButton = engine::handleOf(watchButton);
     screen.adRewardText = engine::handleOf(reward);
 
-    engine::GameObject& unlocked = addOffer(root, "NewCharacter");
+    engine::GameObject& unlocked = addOffer(layout, "NewCharacter");
     lay(unlocked, &GameOverLayout::offer);
-    auto& unlockedButton = addMenuButton(unlocked, ui, "NewCharacterButton", {"NEW_CHARACTER", "", "button", 70.0f},
-                                         {offer * 0.5f, offer},
+    auto& unlockedButton = addMenuButton(FittedLayout{&unlocked, offer}, ui, "NewCharacterButton",
+                                         {"NEW_CHARACTER", "", "button"}, {offer * 0.5f, offer},
                                          call(handle, &UIGameOverScreen::OnCharacterUnlockedButtonPressed));
-    auto& visual = addPicture(unlockedButton.gameObject(), ui, "Visual", "portrait_locked",
+    auto& visual = addPicture(FittedLayout{&unlockedButton.gameObject(), offer}, ui, "Visual", "portrait_locked",
                               {{offer.y * 0.55f, offer.y * 0.56f}, {offer.y * 0.9f, offer.y * 0.9f}});
     screen.characterButtonCanvasGroup = engine::handleOf(*unlocked.getComponent<engine::ui::CanvasGroup>());
     screen.newCharacterButton = engine::handleOf(unlockedButton);
     screen.newCharacterVisual = engine::handleOf(visual);
 
-    auto& play = addMenuButton(root, ui, "PlayButton", {"PLAY", "icon_play", "button", 92.0f}, PORTRAIT.play,
+    auto& play = addMenuButton(layout, ui, "PlayButton", {"PLAY", "icon_play", "button"}, PORTRAIT.play,
                                call(handle, &UIGameOverScreen::OnPlayButtonPressed));
     lay(play.gameObject(), &GameOverLayout::play);
-    auto& characters = addMenuButton(root, ui, "CharactersButton", {"CHARACTERS", "icon_characters", "button", 54.0f},
+    auto& characters = addMenuButton(layout, ui, "CharactersButton", {"CHARACTERS", "icon_characters", "button"},
                                      PORTRAIT.characters, call(handle, &UIGameOverScreen::OnCharactersButtonPressed));
     lay(characters.gameObject(), &GameOverLayout::characters);
-    auto& settings = addMenuButton(root, ui, "SettingsButton", {"SETTINGS", "icon_settings", "button", 54.0f},
+    auto& settings = addMenuButton(layout, ui, "SettingsButton", {"SETTINGS", "icon_settings", "button"},
                                    PORTRAIT.settings, call(handle, &UIGameOverScreen::OnSettingsButtonPressed));
     lay(settings.gameObject(), &GameOverLayout::settings);
 
@@ -687,7 +692,7 @@ UIScreenTweened* buildGameOverScreen(ScreenContext& context) {
             if (!r)
                 continue;
             const Place& place = at.*piece.place;
-            r->setAnchoredPosition(piece.centred ? place.centre - design * 0.5f : place.centre);
+            r->setAnchoredPosition(place.centre - design * 0.5f);
             if (!piece.keepSize)
                 r->setSize(place.size);
         }

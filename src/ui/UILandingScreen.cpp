@@ -1,5 +1,6 @@
 #include "ui/UILandingScreen.h"
 
+#include "ui/MenuKit.h"
 #include "ui/ScreenParts.h"
 #include "ui/ScreenTable.h"
 #include "ui/TweenButton.h"
@@ -16,7 +17,6 @@
 #include "engine/ui/CanvasGroup.h"
 
 #include <algorithm>
-#include <functional>
 
 namespace grove {
 
@@ -111,15 +111,6 @@ constexpr LandingLayout PORTRAIT{
 constexpr LandingLayout LANDSCAPE{
     {{960, 850}, {780, 364}}, {{960, 520}, {560, 190}}, {{380, 130}, {480, 140}}, {{1540, 130}, {480, 140}}};
 
-using Handler = void (UILandingScreen::*)();
-
-std::function<void()> call(engine::ComponentHandle<UILandingScreen> screen, Handler handler) {
-    return [screen, handler] {
-        if (auto* s = screen.get())
-            (s->*handler)();
-    };
-}
-
 struct Logos {
     engine::GameObject* root;
     engine::GameObject* normal;
@@ -128,27 +119,29 @@ struct Logos {
 
 Logos buildLogos(engine::GameObject& panel, const UiResources& ui, const char* name, glm::vec2 design,
                  const LandingLayout& at) {
-    engine::GameObject& root = addFitted(panel, name, design);
-    auto& normal = addPicture(root, ui, "NormalLogo", "logo", at.logo);
-    auto& china = addPicture(root, ui, "ChinaLogo", "logo_zh", at.logo);
-    return {&root, &normal.gameObject(), &china.gameObject()};
+    const FittedLayout layout = addFitted(panel, name, design);
+    auto& normal = addPicture(layout, ui, "NormalLogo", "logo", at.logo);
+    auto& china = addPicture(layout, ui, "ChinaLogo", "logo_zh", at.logo);
+    return {layout.root, &normal.gameObject(), &china.gameObject()};
 }
 
 struct Buttons {
     engine::GameObject* root;
     TweenButton* play;
+    TweenButton* characters;
+    TweenButton* settings;
 };
 
 Buttons buildButtons(engine::GameObject& panel, const UiResources& ui, const char* name, glm::vec2 design,
                      const LandingLayout& at, engine::ComponentHandle<UILandingScreen> screen) {
-    engine::GameObject& root = addFitted(panel, name, design);
-    auto& play = addMenuButton(root, ui, "PlayButton", {"PLAY", "icon_play", "button", 92.0f}, at.play,
-                               call(screen, &UILandingScreen::OnPlayButtonPressed));
-    addMenuButton(root, ui, "CharactersButton", {"CHARACTERS", "icon_characters", "button", 54.0f}, at.characters,
-                  call(screen, &UILandingScreen::OnCharactersButtonPressed));
-    addMenuButton(root, ui, "SettingsButton", {"SETTINGS", "icon_settings", "button", 54.0f}, at.settings,
-                  call(screen, &UILandingScreen::OnSettingsButtonPressed));
-    return {&root, &play};
+    const FittedLayout layout = addFitted(panel, name, design);
+    auto& play = addMenuButton(layout, ui, "PlayButton", {"PLAY", "icon_play"}, at.play,
+                               callOn(screen, &UILandingScreen::OnPlayButtonPressed));
+    auto& characters = addMenuButton(layout, ui, "CharactersButton", {"CHARACTERS", "icon_characters"}, at.characters,
+                                     callOn(screen, &UILandingScreen::OnCharactersButtonPressed));
+    auto& settings = addMenuButton(layout, ui, "SettingsButton", {"SETTINGS", "icon_settings"}, at.settings,
+                                   callOn(screen, &UILandingScreen::OnSettingsButtonPressed));
+    return {layout.root, &play, &characters, &settings};
 }
 
 } // namespace
@@ -160,8 +153,8 @@ UIScreenTweened* buildLandingScreen(ScreenContext& context) {
     const UiResources& ui = context.resources;
     auto& screen = object->addComponent<UILandingScreen>();
     screen.localeChinese = ui.isLocaleChinese();
-    auto& logoPanel = addPanel(*object, "LogoPanel");
-    auto& buttonPanel = addPanel(*object, "ButtonPanel");
+    auto& logoPanel = menu::panel(*object, "LogoPanel");
+    auto& buttonPanel = menu::panel(*object, "ButtonPanel");
     const auto handle = engine::handleOf(screen);
     // The logo and the buttons are separate panels, so the logo drops in first and the buttons after it.
     const Logos logoP = buildLogos(logoPanel.gameObject(), ui, "Portrait", PORTRAIT_DESIGN, PORTRAIT);
@@ -173,7 +166,8 @@ UIScreenTweened* buildLandingScreen(ScreenContext& context) {
     screen.chinaLogo = pairOf(*logoP.china, *logoL.china);
     screen.toggledByOrientationPairs = {pairOf(*logoP.root, *logoL.root), pairOf(*buttonsP.root, *buttonsL.root)};
     screen.defaultSelectablePair = pairOf(*buttonsP.play, *buttonsL.play);
-    screen.selectablePairs = {screen.defaultSelectablePair};
+    screen.selectablePairs = {screen.defaultSelectablePair, pairOf(*buttonsP.characters, *buttonsL.characters),
+                              pairOf(*buttonsP.settings, *buttonsL.settings)};
     screen.canvasGroupsToTween = {engine::handleOf(logoPanel), engine::handleOf(buttonPanel)};
     screen.tweenAnimationInfo = ui.screenAnimation("panels");
     return &screen;

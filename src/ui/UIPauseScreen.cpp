@@ -1,6 +1,7 @@
 #include "ui/UIPauseScreen.h"
 
 #include "ui/Hud.h"
+#include "ui/MenuKit.h"
 #include "ui/PauseControl.h"
 #include "ui/ScoreboardContainer.h"
 #include "ui/ScreenParts.h"
@@ -18,16 +19,9 @@
 #include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 
 namespace grove {
-
-void submitTo(const UIOrientationPair& button) {
-    auto* events = engine::ui::EventSystem::current();
-    if (auto* b = button.SameOrientationObject(); b && events)
-        events->sendSubmit(*b);
-}
 
 void UIPauseScreen::OnGainedFocus() {
     // Focus handed back while it never left (a screen beneath closed) is no new entering: no second sound.
@@ -95,31 +89,14 @@ constexpr PauseLayout PORTRAIT{
 constexpr PauseLayout LANDSCAPE{
     {{960, 540}, {1300, 660}}, {{960, 740}, {1000, 160}}, {{680, 470}, {540, 190}}, {{1240, 470}, {540, 190}}};
 
-using Handler = void (UIPauseScreen::*)();
-
-std::function<void()> call(engine::ComponentHandle<UIPauseScreen> screen, Handler handler) {
-    return [screen, handler] {
-        if (auto* s = screen.get())
-            (s->*handler)();
-    };
-}
-
-struct Built {
-    engine::GameObject* root;
-    TweenButton* resume;
-    TweenButton* home;
-};
-
-Built buildLayout(engine::GameObject& panel, const UiResources& ui, const char* name, glm::vec2 design,
-                  const PauseLayout& at, engine::ComponentHandle<UIPauseScreen> screen) {
-    engine::GameObject& root = addFitted(panel, name, design);
-    addPicture(root, ui, "Board", "panel", at.panel, true);
-    addText(root, ui, "Title", ui.localize("PAUSED"), at.title, 120.0f);
-    auto& resume = addMenuButton(root, ui, "ResumeButton", {"RESUME", "icon_play", "button", 70.0f}, at.resume,
-                                 call(screen, &UIPauseScreen::OnResumeButtonPressed));
-    auto& home = addMenuButton(root, ui, "HomeButton", {"HOME", "icon_home", "button", 68.0f}, at.home,
-                               call(screen, &UIPauseScreen::OnHomeButtonPressed));
-    return {&root, &resume, &home};
+TwoButtons buildLayout(engine::GameObject& panel, const UiResources& ui, const char* name, glm::vec2 design,
+                       const PauseLayout& at, engine::ComponentHandle<UIPauseScreen> screen) {
+    const FittedLayout layout = addCardLayout(panel, ui, name, design, {at.panel, "PAUSED", at.title, 120});
+    auto& resume = addMenuButton(layout, ui, "ResumeButton", {"RESUME", "icon_play"}, at.resume,
+                                 callOn(screen, &UIPauseScreen::OnResumeButtonPressed));
+    auto& home = addMenuButton(layout, ui, "HomeButton", {"HOME", "icon_home"}, at.home,
+                               callOn(screen, &UIPauseScreen::OnHomeButtonPressed));
+    return {layout.root, &resume, &home};
 }
 
 // The round pause button at the top right of the play view, part of the gameplay screen (so it is there exactly
@@ -137,7 +114,7 @@ void addPauseButton(UIGameplayScreen& gameplay, const UiResources& ui) {
     rt.setSize({190, 190});
     rt.setAnchoredPosition({-24, -24});
     const auto handle = engine::handleOf(gameplay);
-    auto& button = addMenuButton(corner, ui, "PauseButton", {"", "icon_pause", "button_round", 0.0f},
+    auto& button = addMenuButton({&corner, {190, 190}}, ui, "PauseButton", {"", "icon_pause", "button_round"},
                                  {{95, 95}, {150, 150}}, [handle] {
                                      if (auto* g = handle.get())
                                          g->TryOpenPause();
@@ -157,16 +134,16 @@ UIScreenTweened* buildPauseScreen(ScreenContext& context) {
         return nullptr;
     const UiResources& ui = context.resources;
     auto& screen = object->addComponent<UIPauseScreen>();
-    screen.backgroundImageToFade = engine::handleOf(addBackdrop(*object, 0.55f));
-    auto& panel = addPanel(*object, "Panel");
+    screen.backgroundImageToFade = engine::handleOf(menu::backdrop(*object));
+    auto& panel = menu::panel(*object, "Panel");
     const auto handle = engine::handleOf(screen);
-    const Built p = buildLayout(panel.gameObject(), ui, "Portrait", PORTRAIT_DESIGN, PORTRAIT, handle);
-    const Built l = buildLayout(panel.gameObject(), ui, "Landscape", LANDSCAPE_DESIGN, LANDSCAPE, handle);
+    const TwoButtons p = buildLayout(panel.gameObject(), ui, "Portrait", PORTRAIT_DESIGN, PORTRAIT, handle);
+    const TwoButtons l = buildLayout(panel.gameObject(), ui, "Landscape", LANDSCAPE_DESIGN, LANDSCAPE, handle);
     screen.toggledByOrientationPairs = {pairOf(*p.root, *l.root)};
-    screen.resumeButton = pairOf(*p.resume, *l.resume);
+    screen.resumeButton = pairOf(*p.first, *l.first);
     screen.defaultSelectablePair = screen.resumeButton;
     screen.alwaysFocusDefaultSelectable = true;
-    screen.selectablePairs = {screen.resumeButton, pairOf(*p.home, *l.home)};
+    screen.selectablePairs = {screen.resumeButton, pairOf(*p.second, *l.second)};
     screen.canvasGroupsToTween = {engine::handleOf(panel)};
     screen.tweenAnimationInfo = ui.screenAnimation("panels");
     if (auto* gameplay = context.hud.gameplayScreen.get())

@@ -43,7 +43,4 @@ private:
 // Its row of the screen table; also puts the pause button into the HUD's gameplay screen. Null without a canvas.
 UIScreenTweened* buildPauseScreen(ScreenContext& context);
 
-// Presses a button as the back action does: a submit event, so it runs its press handling and sound.
-void submitTo(const UIOrientationPair& button);
-
 } // namespace grove

@@ -1,16 +1,16 @@
 #include "ui/UIReviewScreen.h"
 
+#include "ui/MenuKit.h"
 #include "ui/ScreenParts.h"
 #include "ui/ScreenTable.h"
 #include "ui/TweenButton.h"
-#include "ui/UIPauseScreen.h"
 #include "ui/UIScreenManager.h"
 #include "ui/UiResources.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/CanvasGroup.h"
 
-#include <functional>
+#include <string>
 
 namespace grove {
 
@@ -64,37 +64,19 @@ constexpr ReviewLayout PORTRAIT{{{540, 1010}, {880, 1040}}, {{540, 1390}, {780, 
 constexpr ReviewLayout LANDSCAPE{{{960, 540}, {1320, 800}}, {{960, 830}, {1160, 140}}, {{960, 690}, {110, 110}},
                                  {{960, 555}, {1160, 130}}, {{700, 360}, {520, 180}},  {{1220, 360}, {520, 180}}};
 
-using Handler = void (UIReviewScreen::*)();
-
-std::function<void()> call(engine::ComponentHandle<UIReviewScreen> screen, Handler handler) {
-    return [screen, handler] {
-        if (auto* s = screen.get())
-            (s->*handler)();
-    };
-}
-
-struct Built {
-    engine::GameObject* root;
-    TweenButton* review;
-    TweenButton* later;
-};
-
-Built buildLayout(engine::GameObject& panel, const UiResources& ui, const char* name, glm::vec2 design,
-                  const ReviewLayout& at, engine::ComponentHandle<UIReviewScreen> screen) {
-    engine::GameObject& root = addFitted(panel, name, design);
-    addPicture(root, ui, "Board", "panel", at.panel, true);
-    addText(root, ui, "Title", ui.localize("RATE_TITLE"), at.title, 84.0f);
-    for (int i = 0; i < 5; ++i) {
-        const float step = at.stars.size.x * 1.15f;
-        addPicture(root, ui, "Star" + std::to_string(i), "icon_star",
+TwoButtons buildLayout(engine::GameObject& panel, const UiResources& ui, const char* name, glm::vec2 design,
+                       const ReviewLayout& at, engine::ComponentHandle<UIReviewScreen> screen) {
+    const FittedLayout layout = addCardLayout(panel, ui, name, design, {at.panel, "RATE_TITLE", at.title, 84});
+    const float step = at.stars.size.x * 1.15f;
+    for (int i = 0; i < 5; ++i)
+        addPicture(layout, ui, "Star" + std::to_string(i), "icon_star",
                    {{at.stars.centre.x + step * static_cast<float>(i - 2), at.stars.centre.y}, at.stars.size});
-    }
-    addText(root, ui, "Text", ui.localize("RATE_TEXT"), at.text, 54.0f);
-    auto& review = addMenuButton(root, ui, "ReviewButton", {"RATE_NOW", "icon_star", "button", 70.0f}, at.review,
-                                 call(screen, &UIReviewScreen::OnReviewButtonPressed));
-    auto& later = addMenuButton(root, ui, "ResumeButton", {"RATE_LATER", "", "button_dark", 60.0f}, at.later,
-                                call(screen, &UIReviewScreen::OnBackButtonPressed));
-    return {&root, &review, &later};
+    addText(layout, ui, "Text", ui.localize("RATE_TEXT"), at.text, 54);
+    auto& review = addMenuButton(layout, ui, "ReviewButton", {"RATE_NOW", "icon_star"}, at.review,
+                                 callOn(screen, &UIReviewScreen::OnReviewButtonPressed));
+    auto& later = addMenuButton(layout, ui, "ResumeButton", {"RATE_LATER", "", "button_dark"}, at.later,
+                                callOn(screen, &UIReviewScreen::OnBackButtonPressed));
+    return {layout.root, &review, &later};
 }
 
 } // namespace
@@ -107,14 +89,14 @@ UIScreenTweened* buildReviewScreen(ScreenContext& context) {
     auto& screen = object->addComponent<UIReviewScreen>();
     // It comes after a run, over whatever shows; what is asked meanwhile waits behind it.
     screen.isPopup = true;
-    screen.backgroundImageToFade = engine::handleOf(addBackdrop(*object, 0.6f));
-    auto& panel = addPanel(*object, "Panel");
+    screen.backgroundImageToFade = engine::handleOf(menu::backdrop(*object));
+    auto& panel = menu::panel(*object, "Panel");
     const auto handle = engine::handleOf(screen);
-    const Built p = buildLayout(panel.gameObject(), ui, "Portrait", PORTRAIT_DESIGN, PORTRAIT, handle);
-    const Built l = buildLayout(panel.gameObject(), ui, "Landscape", LANDSCAPE_DESIGN, LANDSCAPE, handle);
+    const TwoButtons p = buildLayout(panel.gameObject(), ui, "Portrait", PORTRAIT_DESIGN, PORTRAIT, handle);
+    const TwoButtons l = buildLayout(panel.gameObject(), ui, "Landscape", LANDSCAPE_DESIGN, LANDSCAPE, handle);
     screen.toggledByOrientationPairs = {pairOf(*p.root, *l.root)};
-    screen.resumeButton = pairOf(*p.later, *l.later);
-    screen.defaultSelectablePair = pairOf(*p.review, *l.review);
+    screen.resumeButton = pairOf(*p.second, *l.second);
+    screen.defaultSelectablePair = pairOf(*p.first, *l.first);
     screen.selectablePairs = {screen.defaultSelectablePair, screen.resumeButton};
     screen.canvasGroupsToTween = {engine::handleOf(panel)};
     screen.tweenAnimationInfo = ui.screenAnimation("panels");

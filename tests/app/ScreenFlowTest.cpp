@@ -60,7 +60,7 @@ std::vector<std::string> flowOf(const std::vector<test::TraceEvent>& trace) {
     return flow;
 }
 
-// Start-up, the title screen, a run paused, resumed, paused again and left for home, the title screen again, and a
+// Start-up (the preloader), the title screen, a run paused, resumed, paused again and left for home, the title screen again, and a
 // second run played to its loss, with each kind of input alone. Home ends the first run (its result is handed over,
 // the core has closed it, so the second Play starts cleanly), and the game never stands still after the pause screen.
 TEST(ScreenFlowTest, TitlePlayPauseResumeHomeAndPlayToALossWithEachKindOfInput) {
@@ -113,7 +113,9 @@ TEST(ScreenFlowTest, TitlePlayPauseResumeHomeAndPlayToALossWithEachKindOfInput) 
         }
         const auto trace = test::readEventTrace(dir / "events.jsonl");
         SCOPED_TRACE(test::describe(trace));
-        const std::vector<std::string> expected{"LandingScreen opened",
+        const std::vector<std::string> expected{"UIPreloaderScreen opened",
+                                                "UIPreloaderScreen closed",
+                                                "LandingScreen opened",
                                                 "start",
                                                 "LandingScreen closed",
                                                 "GameplayScreen opened",

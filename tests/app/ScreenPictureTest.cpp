@@ -1,4 +1,5 @@
 #include "ScreenDriver.h"
+#include "TestPictures.h"
 
 #include "../support/TempDir.h"
 
@@ -16,12 +17,7 @@ namespace {
 
 using engine::gfx::Image;
 
-std::filesystem::path pictureDir() {
-    const char* build = std::getenv("GROVE_BUILD_DIR");
-    std::filesystem::path dir = std::filesystem::path(build ? build : ".") / "test-pictures";
-    std::filesystem::create_directories(dir);
-    return dir;
-}
+using test::pictureDir;
 
 // Takes a picture of the next drawn frame.
 Image shoot(GameSession& session, test::ScreenDriver& d, const std::string& name) {
@@ -44,11 +40,15 @@ int buttonOrange(const Image& img, float x0, float y0, float x1, float y1) {
     return n;
 }
 
-int darkness(const Image& img) {
-    long long sum = 0;
-    for (std::size_t i = 0; i < img.rgba.size(); i += 4)
-        sum += img.rgba[i] + img.rgba[i + 1] + img.rgba[i + 2];
-    return static_cast<int>(sum / static_cast<long long>(img.rgba.size() / 4));
+// The mean brightness of the left edge's strip, beside the menus' cards.
+int edgeBrightness(const Image& img) {
+    long long sum = 0, n = 0;
+    for (int y = img.height * 3 / 10; y < img.height * 7 / 10; ++y)
+        for (int x = 0; x < img.width / 12; ++x, ++n) {
+            const std::uint8_t* p = &img.rgba[static_cast<std::size_t>((y * img.width + x) * 4)];
+            sum += p[0] + p[1] + p[2];
+        }
+    return n ? static_cast<int>(sum / n) : 0;
 }
 
 struct Layout {
@@ -76,8 +76,8 @@ TEST(ScreenPictureTest, TitlePauseAndReviewScreensInEveryLayout) {
         GameSession session(o);
         test::ScreenDriver d(session);
         ASSERT_TRUE(d.stepUntil([&] { return d.ready(d.screens().LandingScreen()); }, 3000));
-        // The chopper has come out by then.
-        d.steps(150);
+        // Past the start-up's toasts.
+        d.steps(330);
         const std::string prefix = std::string("screen_") + layout.name + "_";
         const Image landing = shoot(session, d, prefix + "landing");
         const bool portrait = layout.height > layout.width;
@@ -96,7 +96,7 @@ TEST(ScreenPictureTest, TitlePauseAndReviewScreensInEveryLayout) {
         ASSERT_TRUE(d.stepUntil([&] { return d.ready(d.screens().PauseScreen()); }));
         d.steps(10);
         const Image pause = shoot(session, d, prefix + "pause");
-        EXPECT_LT(darkness(pause), darkness(play) * 0.8) << "the veil darkens the play view";
+        EXPECT_LT(edgeBrightness(pause), edgeBrightness(play) * 0.7) << "the veil darkens the play view";
         EXPECT_GT(buttonOrange(pause, 0.2f, 0.3f, 0.8f, 0.7f), 3000);
 
         d.screens().PauseScreen()->OnHomeButtonPressed();

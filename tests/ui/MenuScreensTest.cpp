@@ -58,6 +58,8 @@ protected:
         manager = &world().createObject("UIScreenManager").addComponent<UIScreenManager>();
         ScreenContext context{world(), resources, &canvas, hud, report};
         buildScreens(screenTable(), context, *manager);
+        // As the scene transitioner opens it when its fade has ended.
+        manager->defaultScreen = manager->screens.landingScreen;
         starts = EventsController::OnGameStart.subscribe([this] { ++started; });
     }
     ~MenuScreensTest() override { engine_.reset(); }

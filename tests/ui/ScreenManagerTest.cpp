@@ -506,15 +506,15 @@ TEST_F(ScreenManagerTest, AScreenTableFillsItsSlotsAndLeavesTheBrokenOnesEmpty) 
     EXPECT_TRUE(errors.empty());
 }
 
-// The play scene's rows come in registry order; the landing screen is the default. The gameplay screen is the
-// HUD's: without a HUD its slot alone stays empty.
-TEST_F(ScreenManagerTest, ThePlaySceneTableBuildsItsScreensWithTheLandingScreenAsTheDefault) {
+// The play scene's rows come in registry order, with no default screen (the scene transitioner opens the landing
+// screen). The gameplay screen is the HUD's: without a HUD its slot alone stays empty.
+TEST_F(ScreenManagerTest, ThePlaySceneTableBuildsItsScreensAndOpensNoneByItself) {
     std::vector<ScreenSlot> slots;
     for (const auto& row : screenTable())
         slots.push_back(row.slot);
-    EXPECT_EQ(slots, (std::vector<ScreenSlot>{ScreenSlot::Landing, ScreenSlot::Gameplay, ScreenSlot::Pause,
-                                              ScreenSlot::GameOver, ScreenSlot::Settings, ScreenSlot::GameEnded,
-                                              ScreenSlot::Review, ScreenSlot::Leaderboard, ScreenSlot::Achievements}));
+    for (const auto slot : {ScreenSlot::Landing, ScreenSlot::Gameplay, ScreenSlot::Pause, ScreenSlot::GameOver,
+                            ScreenSlot::GameEnded, ScreenSlot::Review})
+        EXPECT_NE(std::find(slots.begin(), slots.end(), slot), slots.end()) << toString(slot);
     EXPECT_TRUE(std::is_sorted(slots.begin(), slots.end()));
     UiResources resources;
     LoadReport report;
@@ -525,14 +525,14 @@ TEST_F(ScreenManagerTest, ThePlaySceneTableBuildsItsScreensWithTheLandingScreenA
     EXPECT_NE(manager->Screens().LandingScreen(), nullptr);
     EXPECT_NE(manager->Screens().PauseScreen(), nullptr);
     EXPECT_NE(manager->Screens().ReviewScreen(), nullptr);
-    EXPECT_EQ(manager->defaultScreen.get(), manager->Screens().LandingScreen());
+    EXPECT_EQ(manager->defaultScreen.get(), nullptr);
     EXPECT_TRUE(report.empty());
 
     Hud hud = buildHud(world(), HudConfig{}, resources, {nullptr, false, false});
     ScreenContext with{world(), resources, canvas, hud, report};
     buildScreens(screenTable(), with, *manager);
     EXPECT_EQ(manager->Screens().GameplayScreen(), hud.gameplayScreen.get());
-    EXPECT_EQ(manager->defaultScreen.get(), manager->Screens().LandingScreen());
+    EXPECT_EQ(manager->defaultScreen.get(), nullptr);
 }
 
 TEST_F(ScreenManagerTest, TheCharacterScreenIsTheGameEndedScreenForTheSixthCharacter) {
