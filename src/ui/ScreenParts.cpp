@@ -6,7 +6,10 @@
 #include "ui/TweenButton.h"
 #include "ui/UiResources.h"
 
+#include "scene/GameplayLinks.h"
+
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -91,6 +94,17 @@ UIOrientationPair pairOf(engine::GameObject& portrait, engine::GameObject& lands
 
 UIOrientationPair pairOf(TweenButton& portrait, TweenButton& landscape) {
     return pairOf(portrait.gameObject(), landscape.gameObject());
+}
+
+void showLogoFor(engine::World& world, bool localeChinese, const UIOrientationPair& normalLogo,
+                 const UIOrientationPair& chinaLogo) {
+    const bool chinese = localeChinese || world.services().get<CoreLink>().useChineseCharacterData();
+    for (auto* o : {normalLogo.PortraitObject(), normalLogo.LandscapeObject()})
+        if (o)
+            o->setActive(!chinese);
+    for (auto* o : {chinaLogo.PortraitObject(), chinaLogo.LandscapeObject()})
+        if (o)
+            o->setActive(chinese);
 }
 
 void submitTo(const UIOrientationPair& button) {

@@ -12,6 +12,7 @@
 #include <string>
 
 namespace engine {
+class World;
 class GameObject;
 namespace ui {
 class Image;
@@ -97,6 +98,11 @@ std::function<void()> callOn(engine::ComponentHandle<Screen> screen, void (Scree
 // The pair of an object built in both orientations' layouts.
 UIOrientationPair pairOf(engine::GameObject& portrait, engine::GameObject& landscape);
 UIOrientationPair pairOf(TweenButton& portrait, TweenButton& landscape);
+
+// Shows the Chinese logo pair when the scene speaks Chinese (localeChinese) or the core runs the Chinese edition, the
+// normal one otherwise.
+void showLogoFor(engine::World& world, bool localeChinese, const UIOrientationPair& normalLogo,
+                 const UIOrientationPair& chinaLogo);
 
 // Presses the current orientation's button of the pair as the back action does (a submit, with its sound).
 void submitTo(const UIOrientationPair& button);

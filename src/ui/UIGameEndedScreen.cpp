@@ -22,13 +22,7 @@ namespace grove {
 void UIGameEndedScreen::OnEnter(std::any openData) {
     storedData = openData;
     UIScreenTweened::OnEnter(std::move(openData));
-    const bool chinese = localeChinese || world().services().get<CoreLink>().useChineseCharacterData();
-    for (auto* o : {normalLogo.PortraitObject(), normalLogo.LandscapeObject()})
-        if (o)
-            o->setActive(!chinese);
-    for (auto* o : {chinaLogo.PortraitObject(), chinaLogo.LandscapeObject()})
-        if (o)
-            o->setActive(chinese);
+    showLogoFor(world(), localeChinese, normalLogo, chinaLogo);
 }
 
 void UIGameEndedScreen::OnGainedFocus() {

@@ -9,8 +9,8 @@
 #include "ui/ScreenParts.h"
 #include "ui/ScreenTable.h"
 #include "ui/TweenButton.h"
-#include "ui/UILandingScreen.h"
 #include "ui/UICharacters.h"
+#include "ui/UILandingScreen.h"
 #include "ui/UIScreenManager.h"
 #include "ui/UiResources.h"
 
@@ -165,11 +165,12 @@ void UIGameOverScreen::UpdateOrientation(engine::ScreenOrientation orientation) 
 }
 
 void UIGameOverScreen::chooseLogo() {
-    const bool chinese = localeChinese || world().services().get<CoreLink>().useChineseCharacterData();
-    if (auto* o = chinaLogo.get())
-        o->setActive(chinese);
-    if (auto* o = normalLogo.get())
-        o->setActive(!chinese);
+    // One logo object serves both orientations.
+    UIOrientationPair normal;
+    normal.portraitObject = normalLogo;
+    UIOrientationPair china;
+    china.portraitObject = chinaLogo;
+    showLogoFor(world(), localeChinese, normal, china);
 }
 
 // [SECTION] Populate and count-up

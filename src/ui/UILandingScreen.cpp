@@ -28,13 +28,7 @@ void UILandingScreen::OnEnter(std::any openData) {
         world().services().get<CoreLink>().showBanner(true);
     if (auto* audio = AudioManager::Instance())
         audio->PlayLogoSound();
-    const bool chinese = localeChinese || world().services().get<CoreLink>().useChineseCharacterData();
-    for (auto* o : {normalLogo.PortraitObject(), normalLogo.LandscapeObject()})
-        if (o)
-            o->setActive(!chinese);
-    for (auto* o : {chinaLogo.PortraitObject(), chinaLogo.LandscapeObject()})
-        if (o)
-            o->setActive(chinese);
+    showLogoFor(world(), localeChinese, normalLogo, chinaLogo);
 }
 
 void UILandingScreen::OnGainedFocus() {

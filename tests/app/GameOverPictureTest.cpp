@@ -1,4 +1,4 @@
-#include "ScreenDriver.h"
+#include "ScreenPictures.h"
 
 #include "../support/TempDir.h"
 
@@ -17,57 +17,18 @@ namespace grove {
 namespace {
 
 using engine::gfx::Image;
-
-std::filesystem::path pictureDir() {
-    const char* build = std::getenv("GROVE_BUILD_DIR");
-    std::filesystem::path dir = std::filesystem::path(build ? build : ".") / "test-pictures";
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
-Image shoot(GameSession& session, test::ScreenDriver& d, const std::string& name) {
-    const auto path = pictureDir() / (name + ".png");
-    std::filesystem::remove(path);
-    session.runtime().render().requestScreenshot(session.engine().world().clock().frameCount() + 1, path);
-    d.steps(3);
-    EXPECT_TRUE(std::filesystem::exists(path)) << name;
-    return std::filesystem::exists(path) ? Image::load(path) : Image{};
-}
-
-// Pixels of the warm orange of the buttons' faces in a box (fractions of the picture, y down).
-int buttonOrange(const Image& img, float x0, float y0, float x1, float y1) {
-    int n = 0;
-    for (int y = int(y0 * img.height); y < int(y1 * img.height); ++y)
-        for (int x = int(x0 * img.width); x < int(x1 * img.width); ++x) {
-            const std::uint8_t* p = &img.rgba[static_cast<std::size_t>((y * img.width + x) * 4)];
-            n += (p[0] > 200 && p[1] > 90 && p[1] < 190 && p[2] < 90) ? 1 : 0;
-        }
-    return n;
-}
-
-struct Layout {
-    const char* name;
-    int width, height;
-    const char* lang;
-};
+using test::buttonOrange;
+using test::shoot;
 
 // The game-over screen of a real run's end, then mid-count-up with a new best run and with the bonus video offered,
 // and the game-ended screen, portrait, landscape and in Chinese: pictures in build/<preset>/test-pictures/
 // (gameover_<layout>_<moment>.png), checked for the play and watch buttons where the layout puts them.
 TEST(GameOverPictureTest, CountUpVideoOfferAndGameEndedInEveryLayout) {
     setenv("ALSOFT_DRIVERS", "null", 0);
-    for (const Layout& layout : {Layout{"portrait", 540, 960, "en"}, Layout{"landscape", 960, 540, "en"},
-                                 Layout{"portrait_zh", 540, 960, "zh"}}) {
+    for (const test::PictureLayout& layout : test::PICTURE_LAYOUTS) {
         SCOPED_TRACE(layout.name);
         test::TempDir dir("grove-pictures");
-        Options o;
-        o.headless = true;
-        o.seed = 2;
-        o.windowWidth = layout.width;
-        o.windowHeight = layout.height;
-        o.lang = layout.lang;
-        o.dataDir = (dir / "saves").string();
-        GameSession session(o);
+        GameSession session(test::pictureOptions(layout, dir / "saves"));
         test::ScreenDriver d(session);
         ASSERT_TRUE(d.stepUntil([&] { return d.ready(d.screens().LandingScreen()); }, 3000));
         d.screens().LandingScreen()->OnPlayButtonPressed();

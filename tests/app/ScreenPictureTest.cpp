@@ -1,5 +1,5 @@
 #include "ScreenDriver.h"
-#include "TestPictures.h"
+#include "ScreenPictures.h"
 
 #include "../support/TempDir.h"
 
@@ -17,28 +17,8 @@ namespace {
 
 using engine::gfx::Image;
 
-using test::pictureDir;
-
-// Takes a picture of the next drawn frame.
-Image shoot(GameSession& session, test::ScreenDriver& d, const std::string& name) {
-    const auto path = pictureDir() / (name + ".png");
-    std::filesystem::remove(path);
-    session.runtime().render().requestScreenshot(session.engine().world().clock().frameCount() + 1, path);
-    d.steps(3);
-    EXPECT_TRUE(std::filesystem::exists(path)) << name;
-    return std::filesystem::exists(path) ? Image::load(path) : Image{};
-}
-
-// Pixels of the warm orange of the buttons' faces in a box (fractions of the picture, y down).
-int buttonOrange(const Image& img, float x0, float y0, float x1, float y1) {
-    int n = 0;
-    for (int y = int(y0 * img.height); y < int(y1 * img.height); ++y)
-        for (int x = int(x0 * img.width); x < int(x1 * img.width); ++x) {
-            const std::uint8_t* p = &img.rgba[static_cast<std::size_t>((y * img.width + x) * 4)];
-            n += (p[0] > 200 && p[1] > 90 && p[1] < 190 && p[2] < 90) ? 1 : 0;
-        }
-    return n;
-}
+using test::buttonOrange;
+using test::shoot;
 
 // The mean brightness of the left edge's strip, beside the menus' cards.
 int edgeBrightness(const Image& img) {
@@ -51,29 +31,15 @@ int edgeBrightness(const Image& img) {
     return n ? static_cast<int>(sum / n) : 0;
 }
 
-struct Layout {
-    const char* name;
-    int width, height;
-    const char* lang;
-};
-
 // The title, pause and review screens as a player sees them, portrait and landscape, and the title in Chinese:
 // pictures in build/<preset>/test-pictures/ (screen_<layout>_<screen>.png), checked for their buttons where the
 // layout puts them and for the pause screen's veil over the play view.
 TEST(ScreenPictureTest, TitlePauseAndReviewScreensInEveryLayout) {
     setenv("ALSOFT_DRIVERS", "null", 0);
-    for (const Layout& layout : {Layout{"portrait", 540, 960, "en"}, Layout{"landscape", 960, 540, "en"},
-                                 Layout{"portrait_zh", 540, 960, "zh"}}) {
+    for (const test::PictureLayout& layout : test::PICTURE_LAYOUTS) {
         SCOPED_TRACE(layout.name);
         test::TempDir dir("grove-pictures");
-        Options o;
-        o.headless = true;
-        o.seed = 2;
-        o.windowWidth = layout.width;
-        o.windowHeight = layout.height;
-        o.lang = layout.lang;
-        o.dataDir = (dir / "saves").string();
-        GameSession session(o);
+        GameSession session(test::pictureOptions(layout, dir / "saves"));
         test::ScreenDriver d(session);
         ASSERT_TRUE(d.stepUntil([&] { return d.ready(d.screens().LandingScreen()); }, 3000));
         // Past the start-up's toasts.
