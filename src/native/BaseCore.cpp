@@ -2,6 +2,7 @@
 
 #include "native/Ads.h"
 #include "native/BridgeCloudCore.h"
+#include "native/CoreNativeBehaviour.h"
 #include "native/GameLib.h"
 #include "native/Misc.h"
 #include "native/Network.h"
@@ -9,12 +10,14 @@
 #include "native/Social.h"
 #include "native/Store.h"
 
+#include "engine/fs/RegularFile.h"
 #include "engine/log/Log.h"
 
 #include "storage/CloudLogStorage2.h"
 
 #include <algorithm>
 #include <stdexcept>
+#include <variant>
 
 namespace grove {
 namespace {
@@ -158,6 +161,125 @@ void BaseCore::initCore(Action initCB) {
     initStepHardware(std::move(initCB));
 }
 
+void BaseCore::initCore(Action initCB, InitialSceneLoaderCB initialSceneLoaderCB,
+                        InitialSceneLoaderProgress initialSceneLoaderProgress) {
+    if (platform_ != Platform::Other || bundleSettings_.configured()) {
+        initialSceneLoaderCB_ = std::move(initialSceneLoaderCB);
+        initialSceneLoaderProgress_ = std::move(initialSceneLoaderProgress);
+    }
+    initCore(std::move(initCB));
+}
+
+void BaseCore::startInitialSceneLoad() {
+    if (initialSceneIsLoading_)
+        throw std::logic_error(INITIAL_SCENE_ALREADY_LOADING);
+    if (!iSceneLoader_)
+        throw std::logic_error(NO_SCENE_BUNDLE_REQUEST);
+    initialSceneIsLoading_ = true;
+    auto progress = life_.guard([this](std::int32_t p) {
+        if (initialSceneLoaderProgress_)
+            initialSceneLoaderProgress_(static_cast<float>(p), std::nullopt);
+    });
+    auto done = life_.guard([this](EngineBundle, const BundleError& error) {
+        initialSceneIsLoading_ = false;
+        if (error) {
+            // The callback stays, so a later startInitialSceneLoad can retry.
+            if (initialSceneLoaderProgress_)
+                initialSceneLoaderProgress_(-1.0f, error);
+            return;
+        }
+        initialSceneLoaderProgress_ = nullptr;
+        if (iSceneDone_)
+            return;
+        iSceneDone_ = true;
+        if (coreInitCallbackCalled_ && iSceneCoreCB_) {
+            Action cb = std::move(iSceneCoreCB_);
+            iSceneCoreCB_ = nullptr;
+            onCoreFinallyInited(std::move(cb));
+        }
+    });
+    const InitialSceneLoader request = *iSceneLoader_;
+    getAssetBundleManager().load(request.assetBundle, request.ignoreDependencyBundles, request.extractBundles,
+                                 std::move(progress), std::move(done));
+}
+
+AssetBundleManager& BaseCore::getAssetBundleManager() {
+    if (!assetBundleManager_) {
+        assetBundleManager_ = std::make_unique<AssetBundleManager>(*this);
+        CoreNativeBehaviour::setABLoader(life_.guard([this] {
+            if (bundleWeb_)
+                bundleWeb_->update();
+            assetBundleManager_->onUpdate();
+        }));
+    }
+    if (iSceneLoader_ && !iSceneDefaultsSet_) {
+        iSceneDefaultsSet_ = true;
+        assetBundleManager_->setDefaults(iSceneLoader_->variant ? iSceneLoader_->variant : bundleSettings_.defaultVariant,
+                                         iSceneLoader_->lang, iSceneLoader_->country);
+    } else if (!iSceneLoader_ && !iSceneDefaultsSet_ && bundleSettings_.defaultVariant &&
+               !assetBundleManager_->getLoader().getDefaultVariant()) {
+        assetBundleManager_->setDefaults(bundleSettings_.defaultVariant, std::nullopt, std::nullopt);
+    }
+    return *assetBundleManager_;
+}
+
+std::optional<std::string> BaseCore::getQualityTag() {
+    return getAssetBundleManager().getQualityTag();
+}
+
+Platform BaseCore::bundlePlatform() const {
+    return platform_ == Platform::Other && bundleSettings_.configured() ? Platform::ThirdParty : platform_;
+}
+
+std::string BaseCore::streamingAssetsPath() const {
+    return bundleSettings_.url.empty() ? bundleSettings_.folder : bundleSettings_.url;
+}
+
+engine::WebRequests& BaseCore::bundleWebRequests() {
+    if (!bundleWeb_)
+        bundleWeb_ = std::make_unique<engine::WebRequests>();
+    return *bundleWeb_;
+}
+
+void BaseCore::loadBuiltInResource(const std::string& name, BytesCB done) {
+    // This build's built-in resources are the files beside the bundles.
+    const std::string file = streamingAssetsPath() + "/" + AssetBundleMeta::AB_DATA_PATH_NAME + "/" + name +
+                             (name == AssetBundleMeta::MANIFEST_META_NAME ? ".json" : "");
+    if (isWebPlayer()) {
+        bundleWebRequests().get(file, {}, [done = std::move(done)](engine::WebResult result) {
+            done(result.ok() ? std::optional(std::move(result.body)) : std::nullopt, result.error);
+        });
+        return;
+    }
+    const auto text = engine::readRegularFile(file, ZipBundle::MAX_FILE_BYTES);
+    done(text.ok() ? std::optional(text.text) : std::nullopt, text.error);
+}
+
+void BaseCore::loadAssetData(const std::string& name, BytesCB done) {
+    getMisc().loadAssetData(name, true, [done = std::move(done)](Misc::AssetContent content, std::string error) {
+        if (const auto* text = std::get_if<std::string>(&content))
+            done(*text, error);
+        else
+            done(std::nullopt, error);
+    });
+}
+
+void BaseCore::loadOnDemandAsset(const std::string& tag, bool isPatch, PercentCB progress, PathCB finished) {
+    getMisc().loadOnDemandAsset(tag, isPatch, std::move(progress),
+                                [finished = std::move(finished)](std::string path, std::string error) {
+                                    if (!finished)
+                                        return;
+                                    if (path.empty())
+                                        finished(std::nullopt, error);
+                                    else
+                                        finished(path, error);
+                                });
+}
+
+void BaseCore::unloadOnDemandAsset(const std::string& tag, bool isPatch) {
+    getMisc().unloadOnDemandAsset(tag, isPatch);
+}
+
 void BaseCore::initStepHardware(Action initCB) {
     if (pCap_) {
         initStepVariants(std::move(initCB));
@@ -207,7 +329,13 @@ void BaseCore::initStepDisplay(Action initCB) {
 
 void BaseCore::onCoreInited(Action cb) {
     coreInited_ = true;
-    // No content bundle manager on this build, so there is never an initial bundle to wait for.
+    if (initialSceneLoaderCB_) {
+        iSceneLoader_ = initialSceneLoaderCB_();
+        initialSceneLoaderCB_ = nullptr;
+        // The bundle loads alongside the rest of the sequence.
+        if (iSceneLoader_)
+            startInitialSceneLoad();
+    }
     if (hasGameServices()) {
         coreInitCallback_ = std::move(cb);
         initGameServices(gameServicesPhotoSize_);
@@ -260,6 +388,10 @@ void BaseCore::setCloudStorageUserInfo(const std::optional<UserInfo>& user) {
 void BaseCore::callCoreInitCallback(Action cb) {
     coreInitCallbackCalled_ = true;
     coreInitCallback_ = nullptr;
+    if (iSceneLoader_ && !iSceneDone_) {
+        iSceneCoreCB_ = std::move(cb);
+        return;
+    }
     onCoreFinallyInited(std::move(cb));
 }
 

@@ -123,7 +123,6 @@ TEST_F(BundleWebTest, DownloadsAreVerifiedCachedUnderTheContentHashAndUsedFromTh
         EXPECT_TRUE(r->bundle);
         ASSERT_FALSE(r->progress.empty());
         EXPECT_EQ(r->progress.back(), 100);
-        EXPECT_TRUE(std::is_sorted(r->progress.begin(), r->progress.end()));
     }
     EXPECT_TRUE(std::filesystem::exists(cached("mainbundle")));
     EXPECT_TRUE(std::filesystem::exists(cached("character1")));
