@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 namespace grove {
@@ -152,6 +154,23 @@ std::optional<std::string> ZipBundle::read(const std::string& path) const {
     if (!bytes || bytes->size() != it->second.size || crc32Of(*bytes) != it->second.crc)
         return std::nullopt;
     return bytes;
+}
+
+std::optional<std::string> ZipBundle::extractTo(const std::string& folder) const {
+    for (const auto& [path, entry] : files_) {
+        const auto bytes = read(path);
+        if (!bytes)
+            return "file " + path + " is damaged";
+        const std::filesystem::path target = std::filesystem::path(folder) / path;
+        std::error_code ec;
+        std::filesystem::create_directories(target.parent_path(), ec);
+        std::ofstream out(target, std::ios::binary | std::ios::trunc);
+        out.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
+        out.close();
+        if (!out)
+            return "cannot write " + target.string();
+    }
+    return std::nullopt;
 }
 
 std::shared_ptr<const Asset> ZipBundle::loadAsset(const std::string& path, AssetRequestKind kind) const {

@@ -215,10 +215,11 @@ AssetBundleManager& BaseCore::getAssetBundleManager() {
     if (iSceneLoader_ && !iSceneDefaultsSet_) {
         iSceneDefaultsSet_ = true;
         assetBundleManager_->setDefaults(iSceneLoader_->variant ? iSceneLoader_->variant : bundleSettings_.defaultVariant,
-                                         iSceneLoader_->lang, iSceneLoader_->country);
-    } else if (!iSceneLoader_ && !iSceneDefaultsSet_ && bundleSettings_.defaultVariant &&
-               !assetBundleManager_->getLoader().getDefaultVariant()) {
-        assetBundleManager_->setDefaults(bundleSettings_.defaultVariant, std::nullopt, std::nullopt);
+                                         iSceneLoader_->lang ? iSceneLoader_->lang : bundleSettings_.defaultLang,
+                                         iSceneLoader_->country);
+    } else if (!iSceneLoader_ && !iSceneDefaultsSet_ && (bundleSettings_.defaultVariant || bundleSettings_.defaultLang) &&
+               !assetBundleManager_->getLoader().getDefaultVariant() && !assetBundleManager_->getLoader().getDefaultLang()) {
+        assetBundleManager_->setDefaults(bundleSettings_.defaultVariant, bundleSettings_.defaultLang, std::nullopt);
     }
     return *assetBundleManager_;
 }

@@ -165,6 +165,7 @@ public:
         std::string cacheFolder;   // downloaded bundles, under their content hash
         std::string dataFolder;    // the application's data directory
         std::optional<std::string> defaultVariant; // used when the initial request names none
+        std::optional<std::string> defaultLang;    // two letters, used likewise
         std::uint64_t maxDownloadBytes = 256u << 20;
         bool configured() const { return !folder.empty() || !url.empty(); }
     };

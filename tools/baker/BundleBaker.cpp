@@ -37,7 +37,8 @@ void collect(const nlohmann::json& node, const char* key, std::set<std::string>&
 }
 
 const std::set<std::string> SHARED_ATLASES = {"hud", "fx"};
-const std::set<std::string> CHINESE_FILES = {"locale/zh-cn.json", "fonts/cjk.otf", "music/theme_china.ogg"};
+// The sound-group table names every clip, the Chinese theme too, so music stays in mainbundle.
+const std::set<std::string> CHINESE_FILES = {"locale/zh-cn.json", "fonts/cjk.otf"};
 
 } // namespace
 
