@@ -1,10 +1,15 @@
 #include "assets/BundleBuilder.h"
 
+#include "assets/AssetBundleLoader.h"
 #include "assets/AssetBundleMeta.h"
 #include "assets/BundleFetch.h"
 #include "assets/ZipBundle.h"
 
 #include <nlohmann/json.hpp>
+
+#include "engine/fs/RegularFile.h"
+
+#include <fmt/format.h>
 
 #include <fstream>
 #include <stdexcept>
@@ -86,6 +91,137 @@ std::vector<BuiltBundle> writeBundleSet(const std::vector<BundleSpec>& specs, co
     writeFile(dir / AssetBundleMeta::MANIFEST_NAME, writeZipArchive({{"assetbundlemanifest", manifest.dump(1)}}));
     writeFile(dir / (std::string(AssetBundleMeta::MANIFEST_META_NAME) + ".json"), meta.dump(1));
     return built;
+}
+
+namespace {
+
+struct LoadedSet {
+    std::map<std::string, AssetBundleMeta> meta;
+    AssetBundleManifestInfo::Manifest manifest;
+};
+
+std::optional<LoadedSet> loadSet(const std::filesystem::path& dir, std::vector<std::string>& problems) {
+    LoadedSet set;
+    const auto metaText = engine::readRegularFile((dir / "ab_manifest_meta.json").string(), 64u << 20);
+    if (!metaText.ok()) {
+        problems.push_back("ab_manifest_meta.json: " + metaText.error);
+        return std::nullopt;
+    }
+    try {
+        std::string url, qt;
+        set.meta = AssetBundleManifestInfo::parseManifestMeta(metaText.text, url, qt);
+    } catch (const std::exception& e) {
+        problems.push_back(std::string("ab_manifest_meta.json: ") + e.what());
+        return std::nullopt;
+    }
+    const auto manifestBytes = engine::readRegularFile((dir / AssetBundleMeta::MANIFEST_NAME).string(), 64u << 20);
+    std::string error;
+    const auto archive = manifestBytes.ok() ? ZipBundle::open(manifestBytes.text, error, true) : nullptr;
+    const auto text = archive ? archive->read(AssetBundleManifestInfo::MANIFEST_ASSET) : std::nullopt;
+    if (!text) {
+        problems.push_back("ab_manifest: no readable assetbundlemanifest");
+        return std::nullopt;
+    }
+    try {
+        set.manifest = AssetBundleManifestInfo::parseManifest(*text);
+    } catch (const std::exception& e) {
+        problems.push_back(std::string("ab_manifest: ") + e.what());
+        return std::nullopt;
+    }
+    return set;
+}
+
+// The problems of one bundle file's bytes against its entries.
+void checkBytes(const std::string& label, const std::string& bytes, const AssetBundleMeta& meta,
+                const AssetBundleManifestInfo::ManifestEntry* entry, std::vector<std::string>& problems) {
+    BundleCheck check{meta.crc, meta.sha256, entry ? entry->size : 0};
+    if (const auto why = verifyBundleBytes(bytes, check); !why.empty()) {
+        problems.push_back(label + ": " + why);
+        return;
+    }
+    std::string error;
+    const auto bundle = ZipBundle::open(bytes, error);
+    if (!bundle) {
+        problems.push_back(label + ": " + error);
+        return;
+    }
+    std::map<std::string, std::string> files;
+    for (const auto& [path, info] : bundle->files()) {
+        auto file = bundle->read(path);
+        if (!file) {
+            problems.push_back(label + ": file " + path + " is damaged");
+            return;
+        }
+        files[path] = std::move(*file);
+    }
+    const std::string hash = contentHashOf(files);
+    if (entry && entry->hash != hash)
+        problems.push_back(label + ": content hash " + hash + " instead of the manifest's " + entry->hash);
+    if (meta.hash && *meta.hash != hash)
+        problems.push_back(label + ": content hash " + hash + " differs from its file name's");
+    if (bundle->name() != meta.name)
+        problems.push_back(label + ": the archive names itself " + bundle->name());
+}
+
+} // namespace
+
+std::vector<std::string> checkBundleSet(const std::filesystem::path& out) {
+    std::vector<std::string> problems;
+    const std::filesystem::path dir = out / AssetBundleMeta::AB_DATA_PATH_NAME;
+    const auto set = loadSet(dir, problems);
+    if (!set)
+        return problems;
+    for (const auto& [fullName, meta] : set->meta) {
+        const std::string file = meta.fullNameWithHash();
+        const auto entry = set->manifest.find(file);
+        if (entry == set->manifest.end()) {
+            problems.push_back(file + ": not in the bundle manifest");
+            continue;
+        }
+        for (const auto& dep : entry->second.dependencies)
+            if (!set->manifest.count(dep))
+                problems.push_back(file + ": depends on " + dep + ", which is not in the bundle manifest");
+        if (meta.deployType == AssetBundleMeta::LOAD_TYPE_NONE)
+            continue;
+        const auto bytes = engine::readRegularFile((dir / file).string(), 1u << 30);
+        if (!bytes.ok()) {
+            problems.push_back(file + ": " + bytes.error);
+            continue;
+        }
+        checkBytes(file, bytes.text, meta, &entry->second, problems);
+    }
+    return problems;
+}
+
+std::vector<std::string> checkBundleCache(const std::filesystem::path& cacheDir, const std::filesystem::path& out) {
+    std::vector<std::string> problems;
+    const auto set = loadSet(out / AssetBundleMeta::AB_DATA_PATH_NAME, problems);
+    if (!set)
+        return problems;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(cacheDir, ec)) {
+        const std::string name = e.path().filename().string();
+        const AssetBundleMeta* meta = nullptr;
+        const AssetBundleManifestInfo::ManifestEntry* entry = nullptr;
+        for (const auto& [file, m] : set->manifest)
+            if (m.hash == name)
+                entry = &m;
+        for (const auto& [fullName, m] : set->meta)
+            if (entry && set->manifest.count(m.fullNameWithHash()) && &set->manifest.at(m.fullNameWithHash()) == entry)
+                meta = &m;
+        if (!entry || !meta) {
+            problems.push_back(name + ": not a bundle of this set (stale or foreign)");
+            continue;
+        }
+        const auto bytes = engine::readRegularFile(e.path().string(), 1u << 30);
+        if (!bytes.ok())
+            problems.push_back(name + ": " + bytes.error);
+        else
+            checkBytes(name, bytes.text, *meta, entry, problems);
+    }
+    if (ec)
+        problems.push_back(cacheDir.string() + ": " + ec.message());
+    return problems;
 }
 
 } // namespace grove

@@ -43,6 +43,14 @@ struct BundleSetOptions {
 std::vector<BuiltBundle> writeBundleSet(const std::vector<BundleSpec>& specs, const std::filesystem::path& out,
                                         const BundleSetOptions& options);
 
+// Every problem of a written set (OUT/ab_data): manifests that do not load, names the grammar or the folder
+// refuses, missing files, sizes, CRC-32s, SHA-256s and content hashes that differ, archives that do not open or
+// hold damaged files, dependencies that are not in the set. Empty: the set is sound.
+std::vector<std::string> checkBundleSet(const std::filesystem::path& out);
+// Every problem of a download cache against the set's manifests: files not named by a known content hash
+// (stale or foreign), and cached bundles that fail their checks.
+std::vector<std::string> checkBundleCache(const std::filesystem::path& cacheDir, const std::filesystem::path& out);
+
 // 128 bits of SHA-256 over the files' paths and bytes, in path order: the same content gives the same hash.
 std::string contentHashOf(const std::map<std::string, std::string>& files);
 
