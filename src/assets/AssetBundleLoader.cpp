@@ -472,12 +472,9 @@ std::map<std::string, AssetBundleMeta> AssetBundleManifestInfo::parseManifestMet
         const std::string type = value.at(AssetBundleMeta::LOAD_TYPE_KEY).get<std::string>();
         const auto tag = value.at("tag").is_null() ? std::nullopt : std::optional(value.at("tag").get<std::string>());
         std::uint32_t crc = 0;
-        if (const auto it = value.find("crc"); it != value.end()) {
-            if (!it->is_number_integer() || (it->is_number_integer() && !it->is_number_unsigned() && it->get<std::int64_t>() < 0) ||
-                it->get<std::uint64_t>() > 0xFFFFFFFFull)
-                throw std::runtime_error("crc of " + AssetBundleMeta::printable(key) + " must be a whole number from 0 to 4294967295");
-            crc = static_cast<std::uint32_t>(it->get<std::uint64_t>());
-        }
+        if (const auto it = value.find("crc"); it != value.end())
+            crc = static_cast<std::uint32_t>(
+                AssetBundleMeta::wholeNumber(*it, 0xFFFFFFFFull, "crc of " + AssetBundleMeta::printable(key)));
         AssetBundleMeta meta(key, type, optionalText(value, AssetBundleMeta::LOAD_DEMAND_KEY),
                              value.contains(AssetBundleMeta::LOAD_PATCH_KEY), crc, tag);
         meta.sha256 = optionalText(value, "sha256");
@@ -499,7 +496,7 @@ AssetBundleManifestInfo::Manifest AssetBundleManifestInfo::parseManifest(const s
         }
         e.hash = entry.at("hash").get<std::string>();
         if (const auto it = entry.find("size"); it != entry.end())
-            e.size = it->get<std::uint64_t>();
+            e.size = AssetBundleMeta::wholeNumber(*it, UINT64_MAX, "size of " + AssetBundleMeta::printable(name));
         out.emplace(name, std::move(e));
     }
     return out;

@@ -121,6 +121,12 @@ bool AssetBundleMeta::isSafeFileName(const std::string& fileName) {
     return fileName.find("..") == std::string::npos;
 }
 
+std::uint64_t AssetBundleMeta::wholeNumber(const nlohmann::json& value, std::uint64_t max, const std::string& what) {
+    if (!value.is_number_unsigned() || value.get<std::uint64_t>() > max)
+        throw std::runtime_error(fmt::format("{} must be a whole number from 0 to {}", what, max));
+    return value.get<std::uint64_t>();
+}
+
 std::string AssetBundleMeta::printable(const std::string& text) {
     std::string out;
     for (unsigned char c : text) {

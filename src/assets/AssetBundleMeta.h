@@ -4,6 +4,8 @@
 
 #include "native/NativeTypes.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -67,6 +69,9 @@ public:
     // Names from the manifests become file names under the bundle and cache folders: only letters, digits,
     // '_', '-' and '.', no leading dot, at most 200 characters, so none can name another folder.
     static bool isSafeFileName(const std::string& fileName);
+    // A whole number from 0 to max read from outside JSON; throws std::runtime_error naming `what` otherwise
+    // (a fraction, a negative or a too large number would not convert safely).
+    static std::uint64_t wholeNumber(const nlohmann::json& value, std::uint64_t max, const std::string& what);
     // The text of a name for an error message: unprintable bytes as \xNN, cut at 80 characters.
     static std::string printable(const std::string& text);
 };

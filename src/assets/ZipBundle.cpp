@@ -1,5 +1,6 @@
 #include "assets/ZipBundle.h"
 
+#include "assets/AssetBundleMeta.h"
 #include "assets/CharacterConfigAsset.h"
 
 #include "engine/json/BoundedJson.h"
@@ -125,7 +126,9 @@ std::shared_ptr<ZipBundle> ZipBundle::open(std::string bytes, std::string& error
         for (const auto& [path, entry] : doc.at("files").items()) {
             if (!isSafeEntryPath(path))
                 throw std::runtime_error("unsafe file path " + path);
-            bundle->files_[path] = FileEntry{entry.at("size").get<std::uint64_t>(), entry.at("crc").get<std::uint32_t>()};
+            bundle->files_[path] =
+                FileEntry{AssetBundleMeta::wholeNumber(entry.at("size"), UINT64_MAX, "size of " + path),
+                          static_cast<std::uint32_t>(AssetBundleMeta::wholeNumber(entry.at("crc"), 0xFFFFFFFFull, "crc of " + path))};
         }
         if (doc.contains("assets"))
             for (const auto& [assetPath, file] : doc.at("assets").items())
