@@ -1,6 +1,7 @@
 // The game played from its baked content bundles: from a folder, and over HTTP from a server on 127.0.0.1 with
 // the verified cache, against the same seeded runs played from the content folder.
 #include "app/GameSession.h"
+#include "SeededPlay.h"
 
 #include "../support/LocalHttpServer.h"
 #include "../support/RunProcess.h"
@@ -16,23 +17,8 @@
 namespace grove {
 namespace {
 
-Options seededPlay(const std::filesystem::path& dataDir) {
-    Options o;
-    o.headless = true;
-    o.autoplay = true;
-    o.autoplaySkill = 0.9;
-    o.seed = 3;
-    o.frames = 30000;
-    o.exitAfterRuns = 2;
-    o.dataDir = dataDir.string();
-    return o;
-}
-
-GameRunSummary playSession(const Options& o) {
-    GameSession session(o);
-    session.run(*o.frames);
-    return session.finish();
-}
+using test::playSession;
+using test::seededPlay;
 
 std::filesystem::path bakedBundles() {
     return test::buildDir() / "bundles";
