@@ -1,78 +1,84 @@
-// Start to interactive: from making a game session until the play scene takes input, from the content folder,
-// from the baked bundles in a folder, and from bundles served over HTTP on 127.0.0.1 (with a cold and a warm
-// download cache). Wall time per start; the ratios to the content folder are in docs/benchmarks.md.
+// Process start to the first interactive frame, headless with rendering on Mesa: a fresh session each time, stepped
+// until the landing screen takes a press (or, while the landing slot is empty, the gameplay screen does with the
+// start-up fade gone). Reported as a ratio to 400 ms, with the share of each phase.
 #include "app/GameSession.h"
-#include "scene/InputController.h"
 
+#include "startup/SceneTransitioner.h"
+#include "ui/UIScreenManager.h"
+
+#include "engine/app/Engine.h"
 #include "engine/log/Log.h"
 
 #include <benchmark/benchmark.h>
-#include <httplib.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <thread>
 
 namespace {
 
-enum class Source { ContentFolder, BundleFolder, BundleHttpCold, BundleHttpWarm };
+constexpr double GOAL_MS = 400.0;
+constexpr int MAX_FRAMES = 2000;
 
-std::filesystem::path freshDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "grove-startup-XXXXXX").string();
-    return mkdtemp(pattern.data()) ? std::filesystem::path(pattern) : std::filesystem::path();
+bool interactive() {
+    auto* screens = grove::UIScreenManager::Instance();
+    if (!screens)
+        return false;
+    if (auto* t = grove::SceneTransitioner::Instance(); t && t->isTransitioning())
+        return false;
+    auto* landing = screens->Screens().LandingScreen();
+    auto* target = landing ? static_cast<grove::UIScreenBase*>(landing) : screens->Screens().GameplayScreen();
+    return target && screens->IsScreenOnTop(target) && target->IsInteractable();
 }
 
-void BM_StartToInteractive(benchmark::State& state) {
+void BM_StartToFirstInteractiveFrame(benchmark::State& state) {
     setenv("ALSOFT_DRIVERS", "null", 0);
     engine::Log::setLevel(engine::LogLevel::Warning);
-    const auto source = static_cast<Source>(state.range(0));
-    const std::filesystem::path bundles = std::filesystem::path(GROVE_BUILD_DIR) / "bundles";
-    httplib::Server server;
-    server.set_mount_point("/", bundles.string());
-    const int port = server.bind_to_any_port("127.0.0.1");
-    std::thread serving([&server] { server.listen_after_bind(); });
-    const std::filesystem::path warmData = freshDir();
+    using Clock = std::chrono::steady_clock;
+    double construct = 0, update = 0, render = 0, present = 0, end = 0, total = 0;
+    std::int64_t frames = 0;
     for (auto _ : state) {
-        const std::filesystem::path data = source == Source::BundleHttpWarm ? warmData : freshDir();
+        std::string pattern = (std::filesystem::temp_directory_path() / "grove-startup-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            state.SkipWithError("no temporary folder");
+            return;
+        }
+        const auto t0 = Clock::now();
         grove::Options o;
         o.headless = true;
-        o.dataDir = data.string();
-        if (source == Source::BundleFolder)
-            o.bundlesDir = bundles.string();
-        if (source == Source::BundleHttpCold || source == Source::BundleHttpWarm)
-            o.bundlesUrl = "http://127.0.0.1:" + std::to_string(port) + "/";
-        const auto start = std::chrono::steady_clock::now();
-        {
-            grove::GameSession session(o);
-            int frames = 0;
-            while (!grove::InputController::Instance() && frames < 600) {
-                session.step();
-                ++frames;
-            }
-            const auto end = std::chrono::steady_clock::now();
-            state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-            if (!grove::InputController::Instance())
-                state.SkipWithError("the play scene never took input");
-            session.finish();
+        o.dataDir = pattern;
+        auto session = std::make_unique<grove::GameSession>(o);
+        const auto t1 = Clock::now();
+        int n = 0;
+        while (!interactive() && n < MAX_FRAMES) {
+            session->step();
+            const auto& t = session->engine().lastFrameTimings();
+            update += t.update;
+            render += t.render;
+            present += t.present;
+            end += t.end;
+            ++n;
         }
-        if (source != Source::BundleHttpWarm)
-            std::filesystem::remove_all(data);
+        const auto t2 = Clock::now();
+        const double seconds = std::chrono::duration<double>(t2 - t0).count();
+        construct += std::chrono::duration<double>(t1 - t0).count();
+        total += seconds;
+        frames += n;
+        state.SetIterationTime(seconds);
+        if (n >= MAX_FRAMES)
+            state.SkipWithError("never interactive");
+        session.reset();
+        std::filesystem::remove_all(pattern);
     }
-    std::filesystem::remove_all(warmData);
-    server.stop();
-    serving.join();
+    const double it = static_cast<double>(state.iterations());
+    state.counters["ratio_to_400ms"] = total / it * 1000.0 / GOAL_MS;
+    state.counters["frames"] = static_cast<double>(frames) / it;
+    state.counters["construct_ms"] = construct / it * 1000.0;
+    state.counters["update_ms"] = update / it * 1000.0;
+    state.counters["render_ms"] = render / it * 1000.0;
+    state.counters["present_ms"] = present / it * 1000.0;
+    state.counters["end_ms"] = end / it * 1000.0;
 }
-
-BENCHMARK(BM_StartToInteractive)
-    ->ArgName("source")
-    ->Arg(static_cast<int>(Source::ContentFolder))
-    ->Arg(static_cast<int>(Source::BundleFolder))
-    ->Arg(static_cast<int>(Source::BundleHttpCold))
-    ->Arg(static_cast<int>(Source::BundleHttpWarm))
-    ->UseManualTime()
-    ->Iterations(8)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartToFirstInteractiveFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace
-

@@ -6,6 +6,11 @@
 #include "scene/CoreLinks.h"
 #include "startup/AudioLinks.h"
 #include "startup/AudioManager.h"
+#include "ui/AccessibilitySettings.h"
+#include "ui/SettingsCoreLink.h"
+#include "ui/SettingsLink.h"
+#include "startup/InitialScene.h"
+#include "startup/SceneTransitioner.h"
 
 #include "engine/core/SceneServices.h"
 #include "engine/log/Log.h"
@@ -22,6 +27,7 @@ namespace {
 
 constexpr const char* TAG = "game";
 constexpr int SETTLE_FRAMES = 30;
+constexpr const char* INITIAL_SCENE = "InitialScene";
 
 } // namespace
 
@@ -44,6 +50,7 @@ GameSession::GameSession(Options options)
     Storage2::Environment env;
     env.persistentDataPath = engine.platform().persistentDataPath().string();
     Storage2::setEnvironment(env);
+    prefs_ = std::make_unique<engine::PlayerPrefs>(env.persistentDataPath);
     CoreSettings settings;
     settings.contentDirectory = content.string();
     // Headless and automatic play repeat exactly for a seed.
@@ -66,6 +73,7 @@ GameSession::GameSession(Options options)
     assets_ = std::make_unique<VellAssets>(content);
     VellSceneSettings scene;
     scene.seed = options_.seed;
+    scene.lang = options_.lang;
     scene.onRunEnded = [this](const VellRunResult& result) {
         if (trace_)
             trace_->runEnded(result);
@@ -74,13 +82,17 @@ GameSession::GameSession(Options options)
         if (options_.exitAfterRuns > 0 && summary_.runs >= options_.exitAfterRuns)
             runtime_->engine().quit();
     };
-    scene.linkServices = [&core](engine::SceneServices& services) {
+    scene.linkServices = [&core, prefs = prefs_.get()](engine::SceneServices& services) {
         auto& coreLink = services.get<CoreLink>();
         linkGameplayToCore(core, coreLink);
         coreLink.registerCoreCallbacks = [&core] {
-            core.setSoundCallback([](bool on) { AudioManager::soundCallback()(on); });
+            registerSettingsCallbacks(core, [](bool on) { AudioManager::soundCallback()(on); });
         };
+        linkSettingsToCore(core, services.get<SettingsLink>());
+        auto& accessibility = services.emplace<AccessibilitySettings>(AccessibilitySettings::read(*prefs));
+        accessibility.save = [prefs](const AccessibilitySettings& s) { s.write(*prefs); };
         linkGameplayToAudio(services.get<SoundLink>());
+        linkGameplayToTransitioner(services.get<ScreensLink>());
         services.emplace<InputPlatformFacts>(inputPlatformFactsOf(core));
     };
     registerVellScene(engine, runtime_->render(), &runtime_->audio().mixer(), *assets_, std::move(scene));
@@ -102,10 +114,18 @@ GameSession::GameSession(Options options)
 
     moments_ = std::make_unique<EventScreenshots>(engine.world(), runtime_->render(), options_.eventScreenshots);
 
-    core.initCore([&engine] {
-        engine::Log::info(TAG, "core ready");
-        engine.scenes().loadSceneAsync("Vell");
-    });
+    // The start-up scene starts the core and fades into "Vell" once it is ready.
+    InitialSceneSettings startUp;
+    startUp.contentDir = content;
+    startUp.atlases = [assets = assets_.get()](const std::string& name) { return assets->findAtlas(name); };
+    startUp.lang = options_.lang;
+    startUp.core = &core;
+    startUp.linkServices = [&core](engine::SceneServices& services) {
+        linkGameplayToCore(core, services.get<CoreLink>());
+        services.emplace<InputPlatformFacts>(inputPlatformFactsOf(core));
+    };
+    registerInitialScene(engine, runtime_->render(), std::move(startUp));
+    engine.scenes().loadSceneAsync(INITIAL_SCENE);
 }
 
 GameSession::~GameSession() {

@@ -44,7 +44,7 @@ private:
     // run however fast frames go; bounded, so that a write stuck on a hung disk never stops the game: after a
     // time-out it stops waiting until the work has drained.
     struct BackgroundSettle : engine::FrameHook {
-        static constexpr std::chrono::milliseconds PATIENCE{1000};
+        static constexpr std::chrono::milliseconds PATIENCE{5000};
         void frameStart() override;
         bool stuck = false;
     };

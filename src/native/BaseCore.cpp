@@ -3,6 +3,7 @@
 #include "native/Ads.h"
 #include "native/BridgeCloudCore.h"
 #include "native/CoreNativeBehaviour.h"
+#include "native/FBRequestManager.h"
 #include "native/GameLib.h"
 #include "native/Misc.h"
 #include "native/Network.h"
@@ -56,6 +57,7 @@ BaseCore::~BaseCore() {
     encStorageView_.clear();
     encStorage_.clear();
     ratePolicy_.reset();
+    fbReqManager_.reset();
     cloudCore_.reset();
     nComm_.reset();
 }
@@ -176,11 +178,11 @@ void BaseCore::startInitialSceneLoad() {
     if (!iSceneLoader_)
         throw std::logic_error(NO_SCENE_BUNDLE_REQUEST);
     initialSceneIsLoading_ = true;
-    auto progress = life_.guard([this](std::int32_t p) {
+    auto progress = life_.guard([this](float p) {
         if (initialSceneLoaderProgress_)
-            initialSceneLoaderProgress_(static_cast<float>(p), std::nullopt);
+            initialSceneLoaderProgress_(p, std::nullopt);
     });
-    auto done = life_.guard([this](EngineBundle, const BundleError& error) {
+    auto done = life_.guard([this](std::optional<std::string> error) {
         initialSceneIsLoading_ = false;
         if (error) {
             // The callback stays, so a later startInitialSceneLoad can retry.
@@ -198,11 +200,16 @@ void BaseCore::startInitialSceneLoad() {
             onCoreFinallyInited(std::move(cb));
         }
     });
+    if (initialBundleSource_) {
+        initialBundleSource_(*iSceneLoader_, std::move(progress), std::move(done));
+        return;
+    }
     const InitialSceneLoader request = *iSceneLoader_;
-    getAssetBundleManager().load(request.assetBundle, request.ignoreDependencyBundles, request.extractBundles,
-                                 std::move(progress), std::move(done));
+    getAssetBundleManager().load(
+        request.assetBundle, request.ignoreDependencyBundles, request.extractBundles,
+        [progress = std::move(progress)](std::int32_t p) { progress(static_cast<float>(p)); },
+        [done = std::move(done)](EngineBundle, const BundleError& error) { done(error); });
 }
-
 AssetBundleManager& BaseCore::getAssetBundleManager() {
     if (!assetBundleManager_) {
         assetBundleManager_ = std::make_unique<AssetBundleManager>(*this);

@@ -32,6 +32,7 @@ namespace grove {
 
 class Ads;
 class BridgeCloudCore;
+class FBRequestManager;
 class GameLib;
 class Network;
 class Social;
@@ -139,6 +140,11 @@ public:
     using InitialSceneLoaderCB = std::function<std::optional<InitialSceneLoader>()>;
     // (the bundle manager's progress, no error) per report, or (-1, the error) when the load failed.
     using InitialSceneLoaderProgress = std::function<void(float progress, const std::optional<std::string>& error)>;
+    // Loads the request's bundle in place of the bundle manager (tests and tools that finish loads by hand):
+    // reports progress values and then once done (an error or none).
+    using InitialBundleSource =
+        std::function<void(const InitialSceneLoader& request, std::function<void(float progress)> progress,
+                           std::function<void(std::optional<std::string> error)> done)>;
 
     // Starts the sequence; initCB runs once at its end. A second call throws INIT_CORE_ALREADY_CALLED.
     virtual void initCore(Action initCB);
@@ -149,6 +155,7 @@ public:
     // (Re)starts the initial bundle's load; start-up calls it again after a reported error. Throws
     // INITIAL_SCENE_ALREADY_LOADING while one is in flight, NO_SCENE_BUNDLE_REQUEST without a request.
     void startInitialSceneLoad();
+    void setInitialBundleSource(InitialBundleSource source) { initialBundleSource_ = std::move(source); }
     bool isInitialSceneDone() const { return iSceneDone_; }
     bool isCoreInitialized() const { return coreInited_; }
     // Before initCore. Photo size is forced to 0 on iOS and OSX.
@@ -279,6 +286,9 @@ public:
     void gamesServicesLogin();
     void gamesServicesLogout();
     void gamesServicesToggleLogin(Action cb);
+    // Forgets a pending toggle whose answer never came, so the next toggle is sent; its callback is dropped
+    // uncalled, and a late answer still changes the state and reaches the login-status listener.
+    void abandonToggleLogin() { toggleLoginCB_ = nullptr; }
 
     void showScores(const std::string& lbId);
     // Sends only while signed in.
@@ -309,6 +319,43 @@ public:
     bool gamesServicesLogoutButtonChangesUser() const { return platform_ == Platform::WSA; }
     bool showScoresFriendsButton() const { return platform_ == Platform::WSA; }
     bool canTryLoginOnLoginError() const { return !isApplePlatform(); }
+
+    // [SECTION] Facebook
+    static constexpr const char* CORE_NOT_INITIALIZED = "Core not initialized";
+    static constexpr const char* FB_BACKEND_NOT_AVAILABLE = "Backend not available";
+    static constexpr const char* FB_ALLOW_FRIENDS_PERM =
+        "Please allow the Friends list permission in Facebook's login dialog";
+    // (ok, error message, recipients, app id, the player's Facebook user id)
+    using FBInviteCB = std::function<void(bool ok, const std::string& error, const std::vector<std::string>& recipients,
+                                          const std::string& appId, const std::string& userId)>;
+
+    // The game's sign-in listener; registered with the misc component once (later calls only replace
+    // the listeners). With suppressReqCallbacks and an ask listener, ask-to-sign-in events and request
+    // data are held until suppressFBAskLoginAndRequestData(false).
+    void setFBLoginCB(Misc::FBLoginCB cb, Action onFBAskLoginCB, bool suppressReqCallbacks = false);
+    // Throw CORE_NOT_INITIALIZED until the core is initialised (coreInited, near the end of initCore).
+    bool isFBBackendAvailable() const;
+    bool isFBBackendDiverted() const;
+    bool isFBRequestsAvailable() const;
+    bool isFBLoggedIn(bool needsFriendsPerm, bool needsPublishPerm);
+    std::optional<UserInfo> getFBUserProfile();
+    // Only when not already signed in with those permissions.
+    void fbLogin(bool needsFriendsPerm, bool needsPublishPerm);
+    void fbLogout();
+    // Signed in with the friends permission, else cb(empty).
+    void fbGetFriends(Misc::FBFriendsCB cb);
+    // Signs in with the friends permission first when needed.
+    virtual void fbInvite(const std::string& title, const std::string& message, FBInviteCB cb);
+    void fbShare(const std::string& url, BoolCB cb);
+    void fbShare(const Achievement& achievement, BoolCB cb);
+    // false releases what was held; true only sets the flag.
+    void suppressFBAskLoginAndRequestData(bool suppress);
+    bool isFBAskLoginAndRequestDataSuppressed() const { return fbAskReqCallbackSuppressed_; }
+    void checkOnFBAskLogin();
+    void checkOnFBRequestData();
+    void checkOnFBRequestsCompletedData();
+    // Made on first use; lives as long as the core.
+    FBRequestManager& getFBRequestManager();
 
     // The game's sign-in listener; the run controller sets it directly.
     BoolCB gamesServicesLoginStatusCB;
@@ -378,6 +425,10 @@ private:
     // False when the store refused the player (an id that cannot name its file).
     bool giveUser(CloudEntry& entry, const std::optional<UserInfo>& user);
 
+    // Facebook.
+    void runFBRequestData(const std::vector<FBRequestData>& list);
+    void onFBRequestsCompleted(const std::string& text);
+
     struct CloudEntry {
         std::string name;
         Storage2* storage; // owned through encStorage_
@@ -420,6 +471,7 @@ private:
     BundleSettings bundleSettings_;
     std::unique_ptr<engine::WebRequests> bundleWeb_;
     std::unique_ptr<AssetBundleManager> assetBundleManager_;
+    InitialBundleSource initialBundleSource_;
     bool requireConsent_ = false;
     bool consentNPA_ = false;
     bool coreFinally2Called_ = false;
@@ -437,10 +489,20 @@ private:
     AchievementCB reportAchievementCB_;
     std::int32_t gameServicesLoginTimeoutInSecs_ = 0;
 
+    Misc::FBLoginCB fbLoginCB_;
+    bool fbLoginCBAdded_ = false;
+    bool fbAskReqCallbackSuppressed_ = false;
+    Action onFBAskLoginCB_;
+    std::optional<std::vector<FBRequestData>> fbReqData_;
+    bool hasFBAskLogin_ = false;
+    std::optional<std::string> fbReqCompletedData_;
+    std::function<void(bool signedIn)> fbInternalLoginCB_;
+
     std::unique_ptr<NComm> nComm_;
-    std::unique_ptr<RatePolicy> ratePolicy_;     // made on first use; uses the bridge's components
-    std::unique_ptr<BridgeCloudCore> cloudCore_; // the cloud stores' way to the bridge, made on first use
-    LifeToken life_;                             // guards continuations handed to the stores and the driver
+    std::unique_ptr<RatePolicy> ratePolicy_;         // made on first use; uses the bridge's components
+    std::unique_ptr<BridgeCloudCore> cloudCore_;     // the cloud stores' way to the bridge, made on first use
+    std::unique_ptr<FBRequestManager> fbReqManager_; // made on first use
+    LifeToken life_;                                 // guards continuations handed to the stores and the driver
 };
 
 } // namespace grove

@@ -66,7 +66,7 @@ void Other::send(std::int32_t component, std::int32_t command, std::int32_t reqI
         if (command == Misc::MISC_LOAD_ON_DEMAND_ASSET)
             loadOnDemandPack(reqId, data);
         else
-            sendMisc(command, reqId);
+            sendMisc(command, reqId, arg1, arg2, data);
         break;
     case COMP_ADS:
         sendAds(command, reqId);
@@ -191,14 +191,17 @@ void Other::loadOnDemandPack(std::int32_t reqId, const Json& data) {
     reply(C, Misc::R_MISC_LOAD_ON_DEMAND_ASSET, reqId, 2, 0, Json{{"p", path}});
 }
 
-void Other::sendMisc(std::int32_t command, std::int32_t reqId) {
+void Other::sendMisc(std::int32_t command, std::int32_t reqId, std::int32_t arg1, std::int32_t arg2, const Json& data) {
     constexpr auto C = COMP_MISC;
     switch (command) {
+    case Misc::MISC_FB_COMMAND:
+        sendFacebook(reqId, arg1, arg2, data);
+        break;
     case Misc::MISC_GET_PLATFORM_VARIANT:
         reply(C, Misc::R_MISC_GET_PLATFORM_VARIANT, reqId, 0, 0);
         break;
     case Misc::MISC_PLATFORM_HARDWARE:
-        reply(C, Misc::R_MISC_PLATFORM_HARDWARE, reqId, 2, 2);
+        reply(C, Misc::R_MISC_PLATFORM_HARDWARE, reqId, 2, 2, fbSim_.available ? Json{{"f", 1}} : Json());
         break;
     case Misc::MISC_GET_PACKAGE_VERSION:
         reply(C, Misc::R_MISC_GET_PACKAGE_VERSION, reqId, 0, 0, Json{{"v", "$BONR"}});

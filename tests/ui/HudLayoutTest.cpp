@@ -12,6 +12,7 @@
 #include "ui/ScoreCounter.h"
 #include "ui/ScoreTextContainer.h"
 #include "ui/UIGameplayScreen.h"
+#include "ui/UiResources.h"
 
 #include "engine/app/Engine.h"
 #include "engine/core/GameObject.h"
@@ -64,9 +65,8 @@ struct Screen {
 // banner.
 TEST(HudLayoutTest, EveryAspectShowsThePlayAreaAndAnUnobstructedHud) {
     const Screen screens[] = {
-        {"tall phone 9:21", 270, 630}, {"phone 9:16", 270, 480},     {"tablet 3:4", 360, 480},
-        {"square", 480, 480},          {"landscape 16:9", 480, 270}, {"landscape 21:9", 630, 270},
-        {"landscape 4:3", 480, 360},
+        {"tall phone 9:21", 270, 630}, {"phone 9:16", 270, 480},     {"tablet 3:4", 360, 480},    {"square", 480, 480},
+        {"landscape 16:9", 480, 270},  {"landscape 21:9", 630, 270}, {"landscape 4:3", 480, 360},
     };
     const HudLayout layout = HudLayout::readFile(hudJson());
     ASSERT_GT(layout.playArea.z, layout.playArea.x);
@@ -87,11 +87,12 @@ TEST(HudLayoutTest, EveryAspectShowsThePlayAreaAndAnUnobstructedHud) {
         auto& scaler = cameraObject.addComponent<OrthoCameraScaler>();
         scaler.mCamera = engine::handleOf(static_cast<CameraView&>(camera));
         layout.fitCamera(scaler);
-        HudSettings settings;
-        settings.atlas = atlas.get();
-        settings.ratingDrivesRun = false;
-        settings.promptText = "TAP";
-        const Hud hud = buildHud(world, HudConfig::readFile(hudJson(), false), settings);
+        UiResources resources;
+        resources.atlases = [&atlas](const std::string& name) { return name == "hud" ? atlas.get() : nullptr; };
+        HudOptions options;
+        options.ratingDrivesRun = false;
+        options.prompt = true;
+        const Hud hud = buildHud(world, HudConfig::readFile(hudJson(), false), resources, options);
         applyHudLayout(hud, {}, layout);
         hud.gameplayScreen.get()->IsAnimated = false;
         hud.gameplayScreen.get()->OnEnter({});
@@ -118,10 +119,12 @@ TEST(HudLayoutTest, EveryAspectShowsThePlayAreaAndAnUnobstructedHud) {
         const Rect chopper = onScreen(CHOPPER);
         const Rect head = onScreen(HEAD);
         const Rect paths = onScreen({-100.0f, PATH_BOTTOM, 200.0f, PATH_TOP - PATH_BOTTOM});
-        const auto bounds = [](const engine::Component* c) { return engine::ui::rectOf(c->gameObject()).worldBounds(); };
-        for (const auto& [name, rect] : {std::pair{"score", bounds(hud.score.get())},
-                                         std::pair{"badge", bounds(hud.multiplier.get())},
-                                         std::pair{"prompt", bounds(hud.prompt.get())}}) {
+        const auto bounds = [](const engine::Component* c) {
+            return engine::ui::rectOf(c->gameObject()).worldBounds();
+        };
+        for (const auto& [name, rect] :
+             {std::pair{"score", bounds(hud.score.get())}, std::pair{"badge", bounds(hud.multiplier.get())},
+              std::pair{"prompt", bounds(hud.prompt.get())}}) {
             EXPECT_FALSE(overlaps(rect, chopper)) << name << " " << text(rect) << " over the chopper " << text(chopper);
             EXPECT_TRUE(overlaps(rect, screen)) << name << " off the screen " << text(rect);
         }
