@@ -39,22 +39,22 @@ void writeFile(const std::filesystem::path& path, const std::string& bytes) {
 
 } // namespace
 
-std::vector<BuiltBundle> writeBundleSet(const std::vector<BundleSpec>& specs, const std::filesystem::path& out,
+std::vector<BuiltBundle> writeBundleSet(const std::vector<BundleContents>& contentsList, const std::filesystem::path& out,
                                         const BundleSetOptions& options) {
     const std::filesystem::path dir = out / AssetBundleMeta::AB_DATA_PATH_NAME;
     std::filesystem::create_directories(dir);
     std::vector<BuiltBundle> built;
     std::vector<std::string> archives;
-    for (const auto& spec : specs) {
-        const std::string hash = contentHashOf(spec.files);
-        const AssetBundleMeta meta(spec.name, hash, spec.variant, spec.lang, spec.country);
+    for (const auto& contents : contentsList) {
+        const std::string hash = contentHashOf(contents.files);
+        const AssetBundleMeta meta(contents.name, hash, contents.variant, contents.lang, contents.country);
         BuiltBundle b;
         b.fileName = meta.fullNameWithHash();
         b.fullName = meta.fullName();
         b.contentHash = hash;
         if (!AssetBundleMeta::isSafeFileName(b.fileName) || AssetBundleMeta(b.fileName).fullName() != b.fullName)
             throw std::runtime_error("bundle name the file-name grammar cannot carry: " + b.fileName);
-        archives.push_back(writeZipBundle(spec.name, spec.files, spec.assets));
+        archives.push_back(writeZipBundle(contents.name, contents.files, contents.assets));
         b.crc = crc32Of(archives.back());
         b.size = archives.back().size();
         built.push_back(b);
@@ -64,26 +64,26 @@ std::vector<BuiltBundle> writeBundleSet(const std::vector<BundleSpec>& specs, co
     nlohmann::ordered_json meta;
     meta["..URL"] = options.baseUrl;
     meta["..QT"] = options.qualityTag;
-    for (std::size_t i = 0; i < specs.size(); ++i) {
+    for (std::size_t i = 0; i < contentsList.size(); ++i) {
         nlohmann::ordered_json deps = nlohmann::ordered_json::array();
-        for (const auto& dep : specs[i].dependencies) {
+        for (const auto& dep : contentsList[i].dependencies) {
             std::optional<std::string> file;
-            for (std::size_t j = 0; j < specs.size(); ++j)
-                if (specs[j].name == dep && (!file || built[j].fileName < *file))
+            for (std::size_t j = 0; j < contentsList.size(); ++j)
+                if (contentsList[j].name == dep && (!file || built[j].fileName < *file))
                     file = built[j].fileName;
             if (!file)
-                throw std::runtime_error("bundle " + specs[i].name + " depends on " + dep + ", which is not in the set");
+                throw std::runtime_error("bundle " + contentsList[i].name + " depends on " + dep + ", which is not in the set");
             deps.push_back(*file);
         }
         manifest["bundles"][built[i].fileName] = {
             {"dependencies", deps}, {"hash", built[i].contentHash}, {"size", built[i].size}};
         nlohmann::ordered_json entry;
-        entry["ltype"] = specs[i].deployType;
-        entry["tag"] = specs[i].tag ? nlohmann::ordered_json(*specs[i].tag) : nlohmann::ordered_json();
-        if (specs[i].demandMethod)
-            entry["dmet"] = *specs[i].demandMethod;
+        entry["ltype"] = contentsList[i].deployType;
+        entry["tag"] = contentsList[i].tag ? nlohmann::ordered_json(*contentsList[i].tag) : nlohmann::ordered_json();
+        if (contentsList[i].demandMethod)
+            entry["dmet"] = *contentsList[i].demandMethod;
         entry["crc"] = built[i].crc;
-        if (specs[i].withSha256)
+        if (contentsList[i].withSha256)
             entry["sha256"] = sha256Hex(archives[i]);
         meta[built[i].fileName] = entry;
         writeFile(dir / built[i].fileName, archives[i]);

@@ -12,7 +12,7 @@
 
 namespace grove {
 
-struct BundleSpec {
+struct BundleContents {
     std::string name;
     std::optional<std::string> variant;
     std::optional<std::string> lang;
@@ -40,7 +40,7 @@ struct BundleSetOptions {
 };
 
 // Throws std::runtime_error for a dependency that is not in the set or a name the grammar cannot carry.
-std::vector<BuiltBundle> writeBundleSet(const std::vector<BundleSpec>& specs, const std::filesystem::path& out,
+std::vector<BuiltBundle> writeBundleSet(const std::vector<BundleContents>& contentsList, const std::filesystem::path& out,
                                         const BundleSetOptions& options);
 
 // Every problem of a written set (OUT/ab_data): manifests that do not load, names the grammar or the folder

@@ -16,8 +16,8 @@ namespace {
 using test::BundleTestHost;
 using test::request;
 
-BundleSpec spec(std::string name, std::vector<std::string> deps = {}, std::optional<std::string> variant = {}) {
-    BundleSpec s;
+BundleContents contents(std::string name, std::vector<std::string> deps = {}, std::optional<std::string> variant = {}) {
+    BundleContents s;
     s.name = std::move(name);
     s.variant = std::move(variant);
     s.files["data/" + s.name + ".json"] = R"({"bundle": ")" + s.name + R"("})";
@@ -28,7 +28,7 @@ BundleSpec spec(std::string name, std::vector<std::string> deps = {}, std::optio
 
 class AssetBundleLoaderTest : public ::testing::Test {
 protected:
-    void write(const std::vector<BundleSpec>& specs) { built = writeBundleSet(specs, dir.path(), {}); }
+    void write(const std::vector<BundleContents>& contentsList) { built = writeBundleSet(contentsList, dir.path(), {}); }
     std::filesystem::path fileOf(const std::string& fullName) const {
         for (const auto& b : built)
             if (b.fullName == fullName)
@@ -45,7 +45,7 @@ protected:
 };
 
 TEST_F(AssetBundleLoaderTest, DependenciesLoadFirstAndTheBundleServesItsAssets) {
-    write({spec("mainbundle"), spec("character1", {"mainbundle"})});
+    write({contents("mainbundle"), contents("character1", {"mainbundle"})});
     AssetBundleLoader loader(host);
     auto r = request(loader, "character1");
     ASSERT_TRUE(host.pump(loader, [&] { return r->done; }));
@@ -64,7 +64,7 @@ TEST_F(AssetBundleLoaderTest, DependenciesLoadFirstAndTheBundleServesItsAssets) 
 }
 
 TEST_F(AssetBundleLoaderTest, RequestsWhileLoadingShareOneLoadAndALoadedBundleAnswersAtOnce) {
-    write({spec("mainbundle")});
+    write({contents("mainbundle")});
     AssetBundleLoader loader(host);
     std::vector<int> order;
     loader.load("mainbundle", {}, {}, nullptr, [&](EngineBundle b, const BundleError&) { order.push_back(b ? 1 : -1); });
@@ -78,7 +78,7 @@ TEST_F(AssetBundleLoaderTest, RequestsWhileLoadingShareOneLoadAndALoadedBundleAn
 }
 
 TEST_F(AssetBundleLoaderTest, HoldersAreCountedAndTheLastReleaseUnloads) {
-    write({spec("mainbundle"), spec("character1", {"mainbundle"}), spec("character2", {"mainbundle"})});
+    write({contents("mainbundle"), contents("character1", {"mainbundle"}), contents("character2", {"mainbundle"})});
     AssetBundleLoader loader(host);
     auto a = request(loader, "character1");
     auto b = request(loader, "character2");
@@ -112,9 +112,9 @@ TEST_F(AssetBundleLoaderTest, HoldersAreCountedAndTheLastReleaseUnloads) {
 }
 
 TEST_F(AssetBundleLoaderTest, IgnoredSelfAndNoneDependencies) {
-    auto none = spec("optional");
+    auto none = contents("optional");
     none.deployType = "n";
-    write({spec("mainbundle"), spec("selfish", {"selfish", "mainbundle"}), none, spec("top", {"optional", "mainbundle"})});
+    write({contents("mainbundle"), contents("selfish", {"selfish", "mainbundle"}), none, contents("top", {"optional", "mainbundle"})});
     AssetBundleLoader loader(host);
     auto top = request(loader, "top", std::vector<std::string>{"mainbundle"});
     ASSERT_TRUE(host.pump(loader, [&] { return top->done; }));
@@ -134,7 +134,7 @@ TEST_F(AssetBundleLoaderTest, IgnoredSelfAndNoneDependencies) {
 }
 
 TEST_F(AssetBundleLoaderTest, ADependencyCycleEndsEveryRequestInItWithAnError) {
-    write({spec("a", {"b"}), spec("b", {"a"}), spec("c", {"a"})});
+    write({contents("a", {"b"}), contents("b", {"a"}), contents("c", {"a"})});
     AssetBundleLoader loader(host);
     auto a = request(loader, "a");
     auto c = request(loader, "c");
@@ -146,7 +146,7 @@ TEST_F(AssetBundleLoaderTest, ADependencyCycleEndsEveryRequestInItWithAnError) {
 }
 
 TEST_F(AssetBundleLoaderTest, FailuresNameTheBundle) {
-    write({spec("mainbundle"), spec("character1", {"mainbundle"})});
+    write({contents("mainbundle"), contents("character1", {"mainbundle"})});
     {
         AssetBundleLoader loader(host);
         auto r = request(loader, "nothing");
@@ -175,7 +175,7 @@ TEST_F(AssetBundleLoaderTest, FailuresNameTheBundle) {
 }
 
 TEST_F(AssetBundleLoaderTest, ManifestErrorsReachEveryWaitingRequestAndALaterRequestTriesAgain) {
-    write({spec("mainbundle")});
+    write({contents("mainbundle")});
     const auto metaFile = dir / "ab_data" / "ab_manifest_meta.json";
     const auto manifestFile = dir / "ab_data" / "ab_manifest";
     const std::string meta = engine::readRegularFile(metaFile.string(), 1 << 20).text;
@@ -222,8 +222,8 @@ TEST_F(AssetBundleLoaderTest, ManifestErrorsReachEveryWaitingRequestAndALaterReq
 }
 
 TEST_F(AssetBundleLoaderTest, QualityTagAndVariantsFromTheBakedSet) {
-    auto half = spec("art", {}, "v2k");
-    auto full = spec("art", {}, "v4k");
+    auto half = contents("art", {}, "v2k");
+    auto full = contents("art", {}, "v4k");
     full.files["data/full.json"] = "{}";
     built = writeBundleSet({half, full}, dir.path(), {"", "hq"});
     AssetBundleLoader loader(host);
@@ -242,7 +242,7 @@ TEST_F(AssetBundleLoaderTest, QualityTagAndVariantsFromTheBakedSet) {
 }
 
 TEST_F(AssetBundleLoaderTest, OnDemandPacksComeFromTheServiceAndAreReleasedOnUnload) {
-    auto pack = spec("extras");
+    auto pack = contents("extras");
     pack.deployType = "d";
     pack.demandMethod = "o";
     pack.tag = "t1";

@@ -19,8 +19,8 @@ namespace {
 using test::BundleTestHost;
 using test::request;
 
-BundleSpec bigSpec(std::string name, std::vector<std::string> deps = {}) {
-    BundleSpec s;
+BundleContents bigSpec(std::string name, std::vector<std::string> deps = {}) {
+    BundleContents s;
     s.name = std::move(name);
     // Stored as is and large enough to arrive in several pieces.
     std::string noise(600000, '\0');

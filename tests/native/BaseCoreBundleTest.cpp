@@ -15,15 +15,15 @@ class BaseCoreBundleTest : public FacadeTest {
 protected:
     void SetUp() override {
         FacadeTest::SetUp();
-        BundleSpec main;
+        BundleContents main;
         main.name = "mainbundle";
         main.files["locale/en.json"] = "{}";
-        BundleSpec chars;
+        BundleContents chars;
         chars.name = "character1";
         chars.variant = "v4k";
         chars.files["atlases/c1.atlas.json"] = "{}";
         chars.dependencies = {"mainbundle"};
-        BundleSpec half = chars;
+        BundleContents half = chars;
         half.variant = "v2k";
         writeBundleSet({main, chars, half}, bundles.path(), {"", "hq"});
     }
@@ -113,7 +113,7 @@ TEST_F(BaseCoreBundleTest, TheDefaultVariantAppliesWhenTheRequestNamesNone) {
 }
 
 TEST_F(BaseCoreBundleTest, OnDemandPacksAreAnsweredByTheSimulator) {
-    BundleSpec pack;
+    BundleContents pack;
     pack.name = "extras";
     pack.files["x.json"] = "{}";
     pack.deployType = "d";

@@ -42,7 +42,7 @@ const std::set<std::string> CHINESE_FILES = {"locale/zh-cn.json", "fonts/cjk.otf
 
 } // namespace
 
-std::vector<BundleSpec> planBundles(const fs::path& contentDir, const BundleBakeOptions& options) {
+std::vector<BundleContents> planBundles(const fs::path& contentDir, const BundleBakeOptions& options) {
     if (!fs::is_directory(contentDir))
         throw baker::BakeError(contentDir.string() + ": not a content directory");
     std::set<std::string> all;
@@ -51,14 +51,14 @@ std::vector<BundleSpec> planBundles(const fs::path& contentDir, const BundleBake
             all.insert(fs::relative(entry.path(), contentDir).generic_string());
     std::set<std::string> claimed;
 
-    std::vector<BundleSpec> specs;
-    const auto deploy = [&options](BundleSpec& s) {
+    std::vector<BundleContents> contentsList;
+    const auto deploy = [&options](BundleContents& s) {
         if (std::find(options.web.begin(), options.web.end(), s.name) != options.web.end())
             s.deployType = "w";
     };
 
     // prefabs: the configurations the resource loader asks for.
-    BundleSpec prefabs;
+    BundleContents prefabs;
     prefabs.name = "prefabs";
     prefabs.dependencies = {"mainbundle"};
     const auto list = nlohmann::json::parse(readAll(contentDir / "data/characters/asset_characters.json"));
@@ -66,7 +66,7 @@ std::vector<BundleSpec> planBundles(const fs::path& contentDir, const BundleBake
     for (const char* edition : {"defaultCharacterData", "cheneseCharacterData"})
         for (const auto& c : list.at(edition))
             keys.insert(c.at("assetKey").get<std::string>());
-    std::vector<BundleSpec> characters;
+    std::vector<BundleContents> characters;
     for (const auto& key : keys) {
         const std::string config = "data/characters/" + key + ".json";
         const std::string bytes = readAll(contentDir / config);
@@ -79,7 +79,7 @@ std::vector<BundleSpec> planBundles(const fs::path& contentDir, const BundleBake
         collect(doc, "atlas", atlases);
         collect(doc, "skeleton", skeletons);
         for (const char* variant : {"v2k", "v4k"}) {
-            BundleSpec s;
+            BundleContents s;
             s.name = key;
             s.variant = variant;
             s.dependencies = {"mainbundle"};
@@ -116,7 +116,7 @@ std::vector<BundleSpec> planBundles(const fs::path& contentDir, const BundleBake
         }
     }
 
-    BundleSpec english, chinese;
+    BundleContents english, chinese;
     english.name = chinese.name = "localized";
     english.variant = chinese.variant = "v4k";
     chinese.lang = "zh";
@@ -127,7 +127,7 @@ std::vector<BundleSpec> planBundles(const fs::path& contentDir, const BundleBake
             claimed.insert(file);
         }
 
-    BundleSpec main;
+    BundleContents main;
     main.name = "mainbundle";
     for (const auto& file : all)
         if (!claimed.count(file))
@@ -135,20 +135,20 @@ std::vector<BundleSpec> planBundles(const fs::path& contentDir, const BundleBake
 
     for (auto* s : {&main, &prefabs, &english, &chinese})
         deploy(*s);
-    specs.push_back(std::move(main));
-    specs.push_back(std::move(prefabs));
+    contentsList.push_back(std::move(main));
+    contentsList.push_back(std::move(prefabs));
     for (auto& c : characters)
-        specs.push_back(std::move(c));
-    specs.push_back(std::move(english));
-    specs.push_back(std::move(chinese));
-    return specs;
+        contentsList.push_back(std::move(c));
+    contentsList.push_back(std::move(english));
+    contentsList.push_back(std::move(chinese));
+    return contentsList;
 }
 
 std::vector<BuiltBundle> bakeBundles(const fs::path& contentDir, const fs::path& out, const BundleBakeOptions& options) {
-    const auto specs = planBundles(contentDir, options);
+    const auto contentsList = planBundles(contentDir, options);
     std::error_code ec;
     fs::remove_all(out / "ab_data", ec);
-    return writeBundleSet(specs, out, BundleSetOptions{options.baseUrl, options.qualityTag});
+    return writeBundleSet(contentsList, out, BundleSetOptions{options.baseUrl, options.qualityTag});
 }
 
 } // namespace grove

@@ -18,7 +18,7 @@ struct BundleBakeOptions {
 // mainbundle: everything shared; prefabs: the character configurations as assets; per character of
 // data/characters/asset_characters.json its own atlases and skeletons in the variants v2k (the half-size
 // bakes, under the full-size names) and v4k; localized: v4k empty, v4k-zh the Chinese table and face.
-std::vector<BundleSpec> planBundles(const std::filesystem::path& contentDir, const BundleBakeOptions& options);
+std::vector<BundleContents> planBundles(const std::filesystem::path& contentDir, const BundleBakeOptions& options);
 std::vector<BuiltBundle> bakeBundles(const std::filesystem::path& contentDir, const std::filesystem::path& out,
                                      const BundleBakeOptions& options);
 
