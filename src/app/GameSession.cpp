@@ -82,7 +82,8 @@ GameSession::GameSession(Options options)
         if (options_.exitAfterRuns > 0 && summary_.runs >= options_.exitAfterRuns)
             runtime_->engine().quit();
     };
-    scene.linkServices = [&core, prefs = prefs_.get()](engine::SceneServices& services) {
+    scene.linkServices = [this, &core, prefs = prefs_.get()](engine::SceneServices& services) {
+        applyStartCharacter(core);
         auto& coreLink = services.get<CoreLink>();
         linkGameplayToCore(core, coreLink);
         coreLink.registerCoreCallbacks = [&core] {
@@ -126,6 +127,20 @@ GameSession::GameSession(Options options)
     };
     registerInitialScene(engine, runtime_->render(), std::move(startUp));
     engine.scenes().loadSceneAsync(INITIAL_SCENE);
+}
+
+void GameSession::applyStartCharacter(GCore& core) {
+    // Once, with the first play scene: by then the stores hold the player's progress.
+    if (options_.character == 0 || startCharacterApplied_)
+        return;
+    startCharacterApplied_ = true;
+    const auto character = static_cast<Character>(options_.character);
+    if (core.isCharacterLocked(character)) {
+        engine::Log::error(TAG, "--character {}: that character is locked; playing the stored one",
+                           options_.character);
+        return;
+    }
+    core.setCurrentCharacter(character);
 }
 
 GameSession::~GameSession() {

@@ -47,6 +47,8 @@ public:
     GameRunSummary finish();
 
 private:
+    void applyStartCharacter(GCore& core);
+
     Options options_;
     std::unique_ptr<Runtime> runtime_;
     GCore* core_ = nullptr;
@@ -58,6 +60,7 @@ private:
     // This machine's own choices (accessibility); outlives every scene.
     std::unique_ptr<engine::PlayerPrefs> prefs_;
     bool finished_ = false;
+    bool startCharacterApplied_ = false;
 };
 
 } // namespace grove
