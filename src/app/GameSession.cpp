@@ -5,7 +5,7 @@
 #include "scene/CoreLinks.h"
 #include "startup/AudioLinks.h"
 #include "startup/AudioManager.h"
-#include "ui/AccessibilitySettings.h"
+#include "scene/AccessibilitySettings.h"
 #include "ui/SettingsCoreLink.h"
 #include "ui/SettingsLink.h"
 

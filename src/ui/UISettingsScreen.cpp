@@ -1,6 +1,6 @@
 #include "ui/UISettingsScreen.h"
 
-#include "ui/AccessibilitySettings.h"
+#include "scene/AccessibilitySettings.h"
 #include "ui/MenuKit.h"
 #include "ui/ScreenTable.h"
 #include "ui/SettingsLink.h"

@@ -2,7 +2,7 @@
 // portrait and landscape, and the settings screen in Chinese: test-pictures/settings_*.png and friends.
 #include "UiPictures.h"
 
-#include "ui/AccessibilitySettings.h"
+#include "scene/AccessibilitySettings.h"
 #include "ui/Hud.h"
 #include "ui/ScreenTable.h"
 #include "ui/SettingsLink.h"

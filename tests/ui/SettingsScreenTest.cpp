@@ -2,7 +2,7 @@
 // play scene's screen table against a stand-in core (the settings link).
 #include "../scene/SceneTestSupport.h"
 
-#include "ui/AccessibilitySettings.h"
+#include "scene/AccessibilitySettings.h"
 #include "ui/Hud.h"
 #include "ui/ScreenTable.h"
 #include "ui/SettingsLink.h"
