@@ -69,7 +69,7 @@ GameSession::GameSession(Options options)
         if (options_.exitAfterRuns > 0 && summary_.runs >= options_.exitAfterRuns)
             runtime_->engine().quit();
     };
-    scene.linkServices = [&core, prefs = prefs_.get()](engine::SceneServices& services) {
+    scene.linkServices = [&core, input = &engine.input(), prefs = prefs_.get()](engine::SceneServices& services) {
         auto& coreLink = services.get<CoreLink>();
         linkGameplayToCore(core, coreLink);
         coreLink.registerCoreCallbacks = [&core] {
@@ -77,7 +77,11 @@ GameSession::GameSession(Options options)
         };
         linkSettingsToCore(core, services.get<SettingsLink>());
         auto& accessibility = services.emplace<AccessibilitySettings>(AccessibilitySettings::read(*prefs));
-        accessibility.save = [prefs](const AccessibilitySettings& s) { s.write(*prefs); };
+        accessibility.applyTo(*input);
+        accessibility.save = [prefs, input](const AccessibilitySettings& s) {
+            s.write(*prefs);
+            s.applyTo(*input);
+        };
         linkGameplayToAudio(services.get<SoundLink>());
         services.emplace<InputPlatformFacts>(inputPlatformFactsOf(core));
     };
