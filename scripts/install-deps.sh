@@ -21,6 +21,8 @@ packages=(
     libpq-dev postgresql-15
     # headless pictures and sound checks
     xvfb xauth sox
+    # the reliability campaign scripts (tests/reliability/*.sh)
+    python3
 )
 
 missing=()

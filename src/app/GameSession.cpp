@@ -8,6 +8,8 @@
 #include "scene/AccessibilitySettings.h"
 #include "ui/SettingsCoreLink.h"
 #include "ui/SettingsLink.h"
+#include "startup/InitialScene.h"
+#include "startup/SceneTransitioner.h"
 
 #include "engine/core/SceneServices.h"
 #include "engine/log/Log.h"
@@ -23,6 +25,7 @@ namespace {
 
 constexpr const char* TAG = "game";
 constexpr int SETTLE_FRAMES = 30;
+constexpr const char* INITIAL_SCENE = "InitialScene";
 
 } // namespace
 
@@ -69,7 +72,8 @@ GameSession::GameSession(Options options)
         if (options_.exitAfterRuns > 0 && summary_.runs >= options_.exitAfterRuns)
             runtime_->engine().quit();
     };
-    scene.linkServices = [&core, input = &engine.input(), prefs = prefs_.get()](engine::SceneServices& services) {
+    scene.linkServices = [this, &core, input = &engine.input(), prefs = prefs_.get()](engine::SceneServices& services) {
+        applyStartCharacter(core);
         auto& coreLink = services.get<CoreLink>();
         linkGameplayToCore(core, coreLink);
         coreLink.registerCoreCallbacks = [&core] {
@@ -83,6 +87,7 @@ GameSession::GameSession(Options options)
             s.applyTo(*input);
         };
         linkGameplayToAudio(services.get<SoundLink>());
+        linkGameplayToTransitioner(services.get<ScreensLink>());
         services.emplace<InputPlatformFacts>(inputPlatformFactsOf(core));
     };
     registerVellScene(engine, runtime_->render(), &runtime_->audio().mixer(), *assets_, std::move(scene));
@@ -104,10 +109,32 @@ GameSession::GameSession(Options options)
 
     moments_ = std::make_unique<EventScreenshots>(engine.world(), runtime_->render(), options_.eventScreenshots);
 
-    core.initCore([&engine] {
-        engine::Log::info(TAG, "core ready");
-        engine.scenes().loadSceneAsync("Vell");
-    });
+    // The start-up scene starts the core and fades into "Vell" once it is ready.
+    InitialSceneSettings startUp;
+    startUp.contentDir = content;
+    startUp.atlases = [assets = assets_.get()](const std::string& name) { return assets->findAtlas(name); };
+    startUp.lang = options_.lang;
+    startUp.core = &core;
+    startUp.linkServices = [&core](engine::SceneServices& services) {
+        linkGameplayToCore(core, services.get<CoreLink>());
+        services.emplace<InputPlatformFacts>(inputPlatformFactsOf(core));
+    };
+    registerInitialScene(engine, runtime_->render(), std::move(startUp));
+    engine.scenes().loadSceneAsync(INITIAL_SCENE);
+}
+
+void GameSession::applyStartCharacter(GCore& core) {
+    // Once, with the first play scene: by then the stores hold the player's progress.
+    if (options_.character == 0 || startCharacterApplied_)
+        return;
+    startCharacterApplied_ = true;
+    const auto character = static_cast<Character>(options_.character);
+    if (core.isCharacterLocked(character)) {
+        engine::Log::error(TAG, "--character {}: that character is locked; playing the stored one",
+                           options_.character);
+        return;
+    }
+    core.setCurrentCharacter(character);
 }
 
 GameSession::~GameSession() {

@@ -1,7 +1,6 @@
 #include "game/GCore.h"
 
 #include "game/CoreError.h"
-#include "game/ProgressMerge.h"
 
 #include "assets/ContentAssetDatabase.h"
 
@@ -367,8 +366,9 @@ void GCore::onTransactionsLogUpdated(bool /*userChanged*/) {
         updateDataCB_();
 }
 
-void GCore::resolveTransactionsLogConflict(CloudLogStorage2& ctl, Storage2::Dict& newData) {
-    mergeProgressCopy(ctl, newData);
+void GCore::resolveTransactionsLogConflict(CloudLogStorage2& /*ctl*/, Storage2::Dict& newData) {
+    // The progress view writes through the same store.
+    progress_.mergeCopy(newData);
 }
 
 void GCore::adVisible(bool visible) {

@@ -158,6 +158,7 @@ public:
 
     // [SECTION] Lifecycle and settings
     // The facade's start-up, then ads are asked for and scheduled reminders are cancelled.
+    using BaseCore::initCore;
     void initCore(Action initCB) override;
     std::string getRandPhrase();
     static std::string getPhrase(int n) { return PHRASES.at(static_cast<std::size_t>(n)); }
@@ -168,8 +169,8 @@ public:
     void setUpdateDataCB(Action u) { updateDataCB_ = std::move(u); }
     // The progress store's data changed outside this core (a cloud copy, another user).
     void onTransactionsLogUpdated(bool userChanged);
-    // Merges a cloud copy's plain keys (item logs are the store's own): settings by time, progress only
-    // where the local copy has none.
+    // Merges a cloud copy's plain keys (item logs are the store's own): settings by time, the best run as the
+    // larger, the total as its item log's sum, other progress only where the local copy has none.
     void resolveTransactionsLogConflict(CloudLogStorage2& ctl, Storage2::Dict& newData);
     void adVisible(bool visible);
 

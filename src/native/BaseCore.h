@@ -4,6 +4,7 @@
 
 #include "native/GameLib.h"
 #include "native/GameLibTypes.h"
+#include "native/InitialSceneLoader.h"
 #include "native/LifeToken.h"
 #include "native/Misc.h"
 #include "native/NComm.h"
@@ -68,6 +69,10 @@ public:
     static constexpr const char* CLOUD_STORAGE_ALREADY_EXISTS = "Cloud Storage already exists: ";
     static constexpr const char* STORAGE_NOT_REGISTERED = "Storage not registered: ";
     static constexpr const char* INIT_CORE_ALREADY_CALLED = "initCore already called";
+    static constexpr const char* INITIAL_SCENE_ALREADY_LOADING = "Initial Scene loading is already in progress";
+    static constexpr const char* NO_SCENE_BUNDLE_REQUEST = "No scene bundle requests in initCore callback";
+    // The error a bundle load reports when this build has no way to load bundles.
+    static constexpr const char* NO_BUNDLE_SOURCE = "no content bundle loader on this build";
     static constexpr const char* CONSENT_ALREADY_REQUESTED = "Consent already requested";
     static constexpr const char* CONSENT_NOT_REQUIRED = "Consent is not required";
     static constexpr const char* CONSENT_PRIVACY_URL_NOT_SET = "Consent Privacy Policy URL not set!";
@@ -131,8 +136,27 @@ public:
     NComm& getNComm() const { return *nComm_; }
 
     // [SECTION] Initialisation
+    // The initial bundle request, asked for once the core's own set-up is done; empty: no bundle.
+    using InitialSceneLoaderCB = std::function<std::optional<InitialSceneLoader>()>;
+    // (the bundle manager's progress, no error) per report, or (-1, the error) when the load failed.
+    using InitialSceneLoaderProgress = std::function<void(float progress, const std::optional<std::string>& error)>;
+    // Loads the request's bundle (its variant as the loader's default), reporting progress values and then once
+    // done (an error or none). The stand-in for the content bundle manager until this build has one.
+    using InitialBundleSource =
+        std::function<void(const InitialSceneLoader& request, std::function<void(float progress)> progress,
+                           std::function<void(std::optional<std::string> error)> done)>;
+
     // Starts the sequence; initCB runs once at its end. A second call throws INIT_CORE_ALREADY_CALLED.
     virtual void initCore(Action initCB);
+    // As above, with the initial bundle: the callbacks are kept on every platform but Other, where no bundle is
+    // loaded at start-up. Initialisation then ends only once the bundle has loaded.
+    virtual void initCore(Action initCB, InitialSceneLoaderCB initialSceneLoaderCB,
+                          InitialSceneLoaderProgress initialSceneLoaderProgress);
+    // (Re)starts the initial bundle's load; start-up calls it again after a reported error. Throws
+    // INITIAL_SCENE_ALREADY_LOADING while one is in flight, NO_SCENE_BUNDLE_REQUEST without a request.
+    void startInitialSceneLoad();
+    void setInitialBundleSource(InitialBundleSource source) { initialBundleSource_ = std::move(source); }
+    bool isInitialSceneDone() const { return iSceneDone_; }
     bool isCoreInitialized() const { return coreInited_; }
     const std::string& getEditorTargetPlatform() const { return editorTargetPlatform_; }
     // Before initCore. Photo size is forced to 0 on iOS and OSX.
@@ -402,6 +426,13 @@ private:
     bool coreInited_ = false;
     std::string editorTargetPlatform_;
     std::optional<ConnectedDisplayInfo> connectedDisplayInfo_;
+    InitialSceneLoaderCB initialSceneLoaderCB_;
+    InitialSceneLoaderProgress initialSceneLoaderProgress_;
+    std::optional<InitialSceneLoader> iSceneLoader_;
+    bool iSceneDone_ = false;
+    Action iSceneCoreCB_;
+    bool initialSceneIsLoading_ = false;
+    InitialBundleSource initialBundleSource_;
     bool requireConsent_ = false;
     bool consentNPA_ = false;
     bool coreFinally2Called_ = false;

@@ -88,6 +88,15 @@ CloudLogStorage2& CloudLogStorage2::addTransaction(std::int32_t item, std::int32
     return *this;
 }
 
+bool CloudLogStorage2::startLog(std::int32_t item, std::int32_t baseValue) {
+    if (tItems.count(item) != 0)
+        return false;
+    tItems[item] = Log{{0, baseValue}};
+    finalValues[item] = baseValue;
+    changes[item] = true;
+    return true;
+}
+
 void CloudLogStorage2::onStorageDataUpdated(bool userChanged) {
     if (dataChangedCB)
         dataChangedCB(userChanged);

@@ -156,13 +156,15 @@ TEST_F(SceneContentTest, EachBrokenFileCostsOnlyItsOwnPieceAndTheRunPlaysOn) {
 }
 
 // The Chinese lists differ from the default ones in this copy: Character1's display data is Character3's, and the
-// asset list has a second entry.
+// asset list lacks its last entry.
 TEST_F(SceneContentTest, TheLanguageAskedForReachesTheTextsTheCharactersDataAndTheMusic) {
     auto ui = read("data/ui/ui_characters.json");
     ui["cheneseCharacterData"][0]["data"] = "character3";
     write("data/ui/ui_characters.json", ui.dump());
     auto assets = read("data/characters/asset_characters.json");
-    assets["cheneseCharacterData"].push_back({{"character", "Character2"}, {"assetKey", "character1"}});
+    const std::size_t defaultEntries = assets["defaultCharacterData"].size();
+    const std::size_t chineseEntries = assets["cheneseCharacterData"].size() - 1;
+    assets["cheneseCharacterData"].erase(chineseEntries);
     write("data/characters/asset_characters.json", assets.dump());
     const auto colourOf = [&](const char* name) {
         const auto c = read(std::string("data/ui/characters/") + name + ".json")["bonusPointsColor"];
@@ -177,9 +179,9 @@ TEST_F(SceneContentTest, TheLanguageAskedForReachesTheTextsTheCharactersDataAndT
         std::size_t assetEntries;
         const char* theme;
     };
-    for (const Case& c : {Case{"zh", "点击砍木头！", "character3", 2, "chinaBackgroundTheme"},
-                          Case{"zh-cn", "点击砍木头！", "character3", 2, "chinaBackgroundTheme"},
-                          Case{"en", "Tap to chop!", "character1", 1, "woodcutterBackgroundTheme"}}) {
+    for (const Case& c : {Case{"zh", "点击砍木头！", "character3", chineseEntries, "chinaBackgroundTheme"},
+                          Case{"zh-cn", "点击砍木头！", "character3", chineseEntries, "chinaBackgroundTheme"},
+                          Case{"en", "Tap to chop!", "character1", defaultEntries, "woodcutterBackgroundTheme"}}) {
         SCOPED_TRACE(c.lang);
         auto session = startScene(c.lang);
         engine::World& world = session->engine().world();
