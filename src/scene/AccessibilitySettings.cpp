@@ -11,7 +11,7 @@ namespace grove {
 
 const std::array<RemappableAction, 3> AccessibilitySettings::REMAPPABLE{{
     {engine::ACTION_CHOP, "KEY_CHOP", SDL_SCANCODE_SPACE, "accessibility.key.chop"},
-    {PAUSE_ACTION, "KEY_PAUSE", SDL_SCANCODE_P, "accessibility.key.pause"},
+    {engine::ACTION_PAUSE, "KEY_PAUSE", SDL_SCANCODE_P, "accessibility.key.pause"},
     {engine::ACTION_UI_CANCEL, "KEY_BACK", SDL_SCANCODE_ESCAPE, "accessibility.key.back"},
 }};
 

@@ -41,7 +41,6 @@ struct AccessibilitySettings {
     // With reduced flashing looping fires play at this share of their speed and this share of their opacity.
     static constexpr float CALM_FIRE_SPEED = 0.5f;
     static constexpr float CALM_FIRE_ALPHA = 0.6f;
-    static constexpr std::string_view PAUSE_ACTION = "Pause";
     static const std::array<RemappableAction, 3> REMAPPABLE;
 
     bool reducedFlashing = false;

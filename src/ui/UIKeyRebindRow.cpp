@@ -36,7 +36,7 @@ std::string withKey(std::string format, const std::string& key) {
 const char* padRegionOf(std::string_view action) {
     if (action == engine::ACTION_CHOP)
         return UIKeyRebindRow::PAD_CHOP_REGION;
-    if (action == AccessibilitySettings::PAUSE_ACTION)
+    if (action == engine::ACTION_PAUSE)
         return UIKeyRebindRow::PAD_PAUSE_REGION;
     return UIKeyRebindRow::PAD_BACK_REGION;
 }
@@ -147,7 +147,7 @@ UIKeyRebindRow& keyRebindRow(engine::GameObject& parent, const UiResources& reso
     r.padBadge = engine::handleOf(badge);
     r.hint = engine::handleOf(hint);
     const std::string suffix = name == engine::ACTION_CHOP ? "CHOP"
-                               : name == AccessibilitySettings::PAUSE_ACTION ? "PAUSE"
+                               : name == engine::ACTION_PAUSE ? "PAUSE"
                                                                              : "BACK";
     r.hintFormat = resources.localize("KEY_HINT_" + suffix);
     r.waitingText = resources.localize("KEY_WAITING");

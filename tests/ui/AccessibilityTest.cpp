@@ -282,14 +282,14 @@ TEST(ReducedMotionTest, TheScoreboardDropsWithoutBouncing) {
 TEST(KeyRemappingTest, RebindingSwapsAKeyAlreadyTakenAndRefusesWhatIsNoKey) {
     AccessibilitySettings s;
     EXPECT_EQ(s.keyFor(engine::ACTION_CHOP), SDL_SCANCODE_SPACE);
-    EXPECT_EQ(s.keyFor(AccessibilitySettings::PAUSE_ACTION), SDL_SCANCODE_P);
+    EXPECT_EQ(s.keyFor(engine::ACTION_PAUSE), SDL_SCANCODE_P);
     EXPECT_EQ(s.keyFor(engine::ACTION_UI_CANCEL), SDL_SCANCODE_ESCAPE);
     EXPECT_EQ(s.keyFor(engine::ACTION_UI_SUBMIT), 0) << "not remappable";
 
     EXPECT_TRUE(s.rebind(engine::ACTION_CHOP, SDL_SCANCODE_J));
     EXPECT_EQ(s.keyFor(engine::ACTION_CHOP), SDL_SCANCODE_J);
-    EXPECT_TRUE(s.rebind(AccessibilitySettings::PAUSE_ACTION, SDL_SCANCODE_J));
-    EXPECT_EQ(s.keyFor(AccessibilitySettings::PAUSE_ACTION), SDL_SCANCODE_J);
+    EXPECT_TRUE(s.rebind(engine::ACTION_PAUSE, SDL_SCANCODE_J));
+    EXPECT_EQ(s.keyFor(engine::ACTION_PAUSE), SDL_SCANCODE_J);
     EXPECT_EQ(s.keyFor(engine::ACTION_CHOP), SDL_SCANCODE_P) << "took pause's old key";
 
     EXPECT_FALSE(s.rebind(engine::ACTION_UI_SUBMIT, SDL_SCANCODE_K));
@@ -317,7 +317,7 @@ TEST(KeyRemappingTest, TheChosenKeyReplacesTheDefaultOneAndTheOtherBindingsStay)
     EXPECT_TRUE(bound(b, engine::ACTION_UI_CANCEL, SDL_SCANCODE_BACKSPACE));
     EXPECT_FALSE(bound(b, engine::ACTION_UI_CANCEL, SDL_SCANCODE_ESCAPE));
     EXPECT_TRUE(bound(b, engine::ACTION_UI_CANCEL, SDL_SCANCODE_AC_BACK)) << "the system's back key stays";
-    EXPECT_TRUE(bound(b, AccessibilitySettings::PAUSE_ACTION, SDL_SCANCODE_P));
+    EXPECT_TRUE(bound(b, engine::ACTION_PAUSE, SDL_SCANCODE_P));
 
     // Applied to a real input: the new key chops, the old one no longer does.
     engine::Input input;
@@ -349,7 +349,7 @@ TEST(KeyRemappingTest, KeysSurviveARestartAndABadStoredKeyReadsAsTheDefault) {
         prefs.setInt("accessibility.key.pause", SDL_SCANCODE_J); // hand-edited onto chop's key
         const auto s = AccessibilitySettings::read(prefs);
         EXPECT_EQ(s.keyFor(engine::ACTION_UI_CANCEL), SDL_SCANCODE_ESCAPE);
-        EXPECT_EQ(s.keyFor(AccessibilitySettings::PAUSE_ACTION), SDL_SCANCODE_J);
+        EXPECT_EQ(s.keyFor(engine::ACTION_PAUSE), SDL_SCANCODE_J);
         EXPECT_NE(s.keyFor(engine::ACTION_CHOP), SDL_SCANCODE_J) << "no two actions share a key";
     }
 }
