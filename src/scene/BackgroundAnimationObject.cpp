@@ -18,7 +18,7 @@ void BackgroundAnimationObject::start() {
     auto* s = state();
     if (!s || idleAnimationKey.empty())
         return;
-    s->timeScale = timeScale;
+    s->timeScale = timeScale * speedShare();
     play(idleAnimationKey, startTimePercentage);
 }
 
@@ -46,14 +46,26 @@ void BackgroundAnimationObject::HandleAnimationComplete(engine::skeleton::TrackE
     play(second ? idleAnimation2Key : idleAnimationKey, 0.0f);
 }
 
+namespace {
+
 // With reduced flashing the fires' flicker runs slower.
-static float fireSpeed(engine::World& world) {
+float fireSpeed(engine::World& world) {
     return accessibilityOf(world).reducedFlashing ? AccessibilitySettings::CALM_FIRE_SPEED : 1.0f;
+}
+
+} // namespace
+
+float FireBackgroundAnimationObject::speedShare() {
+    return fireSpeed(world());
+}
+
+float GodFireBackgroundAnimationObject::speedShare() {
+    return fireSpeed(world());
 }
 
 void FireBackgroundAnimationObject::ShowFireAnimation(float delay) {
     if (auto* s = state())
-        s->timeScale = fireSpeed(world());
+        s->timeScale = speedShare();
     ThemeBase::moveLocalY(gameObject(), shownPositionY, FIRE_DISPLAY_ANIMATION_DURATION, delay);
 }
 
@@ -86,7 +98,7 @@ void GodFireBackgroundAnimationObject::ShowBackgroundFire() {
         return;
     view->skeleton()->alpha = 0.0f;
     if (auto* s = state())
-        s->timeScale = fireSpeed(world());
+        s->timeScale = speedShare();
     auto p = view->transform().localPosition();
     p.y = startPosY;
     view->transform().setLocalPosition(p);

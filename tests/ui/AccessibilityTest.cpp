@@ -100,6 +100,12 @@ struct FlashCase {
     double seconds;
 };
 
+ScoreboardContent shippedLook() {
+    ScoreboardContent look;
+    look.config = ScoreboardConfig::readFile(std::string(GROVE_CONTENT_DIR) + "/data/ui/scoreboard.json");
+    return look;
+}
+
 std::vector<FlashCase> flashCases() {
     return {
         {"tap prompt",
@@ -114,10 +120,7 @@ std::vector<FlashCase> flashCases() {
          3.0},
         {"white stump of the mini logs",
          [](A11yRun& r) {
-             ScoreboardContent board;
-             board.config =
-                 ScoreboardConfig::readFile(std::string(GROVE_CONTENT_DIR) + "/data/ui/scoreboard.json");
-             auto view = buildMiniLogs(rectOf(r.canvas), r.resources, board, {300, 420});
+             auto view = buildMiniLogs(rectOf(r.canvas), r.resources, shippedLook(), {300, 420});
              r.engine.step();
              auto& logs = *view.container.get();
              logs.GameOverScreenOpened = true;
@@ -128,9 +131,7 @@ std::vector<FlashCase> flashCases() {
          4.0},
         {"scoreboard tiles and tick",
          [](A11yRun& r) {
-             ScoreboardContent look;
-             look.config = ScoreboardConfig::readFile(std::string(GROVE_CONTENT_DIR) + "/data/ui/scoreboard.json");
-             auto view = buildScoreboard(rectOf(r.canvas), r.resources, look);
+             auto view = buildScoreboard(rectOf(r.canvas), r.resources, shippedLook());
              auto* board = view.container.get();
              board->characterSource = [] { return Character::Character1; };
              r.engine.step();
@@ -255,9 +256,7 @@ TEST(ReducedMotionTest, TheScoreboardDropsWithoutBouncing) {
     for (bool calm : {false, true}) {
         SCOPED_TRACE(calm ? "reduced motion" : "as shipped");
         A11yRun r(false, calm);
-        ScoreboardContent look;
-        look.config = ScoreboardConfig::readFile(std::string(GROVE_CONTENT_DIR) + "/data/ui/scoreboard.json");
-        auto view = buildScoreboard(rectOf(r.canvas), r.resources, look);
+        auto view = buildScoreboard(rectOf(r.canvas), r.resources, shippedLook());
         view.container.get()->characterSource = [] { return Character::Character1; };
         r.engine.step();
         auto& board = *view.container.get();
