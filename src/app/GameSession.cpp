@@ -1,6 +1,7 @@
 #include "app/GameSession.h"
 
 #include "app/Autoplayer.h"
+#include "app/BundledContent.h"
 
 #include "scene/CoreLinks.h"
 #include "startup/AudioLinks.h"
@@ -19,6 +20,7 @@
 #include "storage/Storage2.h"
 
 #include <filesystem>
+#include <stdexcept>
 
 namespace grove {
 namespace {
@@ -32,7 +34,10 @@ constexpr const char* INITIAL_SCENE = "InitialScene";
 GameSession::GameSession(Options options)
     : options_(std::move(options)), runtime_(std::make_unique<Runtime>(options_)) {
     engine::Engine& engine = runtime_->engine();
-    const std::filesystem::path content = engine.platform().streamingAssetsPath();
+    const bool fromBundles = !options_.bundlesDir.empty() || !options_.bundlesUrl.empty();
+    // From bundles, the content folder is where the loaded bundles' files are placed.
+    const std::filesystem::path content = fromBundles ? engine.platform().persistentDataPath() / "bundle-content"
+                                                      : engine.platform().streamingAssetsPath();
     // First: a file that cannot be written stops the start before anything process-wide is made.
     if (!options_.eventsOut.empty())
         trace_ = std::make_unique<EventTrace>(engine, options_.eventsOut);
@@ -54,6 +59,11 @@ GameSession::GameSession(Options options)
     GCore::setSettings(settings);
     GCore& core = GCore::get();
     core_ = &core;
+    if (configureBundles(core, options_, engine.platform().persistentDataPath())) {
+        if (const auto error = mountBundledContent(core, content))
+            throw std::runtime_error("content bundles: " + *error);
+        engine.platform().setStreamingAssetsPath(content);
+    }
 
     try {
         runtime_->audio().mixer().loadGroupsFile(content / "audio" / "sound_groups.json", content);
