@@ -50,7 +50,9 @@ protected:
 
 private:
     // Presses (or releases the key last pressed): the chop key by default.
-    void pushKey(bool down, SDL_Scancode key = SDL_SCANCODE_SPACE);
+    // Without a key: the chop key, as the player has it (it may be remapped).
+    void pushKey(bool down, SDL_Scancode key = SDL_SCANCODE_UNKNOWN);
+    SDL_Scancode chopKey();
     bool atTitleScreen() const;
     // What a press takes to become a strike (input, swing start, the strike event's frame) is learnt from the
     // strikes themselves, in game seconds at pace 1, so the aim holds whatever the frame time or the skeleton.
