@@ -1,8 +1,12 @@
 #include "engine/gfx/TextureAtlas.h"
 
+#include "engine/gfx/Image.h"
+
 #include <cstdint>
 #include <fstream>
+#include <future>
 #include <stdexcept>
+#include <utility>
 
 namespace engine::gfx {
 
@@ -12,8 +16,37 @@ std::unique_ptr<TextureAtlas> TextureAtlas::load(const std::filesystem::path& js
         throw std::runtime_error(std::string(ERR_PARSE) + jsonPath.string());
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::filesystem::path folder = jsonPath.parent_path();
-    return parse(text, jsonPath.string(),
-                 [&](const std::string& file) { return Texture::fromFile(folder / file, filter); });
+    // Decoding (inflate and premultiply) is most of an atlas's load: every page at once, off this thread. The JSON
+    // is checked first, so a page name that leaves the folder is refused before anything reads it.
+    const AtlasFile file = AtlasFile::parse(text, jsonPath.string());
+    std::vector<std::pair<std::string, std::future<Image>>> decoding;
+    decoding.reserve(file.pages.size());
+    for (const AtlasFile::Page& page : file.pages)
+        decoding.emplace_back(page.file, std::async(std::launch::async, [path = folder / page.file] {
+                                  Image img = Image::load(path);
+                                  img.premultiply();
+                                  return img;
+                              }));
+    auto uploaded = parse(text, jsonPath.string(), [&](const std::string& name) -> std::shared_ptr<Texture> {
+        for (auto& [pageFile, image] : decoding)
+            if (pageFile == name && image.valid())
+                return Texture::fromImage(image.get(), filter);
+        return Texture::fromFile(folder / name, filter);
+    });
+    return uploaded;
+}
+
+std::filesystem::path TextureAtlas::resolutionFor(const std::filesystem::path& jsonPath, int screenHeight) {
+    if (screenHeight <= 0 || screenHeight >= FULL_SIZE_FROM_HEIGHT)
+        return jsonPath;
+    constexpr std::string_view SUFFIX = ".atlas.json";
+    const std::string file = jsonPath.filename().string();
+    if (file.size() <= SUFFIX.size() || file.compare(file.size() - SUFFIX.size(), SUFFIX.size(), SUFFIX) != 0)
+        return jsonPath;
+    std::filesystem::path half = jsonPath;
+    half.replace_filename(file.substr(0, file.size() - SUFFIX.size()) + "_half" + std::string(SUFFIX));
+    std::error_code ec;
+    return std::filesystem::is_regular_file(half, ec) ? half : jsonPath;
 }
 
 std::unique_ptr<TextureAtlas> TextureAtlas::parse(std::string_view json, const std::string& name,
