@@ -55,8 +55,10 @@ if(GROVE_FUZZ)
     if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
         message(FATAL_ERROR "GROVE_FUZZ needs clang (for example -DCMAKE_CXX_COMPILER=clang++-14)")
     endif()
-    target_compile_options(grove_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
-    target_link_options(grove_options INTERFACE -fsanitize=address,undefined)
+    # A sanitizer report is a crash: without -fno-sanitize-recover, UBSan prints and the input counts as passing.
+    target_compile_options(grove_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+        -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    target_link_options(grove_options INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=undefined)
 endif()
 
 # grove_fuzz(NAME SOURCES... [DEPS ...]): a libFuzzer target, built only when GROVE_FUZZ is on.
@@ -68,4 +70,9 @@ function(grove_fuzz name)
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE grove_options ${ARG_DEPS})
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    # Regression runs over the seed corpora (tests/fuzz/run-corpora.sh) build only these.
+    if(NOT TARGET grove_fuzz_targets)
+        add_custom_target(grove_fuzz_targets)
+    endif()
+    add_dependencies(grove_fuzz_targets ${name})
 endfunction()

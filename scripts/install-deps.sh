@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     # toolchain and test tools
-    build-essential cmake ninja-build pkg-config git ccache
+    build-essential cmake ninja-build pkg-config git ccache clang-14 libclang-rt-14-dev
     googletest libgmock-dev libgtest-dev libbenchmark-dev
     # engine: window, input, rendering, maths
     libsdl2-dev libepoxy-dev libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libglm-dev
@@ -17,8 +17,12 @@ packages=(
     # services and storage
     libcurl4-openssl-dev libcpp-httplib-dev libssl-dev openssl nlohmann-json3-dev
     zlib1g-dev libzip-dev libsqlite3-dev libfmt-dev
+    # the backend service on PostgreSQL (tests start a private server with initdb/pg_ctl)
+    libpq-dev postgresql-15
     # headless pictures and sound checks
     xvfb xauth sox
+    # the reliability campaign scripts (tests/reliability/*.sh)
+    python3
 )
 
 missing=()

@@ -124,14 +124,18 @@ def axe(p,mode):
     return svg(190,480,'<g transform="translate(0,34)">'+''.join(b)+'</g>',d)
 PARTS={'head':(head,[0.5,0.05]),'torso':(torso,[0.5,0.06]),'upper_arm':(upper_arm,[0.5,0.92]),'lower_arm':(lower_arm,[0.5,0.9]),
        'hand':(hand,[0.5,0.88]),'leg':(leg,[0.5,0.95]),'axe':(axe,[0.39,0.14])}
-regions={}
-for mode,p in PAL.items():
-    back={k:(dark(v,0.8) if isinstance(v,str) and v.startswith('#') else v) for k,v in p.items()}
-    for name,(fn,pivot) in PARTS.items():
-        if name in ('upper_arm','lower_arm','hand','leg'):
-            for side,pal in (('back',back),('front',p)):
-                write(A,f'{mode}_{name}_{side}',fn(pal,mode)); regions[f'{mode}_{name}_{side}']={"pivot":pivot}
-        else:
-            write(A,f'{mode}_{name}',fn(p,mode)); regions[f'{mode}_{name}']={"pivot":pivot}
-manifest(A,2048,regions)
-print('chopper ok')
+def main():
+    regions={}
+    for mode,p in PAL.items():
+        back={k:(dark(v,0.8) if isinstance(v,str) and v.startswith('#') else v) for k,v in p.items()}
+        for name,(fn,pivot) in PARTS.items():
+            if name in ('upper_arm','lower_arm','hand','leg'):
+                for side,pal in (('back',back),('front',p)):
+                    write(A,f'{mode}_{name}_{side}',fn(pal,mode)); regions[f'{mode}_{name}_{side}']={"pivot":pivot}
+            else:
+                write(A,f'{mode}_{name}',fn(p,mode)); regions[f'{mode}_{name}']={"pivot":pivot}
+    manifest(A,2048,regions)
+    print('chopper ok')
+
+if __name__=='__main__':
+    main()

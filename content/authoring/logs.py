@@ -93,22 +93,26 @@ def cut_face(i):
         r.append(f'<path d="M{cx-l*0.5+rnd.uniform(-3,3):.1f},{y:.1f} l{l:.1f},{rnd.uniform(-2,2):.1f}" stroke="{mix(k["grain"][1],"#ffffff",0.5)}" stroke-width="1.6" stroke-linecap="round" opacity="0.9"/>')
     r.append(f'<path d="M{cx-rx*0.45:.1f},{cy-ry*0.62:.1f} Q{cx-rx*0.7:.1f},{cy} {cx-rx*0.42:.1f},{cy+ry*0.6:.1f}" fill="none" stroke="#ffffff" stroke-width="3" stroke-linecap="round" opacity="0.45"/>')
     return svg(64,H,''.join(r),defs)
-pivots={}
-for i in KINDS:
-    defs,body=full_log(i)
-    for s in range(4):
-        # every segment carries the whole drawing and shows its own quarter, so seams line up exactly
-        write(A,f'log{i}_seg{s}',svg(100,H,body,defs,vb=f'{s*100} 0 100 {H}'))
-    k=KINDS[i]
-    write(A,f'log{i}_cut',cut_face(i))
-    # the whole log, for menus and previews
-    write(A,f'log{i}_whole',svg(W,H,body,defs))
-# splinters
-shapes=['M4,10 L30,3 L44,8 L28,14 Z','M3,8 L22,2 L36,6 L40,12 L18,13 Z','M2,6 L16,1 L26,7 L12,12 Z','M5,9 L20,4 L48,6 L24,13 Z']
-cols=[('#e8c48a','#a0693a'),('#d9a866','#7d5230'),('#f0d5a0','#8a5a36'),('#c99a5b','#6e4426')]
-for n,(d,c) in enumerate(zip(shapes,cols),1):
-    write(A,f'splinter{n}',svg(52,16,f'<path d="{d}" fill="{c[0]}" stroke="{OUT}" stroke-width="2.5" stroke-linejoin="round"/><path d="{d}" fill="none" stroke="{c[1]}" stroke-width="1" transform="translate(2,1)" opacity="0.6"/>'))
-    # chips of bark
-write(A,'chip_bark',svg(30,24,f'<path d="M3,12 Q6,2 16,3 Q28,5 27,14 Q22,22 10,21 Q2,19 3,12 Z" fill="#7d5230" stroke="{OUT}" stroke-width="2.5"/><path d="M8,10 Q15,7 22,11" stroke="#4a2c17" stroke-width="2" fill="none"/>'))
-manifest(A,1024,{})
-print('logs ok')
+def main():
+    pivots={}
+    for i in KINDS:
+        defs,body=full_log(i)
+        for s in range(4):
+            # every segment carries the whole drawing and shows its own quarter, so seams line up exactly
+            write(A,f'log{i}_seg{s}',svg(100,H,body,defs,vb=f'{s*100} 0 100 {H}'))
+        k=KINDS[i]
+        write(A,f'log{i}_cut',cut_face(i))
+        # the whole log, for menus and previews
+        write(A,f'log{i}_whole',svg(W,H,body,defs))
+    # splinters
+    shapes=['M4,10 L30,3 L44,8 L28,14 Z','M3,8 L22,2 L36,6 L40,12 L18,13 Z','M2,6 L16,1 L26,7 L12,12 Z','M5,9 L20,4 L48,6 L24,13 Z']
+    cols=[('#e8c48a','#a0693a'),('#d9a866','#7d5230'),('#f0d5a0','#8a5a36'),('#c99a5b','#6e4426')]
+    for n,(d,c) in enumerate(zip(shapes,cols),1):
+        write(A,f'splinter{n}',svg(52,16,f'<path d="{d}" fill="{c[0]}" stroke="{OUT}" stroke-width="2.5" stroke-linejoin="round"/><path d="{d}" fill="none" stroke="{c[1]}" stroke-width="1" transform="translate(2,1)" opacity="0.6"/>'))
+        # chips of bark
+    write(A,'chip_bark',svg(30,24,f'<path d="M3,12 Q6,2 16,3 Q28,5 27,14 Q22,22 10,21 Q2,19 3,12 Z" fill="#7d5230" stroke="{OUT}" stroke-width="2.5"/><path d="M8,10 Q15,7 22,11" stroke="#4a2c17" stroke-width="2" fill="none"/>'))
+    manifest(A,1024,{})
+    print('logs ok')
+
+if __name__=='__main__':
+    main()

@@ -101,12 +101,16 @@ def bird(up):
     return svg(90,60,b)
 def treetop():
     return svg(400,1000,pine(200,996,860,380,'#4f8a3e','#2f5f2a',True,12))
-write(A,'background',background())
-write(A,'foreground',foreground())
-write(A,'ground_grass',ground_grass())
-write(A,'cloud_big',cloud(420,200,1)); write(A,'cloud_small',cloud(260,130,2))
-write(A,'bird_up',bird(True)); write(A,'bird_down',bird(False))
-write(A,'treetop_sway',treetop())
-write(A,'leaf',svg(40,30,f'<path d="M4,15 Q14,0 36,8 Q28,28 4,15 Z" fill="#86c150" stroke="{OUT}" stroke-width="2.5"/><path d="M6,15 Q20,12 34,9" stroke="#4f8a35" stroke-width="2" fill="none"/>'))
-manifest(A,2048,{"foreground":{"pivot":[0.5,1.0]},"ground_grass":{"pivot":[0.5,0.0]},"treetop_sway":{"pivot":[0.5,0.0]}})
-print('scenery ok')
+def main():
+    write(A,'background',background())
+    write(A,'foreground',foreground())
+    write(A,'ground_grass',ground_grass())
+    write(A,'cloud_big',cloud(420,200,1)); write(A,'cloud_small',cloud(260,130,2))
+    write(A,'bird_up',bird(True)); write(A,'bird_down',bird(False))
+    write(A,'treetop_sway',treetop())
+    write(A,'leaf',svg(40,30,f'<path d="M4,15 Q14,0 36,8 Q28,28 4,15 Z" fill="#86c150" stroke="{OUT}" stroke-width="2.5"/><path d="M6,15 Q20,12 34,9" stroke="#4f8a35" stroke-width="2" fill="none"/>'))
+    manifest(A,2048,{"foreground":{"pivot":[0.5,1.0]},"ground_grass":{"pivot":[0.5,0.0]},"treetop_sway":{"pivot":[0.5,0.0]}})
+    print('scenery ok')
+
+if __name__=='__main__':
+    main()

@@ -177,8 +177,11 @@ def figure(mode):
         {'strike': strike_t, 'freeze': die_t, 'late': late_t}, strike
 
 
-def chopper(mode):
+def chopper(mode, skel='character1', atlas='chopper_c1', weight=1.0):
+    # weight stretches the idles of a heavier chopper; the swing keeps its timing, which the play is tuned to
     ready, anims, events, strike = figure(mode)
+    anims = {k: ((Track([(t * weight, p, e) for t, p, e in tr.keys]), n * weight) if k != 'swing' else (tr, n))
+             for k, (tr, n) in anims.items()}
     check = solve(strike)['blade']
     assert abs(check[0]) < 1 and abs(check[1]) < 1, check
     setup = solve(ready)
@@ -263,7 +266,7 @@ def chopper(mode):
                                                {'time': length / 2, 'color': 'ffd8b8ff'},
                                                {'time': length, 'color': 'ffffffff'}]}}
         animations[name] = anim
-    doc = {'format': 1, 'name': f'character1_{mode}', 'atlas': 'chopper_c1', 'bones': bones, 'slots': slots,
+    doc = {'format': 1, 'name': f'{skel}_{mode}', 'atlas': atlas, 'bones': bones, 'slots': slots,
            'attachments': atts, 'events': {e: {} for e in events}, 'animations': animations}
     return doc
 
@@ -312,13 +315,13 @@ def wave(t, length, cycles=1, phase=0.0):
     return math.sin(2 * math.pi * (cycles * t / length + phase))
 
 
-def scenery():
+def scenery(atlas='scenery_c1', folder='scenery'):
     docs = {}
     # Clouds drift to and fro and breathe; the second loop is a slow puff. Both end where they start, so the
     # looping object can chain them in any order.
     for name, w, h, reach in (('cloud_big', 420, 200, 36), ('cloud_small', 260, 130, 52)):
         drift, puff = 12.0, 6.0
-        docs[f'scenery/{name}.json'] = one_part(name, 'scenery_c1', name, w, h, (0.5, 0.5), {
+        docs[f'{folder}/{name}.json'] = one_part(name, atlas, name, w, h, (0.5, 0.5), {
             'drift': {'duration': drift, 'bones': {'part': {
                 'translate': sampled(drift, lambda t: {'x': reach * wave(t, drift), 'y': 4 * wave(t, drift, 2)}, 0.25),
                 'scale': sampled(drift, lambda t: {'x': 1 + 0.015 * wave(t, drift, 3), 'y': 1 - 0.015 * wave(t, drift, 3)},
@@ -335,7 +338,7 @@ def scenery():
         frames.append({'time': round(t, 4), 'name': 'bird_down' if len(frames) % 2 else 'bird_up'})
         t += 0.15
     frames.append({'time': flap, 'name': 'bird_up'})  # the loop's last instant shows its first frame
-    docs['scenery/bird.json'] = one_part('bird', 'scenery_c1', 'bird_up', 90, 60, (0.5, 0.5), {
+    docs[f'{folder}/bird.json'] = one_part('bird', atlas, 'bird_up', 90, 60, (0.5, 0.5), {
         'flap': {'duration': flap, 'bones': {'part': {
             'translate': sampled(flap, lambda t: {'x': 60 * wave(t, flap), 'y': 18 * wave(t, flap, 2) + 6 * wave(t, 0.3)}),
             'rotate': sampled(flap, lambda t: {'value': -6 * math.cos(2 * math.pi * t / flap)})}},
@@ -351,7 +354,7 @@ def scenery():
     def gusting(t):
         u = t / gust
         return {'value': -4.0 * math.exp(-3.5 * u) * math.sin(math.pi * 2.5 * u) * (1 - u) * 1.6}
-    docs['scenery/pine.json'] = one_part('pine', 'scenery_c1', 'treetop_sway', 400, 1000, (0.5, 0.0), {
+    docs[f'{folder}/pine.json'] = one_part('pine', atlas, 'treetop_sway', 400, 1000, (0.5, 0.0), {
         'sway': {'duration': sway, 'bones': {'part': {
             'rotate': sampled(sway, lambda t: {'value': 1.4 * wave(t, sway)}, 0.1),
             'scale': sampled(sway, lambda t: {'x': 1 + 0.01 * wave(t, sway, 2, 0.25), 'y': 1}, 0.1)}}},
@@ -363,7 +366,7 @@ def scenery():
         u = t / hop
         k = math.exp(-4 * u) * math.cos(2 * math.pi * 1.75 * u) * (1 - u)
         return {'x': 1 + 0.05 * k, 'y': 1 - 0.22 * k}
-    docs['scenery/ground_grass.json'] = one_part('ground_grass', 'scenery_c1', 'ground_grass', 1080, 180, (0.5, 0.0), {
+    docs[f'{folder}/ground_grass.json'] = one_part('ground_grass', atlas, 'ground_grass', 1080, 180, (0.5, 0.0), {
         'idle': {'duration': 2.0, 'bones': {'part': {'scale': sampled(2.0, lambda t: {
             'x': 1, 'y': 1 + 0.03 * wave(t, 2.0)}, 0.1)}}},
         'hop': {'duration': hop, 'bones': {'part': {'scale': sampled(hop, springing, 1 / 60)}}}})
@@ -421,8 +424,9 @@ def effects():
     return docs
 
 
-for mode in ('normal', 'rage'):
-    write(f'character1_{mode}.json', chopper(mode))
-for rel, doc in {**scenery(), **effects()}.items():
-    write(rel, doc)
-print('skeletons ok')
+if __name__ == '__main__':
+    for mode in ('normal', 'rage'):
+        write(f'character1_{mode}.json', chopper(mode))
+    for rel, doc in {**scenery(), **effects()}.items():
+        write(rel, doc)
+    print('skeletons ok')

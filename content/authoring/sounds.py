@@ -157,4 +157,83 @@ w('music/title.json',{"peakDb":-6,"seed":303,"music":{"bpm":147.6923076923077,"b
    {"voice":bassv,"notes":seq([("G2",0,1.8),("G2",2,1.8),("C3",4,1.8),("C3",6,1.8),("A2",8,1.8),("A2",10,1.8),("D3",12,1.8),("D3",14,1.8)])},
    {"voice":pluckv,"notes":seq(tch)},{"voice":leadv,"notes":seq(tmel)}]},
    "echo":{"time":0.3047,"feedback":0.2,"mix":0.1}})
+
+# Character3 theme: a courtly march in B-flat, brass over timpani and a snare, 8 bars
+brass=L(wave="saw",attack=0.03,decay=0.4,sustain=0.6,release=0.08,curve=1.4,gain=0.2,filter={"type":"lowpass","cutoff":1600,"q":0.7})
+timp=L(wave="sine",freq=[120,70],sweepTime=0.2,attack=0.002,decay=0.6,curve=1.8,gain=0.7,drive=1.2)
+horn=L(wave="triangle",attack=0.05,decay=0.6,sustain=0.7,release=0.1,curve=1.2,gain=0.3,filter={"type":"lowpass","cutoff":1200})
+kprog=[("Bb2","D4","F4"),("Eb3","G4","Bb4"),("F2","C4","F4"),("Bb2","D4","F4"),("G2","D4","G4"),("Eb3","Eb4","G4"),("F2","C4","A4"),("Bb2","D4","F4")]
+kch=[];kbass=[]
+for bar,ch in enumerate(kprog):
+    b=bar*4
+    kbass+=[(ch[0],b,1.8),(ch[0],b+2,1.8,0.8)]
+    for k,n in enumerate(ch[1:]): kch+=[(n,b+0.02*k,1.9,0.6),(n,b+2+0.02*k,1.9,0.5)]
+kmel=[("F4",0,1),("Bb4",1,1),("D5",2,1.5),("C5",3.5,0.5),("Bb4",4,1),("G4",5,1),("Bb4",6,2),
+      ("A4",8,1),("C5",9,1),("F5",10,1.5),("Eb5",11.5,0.5),("D5",12,3),("F4",15,1),
+      ("Bb4",16,1),("D5",17,1),("G5",18,1.5),("F5",19.5,0.5),("Eb5",20,1),("D5",21,1),("C5",22,2),
+      ("F5",24,1.5),("Eb5",25.5,0.5),("C5",26,1),("A4",27,1),("Bb4",28,3),("F4",31,1)]
+w('music/theme_knight.json',{"peakDb":-6,"seed":404,"music":{"bpm":104,"beats":32,"tracks":[
+   {"voice":timp,"repeatEvery":4,"notes":seq([("Bb2",0,0.6),("F2",2,0.6,0.7)])},
+   {"voice":snare,"repeatEvery":4,"notes":seq([("C4",1,0.2,0.7),("C4",3,0.2,0.7),("C4",3.5,0.1,0.4),("C4",3.75,0.1,0.5)])},
+   {"voice":bassv,"notes":seq(kbass)},{"voice":horn,"notes":seq(kch)},{"voice":brass,"notes":seq(kmel)}]},
+   "echo":{"time":0.2885,"feedback":0.25,"mix":0.14}})
+# Character4 theme: a snowy waltz in F, music-box bells and a soft pad, 12 bars of three
+bell=L(wave="sine",attack=0.001,decay=1.1,curve=1.6,gain=0.3,fm={"ratio":3.5,"index":[2.2,0.3]})
+pad=L(wave="triangle",attack=0.25,decay=1.0,sustain=0.7,release=0.3,curve=1.0,gain=0.18,filter={"type":"lowpass","cutoff":1400})
+sprog=[("F2","A3","C4"),("C3","G3","E4"),("D3","A3","F4"),("Bb2","D4","F4"),("F2","A3","C4"),("G2","Bb3","D4"),("C3","G3","E4"),("F2","A3","C4"),
+       ("D3","F3","A3"),("Bb2","D4","F4"),("C3","E4","G4"),("F2","A3","C4")]
+swl=[];spd=[]
+for bar,ch in enumerate(sprog):
+    b=bar*3
+    swl+=[(ch[0],b,1,0.8),(ch[1],b+1,0.5,0.5),(ch[2],b+1,0.5,0.5),(ch[1],b+2,0.5,0.5),(ch[2],b+2,0.5,0.5)]
+    spd+=[(ch[1],b,3,0.6),(ch[2],b,3,0.6)]
+smel=[("C5",0,1),("F5",1,1),("A5",2,1),("G5",3,2),("E5",5,1),("F5",6,1),("A5",7,1),("D6",8,1),("C6",9,3),
+      ("Bb5",12,1),("A5",13,1),("G5",14,1),("F5",15,2),("C5",17,1),("D5",18,2),("F5",20,1),("E5",21,2),("G5",23,1),
+      ("A5",24,1),("C6",25,1),("A5",26,1),("F5",27,1),("D5",28,1),("F5",29,1),("G5",30,1),("E5",31,1),("C5",32,1),("F5",33,3)]
+w('music/theme_snowman.json',{"peakDb":-6,"seed":505,"music":{"bpm":132,"beats":36,"tracks":[
+   {"voice":pluckv,"notes":seq(swl)},{"voice":pad,"notes":seq(spd)},{"voice":bell,"notes":seq(smel)},
+   {"voice":L(wave="noise",attack=0.001,decay=0.08,curve=3,gain=0.12,filter={"type":"highpass","cutoff":9000}),"repeatEvery":3,"notes":seq([("C4",1,0.1),("C4",2,0.1,0.7)])}]},
+   "echo":{"time":0.4545,"feedback":0.32,"mix":0.2}})
+# Character5 theme: a galloping ranch tune in A, banjo picking, a whistled lead and boom-chick bass, 8 bars
+banjo=L(wave="pluck",attack=0.001,decay=0.5,curve=1.6,gain=0.3,damping=0.985)
+whistle=L(wave="sine",attack=0.03,decay=0.3,sustain=0.7,release=0.06,curve=1.2,gain=0.3)
+cprog=["A2","A2","D3","A2","E2","E2","A2","A2"]
+cch={"A2":("A3","C#4","E4"),"D3":("D4","F#4","A4"),"E2":("E3","G#3","B3")}
+cbass=[];cbj=[]
+for bar,croot in enumerate(cprog):
+    b=bar*4; ch=cch[croot]
+    fifth={"A2":"E2","D3":"A2","E2":"B2"}[croot]
+    cbass+=[(croot,b,0.5),(fifth,b+1,0.5,0.8),(croot,b+2,0.5),(fifth,b+3,0.5,0.8)]
+    roll=[ch[0],ch[1],ch[2],ch[1],ch[0],ch[2],ch[1],ch[2]]
+    cbj+=[(n,b+k*0.5,0.6,0.8 if k%2==0 else 0.5) for k,n in enumerate(roll)]
+cmel=[("E5",0,0.75),("C#5",0.75,0.25),("A4",1,1),("C#5",2,0.5),("E5",2.5,0.5),("A5",3,1),
+      ("F#5",4,0.75),("E5",4.75,0.25),("C#5",5,1),("A4",6,2),
+      ("D5",8,0.75),("F#5",8.75,0.25),("A5",9,1),("F#5",10,0.5),("D5",10.5,0.5),("E5",11,1),("C#5",12,2),("A4",14,2),
+      ("E5",16,0.75),("G#5",16.75,0.25),("B5",17,1),("G#5",18,0.5),("E5",18.5,0.5),("D5",19,1),
+      ("C#5",20,0.75),("B4",20.75,0.25),("A4",21,1),("B4",22,1),("C#5",23,1),
+      ("E5",24,1),("C#5",25,0.5),("B4",25.5,0.5),("A4",26,2),("E4",28,1),("A4",29,3)]
+w('music/theme_jessie.json',{"peakDb":-6,"seed":606,"music":{"bpm":128,"beats":32,"tracks":[
+   {"voice":kick,"repeatEvery":2,"notes":seq([("D3",0,0.4),("D3",1,0.4,0.5)])},
+   {"voice":L(wave="noise",attack=0.001,decay=0.09,curve=2.5,gain=0.22,filter={"type":"bandpass","cutoff":3200,"q":1.2}),"repeatEvery":1,"notes":seq([("C4",0.5,0.1,0.8),("C4",0.75,0.1,0.4)])},
+   {"voice":bassv,"notes":seq(cbass)},{"voice":banjo,"notes":seq(cbj)},{"voice":whistle,"notes":seq(cmel)}]},
+   "echo":{"time":0.2344,"feedback":0.18,"mix":0.1}})
+# Character6 theme: a brooding C minor chant, a low drone, tolling bells and slow toms, 8 bars
+drone=L(wave="saw",attack=0.4,decay=1.0,sustain=0.8,release=0.4,curve=1.0,gain=0.16,filter={"type":"lowpass","cutoff":500,"q":1.2})
+choir=L(wave="triangle",attack=0.3,decay=0.8,sustain=0.7,release=0.3,curve=1.0,gain=0.22,filter={"type":"lowpass","cutoff":1800})
+toll=L(wave="sine",attack=0.002,decay=2.6,curve=1.4,gain=0.3,fm={"ratio":2.76,"index":[3.0,0.4]})
+tom=L(wave="sine",freq=[110,55],sweepTime=0.25,attack=0.002,decay=0.5,curve=2,gain=0.7,drive=1.4)
+nprog=[("C2","C3"),("C2","C3"),("Ab1","Ab2"),("G1","G2"),("C2","C3"),("F1","F2"),("G1","G2"),("C2","C3")]
+ndr=[];nch=[]
+chs={"C2":("C4","Eb4","G4"),"Ab1":("C4","Eb4","Ab4"),"G1":("B3","D4","G4"),"F1":("C4","F4","Ab4")}
+for bar,(lo,hi) in enumerate(nprog):
+    b=bar*4
+    ndr+=[(lo,b,4,0.9),(hi,b,4,0.5)]
+    nch+=[(n,b,4,0.6) for n in chs[lo]]
+nmel=[("G4",0,2),("Ab4",2,1),("G4",3,1),("Eb4",4,3),("D4",7,1),("C4",8,2),("Eb4",10,1),("D4",11,1),("B3",12,4),
+      ("G4",16,1.5),("Bb4",17.5,0.5),("C5",18,2),("Ab4",20,2),("G4",22,2),("F4",24,1),("Eb4",25,1),("D4",26,2),("C4",28,4)]
+w('music/theme_nazgul.json',{"peakDb":-6,"seed":707,"music":{"bpm":76,"beats":32,"tracks":[
+   {"voice":drone,"notes":seq(ndr)},{"voice":choir,"notes":seq(nch)},{"voice":brass,"transpose":-12,"notes":seq(nmel)},
+   {"voice":toll,"repeatEvery":8,"notes":seq([("C4",0,4,0.8)])},
+   {"voice":tom,"repeatEvery":4,"notes":seq([("C3",0,0.5),("C3",1.5,0.5,0.6),("C3",2,0.5,0.8),("C3",3.5,0.25,0.5),("C3",3.75,0.25,0.6)])}]},
+   "echo":{"time":0.5921,"feedback":0.35,"mix":0.2}})
 print("ok")

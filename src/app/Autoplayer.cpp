@@ -1,5 +1,6 @@
 #include "app/Autoplayer.h"
 
+#include "startup/SceneTransitioner.h"
 #include "scene/EventsController.h"
 #include "scene/LogGeometry.h"
 #include "scene/LogSpawner.h"
@@ -54,6 +55,9 @@ void Autoplayer::update() {
         pushKey(false);
         return;
     }
+    // Nobody plays behind the start-up fade.
+    if (auto* t = SceneTransitioner::Instance(); t && t->isTransitioning())
+        return;
     auto* starter = world().services().get<SceneRunStarter>().starter.get();
     if (starter && starter->waiting) {
         if ((idle_ += world().clock().deltaTime()) > 1.0f) {

@@ -67,6 +67,7 @@ std::string usage() {
            "  --window WxH           window size in pixels (default 540x960)\n"
            "  --fullscreen           start full screen (F11 or Alt+Enter toggles)\n"
            "  --lang CODE            language, for example en or zh-cn\n"
+           "  --character N          start on character N (1 to 6) when it is unlocked\n"
            "  --log-level L          debug, info, warning, error or off\n"
            "  --demo                 show the engine's demonstration scene instead of the game\n"
            "  --autoplay             play by pressing chop automatically\n"
@@ -92,6 +93,12 @@ Options parseCommandLine(const std::vector<std::string>& args) {
              o.fixedDtGiven = true;
          }},
         {"--seed", [&](const std::string& v) { o.seed = wholeNumber("--seed", v, 0); }},
+        {"--character",
+         [&](const std::string& v) {
+             if (v.size() != 1 || v[0] < '1' || v[0] > '6')
+                 throw CommandLineError(fmt::format("--character: expected 1 to 6, got '{}'", v));
+             o.character = v[0] - '0';
+         }},
         {"--exit-after-runs", [&](const std::string& v) { o.exitAfterRuns = wholeNumber("--exit-after-runs", v, 1); }},
         {"--autoplay-skill",
          [&](const std::string& v) {

@@ -42,6 +42,8 @@ struct Options {
     int windowHeight = 960;
     bool fullscreen = false;
     std::string lang;
+    // Start on this character (1 to 6) when it is unlocked; 0: the stored one.
+    int character = 0;
     engine::LogLevel logLevel = engine::LogLevel::Info;
     bool help = false;
     // The engine's demonstration scene instead of the game.

@@ -2,6 +2,7 @@
 
 #include "scene/EventsController.h"
 #include "scene/VellScene.h"
+#include "startup/SceneTransitioner.h"
 #include "ui/UIScreenBase.h"
 #include "ui/UIScreenManagerBase.h"
 
@@ -100,6 +101,13 @@ EventTrace::EventTrace(engine::Engine& engine, const std::filesystem::path& path
     screen(UIScreenManagerBase::OnOpenScreenAnimationEnded, "opened");
     screen(UIScreenManagerBase::OnCloseScreenAnimationStarted, "closing");
     screen(UIScreenManagerBase::OnCloseScreenAnimationEnded, "closed");
+    subscriptions_.push_back(
+        SceneTransitioner::OnTransition.subscribe([this](const std::string& scene, const std::string& phase) {
+            auto l = line("transition");
+            l["scene"] = scene;
+            l["phase"] = phase;
+            write(l);
+        }));
 }
 
 EventTrace::~EventTrace() {

@@ -14,6 +14,9 @@ struct GameRunSummary {
     // Each finished run's score, in order.
     std::vector<int> scores;
     int screenshotsFailed = 0;
+    // The quit's time for the saves ran out with background work still running: the process must end without
+    // tearing the game down (std::_Exit), whose stores would wait for that work.
+    bool savesAbandoned = false;
 };
 
 // Builds the runtime, makes the game core (settings default; saves in --data-dir or the platform's folder),

@@ -5,6 +5,11 @@
 #include "scene/CoreLinks.h"
 #include "startup/AudioLinks.h"
 #include "startup/AudioManager.h"
+#include "ui/AccessibilitySettings.h"
+#include "ui/SettingsCoreLink.h"
+#include "ui/SettingsLink.h"
+#include "startup/InitialScene.h"
+#include "startup/SceneTransitioner.h"
 
 #include "engine/core/SceneServices.h"
 #include "engine/log/Log.h"
@@ -20,6 +25,7 @@ namespace {
 
 constexpr const char* TAG = "game";
 constexpr int SETTLE_FRAMES = 30;
+constexpr const char* INITIAL_SCENE = "InitialScene";
 
 } // namespace
 
@@ -31,11 +37,15 @@ GameSession::GameSession(Options options)
     if (!options_.eventsOut.empty())
         trace_ = std::make_unique<EventTrace>(engine, options_.eventsOut);
 
-    // Saves fail without their folder; a game that never ran here has none yet.
-    engine.platform().ensurePersistentDataPath();
+    // Saves fail without their folder; a game that never ran here has none yet. One that cannot hold saves
+    // still plays: the player is told when a save fails (Storage2::setSaveProblemListener).
+    if (const auto problem = dataFolderProblem(engine.platform().persistentDataPath()))
+        engine::Log::warn(TAG, "the data folder cannot keep saves ({}); progress will not be saved", *problem);
+    quitSignals_ = std::make_unique<QuitSignals>(engine);
     Storage2::Environment env;
     env.persistentDataPath = engine.platform().persistentDataPath().string();
     Storage2::setEnvironment(env);
+    prefs_ = std::make_unique<engine::PlayerPrefs>(env.persistentDataPath);
     CoreSettings settings;
     settings.contentDirectory = content.string();
     // Headless and automatic play repeat exactly for a seed.
@@ -53,6 +63,7 @@ GameSession::GameSession(Options options)
     assets_ = std::make_unique<VellAssets>(content, runtime_->window().drawableHeight());
     VellSceneSettings scene;
     scene.seed = options_.seed;
+    scene.lang = options_.lang;
     scene.onRunEnded = [this](const VellRunResult& result) {
         if (trace_)
             trace_->runEnded(result);
@@ -61,13 +72,18 @@ GameSession::GameSession(Options options)
         if (options_.exitAfterRuns > 0 && summary_.runs >= options_.exitAfterRuns)
             runtime_->engine().quit();
     };
-    scene.linkServices = [&core](engine::SceneServices& services) {
+    scene.linkServices = [this, &core, prefs = prefs_.get()](engine::SceneServices& services) {
+        applyStartCharacter(core);
         auto& coreLink = services.get<CoreLink>();
         linkGameplayToCore(core, coreLink);
         coreLink.registerCoreCallbacks = [&core] {
-            core.setSoundCallback([](bool on) { AudioManager::soundCallback()(on); });
+            registerSettingsCallbacks(core, [](bool on) { AudioManager::soundCallback()(on); });
         };
+        linkSettingsToCore(core, services.get<SettingsLink>());
+        auto& accessibility = services.emplace<AccessibilitySettings>(AccessibilitySettings::read(*prefs));
+        accessibility.save = [prefs](const AccessibilitySettings& s) { s.write(*prefs); };
         linkGameplayToAudio(services.get<SoundLink>());
+        linkGameplayToTransitioner(services.get<ScreensLink>());
         services.emplace<InputPlatformFacts>(inputPlatformFactsOf(core));
     };
     registerVellScene(engine, runtime_->render(), &runtime_->audio().mixer(), *assets_, std::move(scene));
@@ -89,14 +105,37 @@ GameSession::GameSession(Options options)
 
     moments_ = std::make_unique<EventScreenshots>(engine.world(), runtime_->render(), options_.eventScreenshots);
 
-    core.initCore([&engine] {
-        engine::Log::info(TAG, "core ready");
-        engine.scenes().loadSceneAsync("Vell");
-    });
+    // The start-up scene starts the core and fades into "Vell" once it is ready.
+    InitialSceneSettings startUp;
+    startUp.contentDir = content;
+    startUp.atlases = [assets = assets_.get()](const std::string& name) { return assets->findAtlas(name); };
+    startUp.lang = options_.lang;
+    startUp.core = &core;
+    startUp.linkServices = [&core](engine::SceneServices& services) {
+        linkGameplayToCore(core, services.get<CoreLink>());
+        services.emplace<InputPlatformFacts>(inputPlatformFactsOf(core));
+    };
+    registerInitialScene(engine, runtime_->render(), std::move(startUp));
+    engine.scenes().loadSceneAsync(INITIAL_SCENE);
+}
+
+void GameSession::applyStartCharacter(GCore& core) {
+    // Once, with the first play scene: by then the stores hold the player's progress.
+    if (options_.character == 0 || startCharacterApplied_)
+        return;
+    startCharacterApplied_ = true;
+    const auto character = static_cast<Character>(options_.character);
+    if (core.isCharacterLocked(character)) {
+        engine::Log::error(TAG, "--character {}: that character is locked; playing the stored one",
+                           options_.character);
+        return;
+    }
+    core.setCurrentCharacter(character);
 }
 
 GameSession::~GameSession() {
     finish();
+    quitSignals_.reset();
     BGTask::waitIdle();
     trace_.reset();
     GCore::resetInstance();
@@ -135,11 +174,8 @@ GameRunSummary GameSession::finish() {
         summary_.screenshotsFailed += static_cast<int>(missed);
     }
     // The stores write on background threads and answer through the main-thread queue: let them finish before
-    // the core and the world go.
-    for (int i = 0; i < SETTLE_FRAMES; ++i) {
-        BGTask::waitIdle();
-        runtime_->engine().step();
-    }
+    // the core and the world go, for a bounded time.
+    summary_.savesAbandoned = !flushSavesAtQuit(runtime_->engine(), SAVE_FLUSH_BUDGET, SETTLE_FRAMES);
     return summary_;
 }
 

@@ -5,8 +5,11 @@
 #include "app/EventScreenshots.h"
 #include "app/EventTrace.h"
 #include "app/Game.h"
+#include "app/QuitGuard.h"
 #include "app/Runtime.h"
 #include "scene/VellScene.h"
+
+#include "engine/prefs/PlayerPrefs.h"
 
 #include <cstdint>
 #include <memory>
@@ -16,8 +19,8 @@ namespace grove {
 class GCore;
 
 // Construction builds the runtime, points the stores at the data folder, makes the game core (seeded for
-// headless or automatic play), links the scene to the core and the audio, registers "Vell" and starts the
-// core, whose ready callback loads the scene during the first frames. finish() takes stock of the
+// headless or automatic play), links the scenes to the core and the audio, registers "InitialScene" and "Vell" and
+// loads "InitialScene", which starts the core and fades into "Vell" once the core is ready. finish() takes stock of the
 // screenshots and lets the stores write; the destructor finishes if nobody did, then releases the core before the
 // runtime goes. Each load of "Vell" links its own scene services to the core and the audio. One session at a time
 // per process (the core is process-wide); sessions may follow one another.
@@ -44,6 +47,8 @@ public:
     GameRunSummary finish();
 
 private:
+    void applyStartCharacter(GCore& core);
+
     Options options_;
     std::unique_ptr<Runtime> runtime_;
     GCore* core_ = nullptr;
@@ -51,7 +56,11 @@ private:
     std::unique_ptr<VellAssets> assets_;
     std::unique_ptr<EventScreenshots> moments_;
     std::unique_ptr<EventTrace> trace_;
+    std::unique_ptr<QuitSignals> quitSignals_;
+    // This machine's own choices (accessibility); outlives every scene.
+    std::unique_ptr<engine::PlayerPrefs> prefs_;
     bool finished_ = false;
+    bool startCharacterApplied_ = false;
 };
 
 } // namespace grove

@@ -23,7 +23,15 @@ constexpr FontFile FONT_FILES[] = {
 } // namespace
 
 void Runtime::BackgroundSettle::frameStart() {
-    BGTask::waitIdle();
+    if (stuck) {
+        stuck = !BGTask::waitIdleFor(std::chrono::milliseconds(0));
+        return;
+    }
+    if (!BGTask::waitIdleFor(PATIENCE)) {
+        stuck = true;
+        engine::Log::warn("app", "background work still running after {} ms; frames go on without it",
+                          PATIENCE.count());
+    }
 }
 
 Runtime::Runtime(const Options& options) {

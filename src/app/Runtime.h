@@ -12,6 +12,7 @@
 #include "engine/text/FontChain.h"
 #include "engine/text/GlyphAtlas.h"
 
+#include <chrono>
 #include <memory>
 
 namespace grove {
@@ -39,8 +40,13 @@ public:
 private:
     // Headless: background work (store reads and writes, their decoding) finishes before the next frame starts,
     // so its answers arrive in the same frame however fast frames go and a seeded run repeats exactly.
+    // Waits for the background work started before the frame, so its answers land at the same frame of a seeded
+    // run however fast frames go; bounded, so that a write stuck on a hung disk never stops the game: after a
+    // time-out it stops waiting until the work has drained.
     struct BackgroundSettle : engine::FrameHook {
+        static constexpr std::chrono::milliseconds PATIENCE{5000};
         void frameStart() override;
+        bool stuck = false;
     };
 
     std::unique_ptr<engine::gfx::Window> window_; // first made, last gone: every GL object dies before it

@@ -8,6 +8,7 @@
 #include "engine/log/Log.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 int main(int argc, char** argv) {
@@ -28,7 +29,13 @@ int main(int argc, char** argv) {
             const grove::GameRunSummary summary = grove::runGame(options);
             std::printf("frames=%llu runs=%llu\n", static_cast<unsigned long long>(summary.frames),
                         static_cast<unsigned long long>(summary.runs));
-            return summary.screenshotsFailed > 0 ? 1 : 0;
+            const int status = summary.screenshotsFailed > 0 ? 1 : 0;
+            if (summary.savesAbandoned) {
+                // Static destructors would wait for the blocked work; a player's quit still ends with 0.
+                std::fflush(nullptr);
+                std::_Exit(status);
+            }
+            return status;
         }
         const grove::DemoResult result = grove::runDemo(options);
         std::printf("%s\n", grove::formatResult(result).c_str());

@@ -3,9 +3,11 @@
 #include "assets/CharacterConfigAsset.h"
 #include "assets/ResourceLoader.h"
 
+#include "engine/json/BoundedJson.h"
 #include "engine/log/Log.h"
 
 #include <fstream>
+#include <iterator>
 
 namespace grove {
 namespace {
@@ -51,7 +53,9 @@ std::shared_ptr<const Asset> ContentAssetDatabase::operator()(const std::string&
         return nullptr;
     }
     try {
-        return std::make_shared<const CharacterConfigAsset>(file->stem().string(), nlohmann::json::parse(in));
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return std::make_shared<const CharacterConfigAsset>(file->stem().string(),
+                                                            engine::json::parse<nlohmann::json>(text));
     } catch (const std::exception& e) {
         engine::Log::error(TAG, "asset {}: {}", file->filename().string(), e.what());
         return nullptr;

@@ -1,7 +1,6 @@
 #include "game/GCore.h"
 
 #include "game/CoreError.h"
-#include "game/ProgressMerge.h"
 
 #include "assets/ContentAssetDatabase.h"
 
@@ -166,6 +165,21 @@ void GCore::submitToBoard(bool bestRun, std::int64_t score) {
         return;
     }
     submitScore(id, score);
+}
+
+void GCore::onGSLoginStatus(LoginStatus status, bool willLoadAchievementsLater) {
+    BaseCore::onGSLoginStatus(status, willLoadAchievementsLater);
+    if (status != LoginStatus::Signed) {
+        submittedAtSignIn_ = false;
+        return;
+    }
+    if (submittedAtSignIn_ || !isCoreInitialized())
+        return;
+    submittedAtSignIn_ = true;
+    if (getBestRun() > 0)
+        submitToBoard(true, getBestRun());
+    if (getTotalScore() > 0)
+        submitToBoard(false, getTotalScore());
 }
 
 void GCore::onGameEnded(ResultCB cb, VideoWatcherCB watchVideoAdCB, RaterCB /*rateCB*/) {
@@ -352,8 +366,9 @@ void GCore::onTransactionsLogUpdated(bool /*userChanged*/) {
         updateDataCB_();
 }
 
-void GCore::resolveTransactionsLogConflict(CloudLogStorage2& ctl, Storage2::Dict& newData) {
-    mergeProgressCopy(ctl, newData);
+void GCore::resolveTransactionsLogConflict(CloudLogStorage2& /*ctl*/, Storage2::Dict& newData) {
+    // The progress view writes through the same store.
+    progress_.mergeCopy(newData);
 }
 
 void GCore::adVisible(bool visible) {

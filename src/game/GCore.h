@@ -158,6 +158,7 @@ public:
 
     // [SECTION] Lifecycle and settings
     // The facade's start-up, then ads are asked for and scheduled reminders are cancelled.
+    using BaseCore::initCore;
     void initCore(Action initCB) override;
     std::string getRandPhrase();
     static std::string getPhrase(int n) { return PHRASES.at(static_cast<std::size_t>(n)); }
@@ -168,8 +169,8 @@ public:
     void setUpdateDataCB(Action u) { updateDataCB_ = std::move(u); }
     // The progress store's data changed outside this core (a cloud copy, another user).
     void onTransactionsLogUpdated(bool userChanged);
-    // Merges a cloud copy's plain keys (item logs are the store's own): settings by time, progress only
-    // where the local copy has none.
+    // Merges a cloud copy's plain keys (item logs are the store's own): settings by time, the best run as the
+    // larger, the total as its item log's sum, other progress only where the local copy has none.
     void resolveTransactionsLogConflict(CloudLogStorage2& ctl, Storage2::Dict& newData);
     void adVisible(bool visible);
 
@@ -198,6 +199,9 @@ public:
 protected:
     void onResume() override;
     void onPause() override;
+    // Each sign-in submits the stored best run and all-time total (the services keep the maximum), so a score made
+    // while signed out reaches the leaderboards.
+    void onGSLoginStatus(LoginStatus status, bool willLoadAchievementsLater) override;
 
 private:
     explicit GCore(CoreSettings settings);
@@ -219,6 +223,8 @@ private:
     BoolCB soundsCB_;
 
     bool watchedAd_ = false;
+    // True from the scores' submission at a sign-in until the player is no longer signed in.
+    bool submittedAtSignIn_ = false;
     bool hasAskedRate_ = false;
     Clock::time_point lastRateAskTime_{};
     // Pending callbacks of the ad wrappers; each is taken out before it runs.

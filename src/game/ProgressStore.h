@@ -2,6 +2,7 @@
 #pragma once
 
 #include "game/GameTypes.h"
+#include "storage/CloudLogStorage2.h"
 #include "storage/Storage2.h"
 
 #include <cstdint>
@@ -14,8 +15,16 @@ namespace grove {
 // value must not make every launch fail. A value of the wrong kind reads as the default (with a log line).
 // The warning is given once per key for the life of this view, so a damaged value read every frame does not
 // flood the log. The store is owned by the services facade's registry and outlives this view.
+//
+// Over the cloud progress store the total is also kept in the item log TOTAL_SCORE_ITEM, so that points
+// scored on two devices add up when their copies merge; "ts" stays the readable value (older files and
+// grovectl read it). Before every save the change of "ts" since the last save becomes one record of the log;
+// a merge puts the merged log's value, plus what this device scored since its last save, back into "ts".
+// A log is started with the base record (0, old total), so two devices upgrading the same old save share
+// the base and the old total is not counted twice.
 class ProgressStore {
 public:
+    static constexpr std::int32_t TOTAL_SCORE_ITEM = 0;
     static constexpr const char* PREF_TOTAL_SCORE = "ts";
     static constexpr const char* PREF_BEST_RUN = "bs";
     static constexpr const char* PREF_SAW_RAGE = "srag";
@@ -27,6 +36,11 @@ public:
     static constexpr const char* PREF_NOTIFICATIONS = "notf";
 
     explicit ProgressStore(Storage2& store) : store_(store) {}
+    // Hooks into the store's loads and saves until destroyed.
+    explicit ProgressStore(CloudLogStorage2& store);
+    ~ProgressStore();
+    ProgressStore(const ProgressStore&) = delete;
+    ProgressStore& operator=(const ProgressStore&) = delete;
 
     // Base followed by the character's number in decimal ("cub_3").
     static std::string getCharKey(Character character, const std::string& base);
@@ -45,10 +59,21 @@ public:
 
     Storage2& storage() const { return store_; }
 
+    // Merges another copy's plain keys into the store (its item logs are already merged: the cloud progress
+    // store's conflict callback) and brings "ts" in step with the merged total.
+    void mergeCopy(Storage2::Dict& other);
+
 private:
     template <class T> T read(const std::string& key, T defaultValue, const char* kind) const;
+    std::int64_t loggedTotal() const;
+    void onDataLoaded();
+    void recordTotal();
 
     Storage2& store_;
+    CloudLogStorage2* log_ = nullptr;
+    // The total as the log holds it, before a merge changes the log: "ts" minus this is what this device
+    // scored since its last save.
+    std::int64_t recorded_ = 0;
     mutable std::set<std::string> warned_;
 };
 

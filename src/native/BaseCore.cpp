@@ -2,6 +2,7 @@
 
 #include "native/Ads.h"
 #include "native/BridgeCloudCore.h"
+#include "native/FBRequestManager.h"
 #include "native/GameLib.h"
 #include "native/Misc.h"
 #include "native/Network.h"
@@ -53,6 +54,7 @@ BaseCore::~BaseCore() {
     encStorageView_.clear();
     encStorage_.clear();
     ratePolicy_.reset();
+    fbReqManager_.reset();
     cloudCore_.reset();
     nComm_.reset();
 }
@@ -158,6 +160,50 @@ void BaseCore::initCore(Action initCB) {
     initStepHardware(std::move(initCB));
 }
 
+void BaseCore::initCore(Action initCB, InitialSceneLoaderCB initialSceneLoaderCB,
+                        InitialSceneLoaderProgress initialSceneLoaderProgress) {
+    if (platform_ != Platform::Other) {
+        initialSceneLoaderCB_ = std::move(initialSceneLoaderCB);
+        initialSceneLoaderProgress_ = std::move(initialSceneLoaderProgress);
+    }
+    initCore(std::move(initCB));
+}
+
+void BaseCore::startInitialSceneLoad() {
+    if (initialSceneIsLoading_)
+        throw std::logic_error(INITIAL_SCENE_ALREADY_LOADING);
+    if (!iSceneLoader_)
+        throw std::logic_error(NO_SCENE_BUNDLE_REQUEST);
+    initialSceneIsLoading_ = true;
+    auto progress = life_.guard([this](float p) {
+        if (initialSceneLoaderProgress_)
+            initialSceneLoaderProgress_(p, std::nullopt);
+    });
+    auto done = life_.guard([this](std::optional<std::string> error) {
+        initialSceneIsLoading_ = false;
+        if (error) {
+            // The callback stays, so a later startInitialSceneLoad can retry.
+            if (initialSceneLoaderProgress_)
+                initialSceneLoaderProgress_(-1.0f, error);
+            return;
+        }
+        initialSceneLoaderProgress_ = nullptr;
+        if (iSceneDone_)
+            return;
+        iSceneDone_ = true;
+        if (coreInitCallbackCalled_ && iSceneCoreCB_) {
+            Action cb = std::move(iSceneCoreCB_);
+            iSceneCoreCB_ = nullptr;
+            onCoreFinallyInited(std::move(cb));
+        }
+    });
+    if (!initialBundleSource_) {
+        done("Could not load AssetBundle '" + iSceneLoader_->assetBundle + "'. Error: " + NO_BUNDLE_SOURCE);
+        return;
+    }
+    initialBundleSource_(*iSceneLoader_, std::move(progress), std::move(done));
+}
+
 void BaseCore::initStepHardware(Action initCB) {
     if (pCap_) {
         initStepVariants(std::move(initCB));
@@ -207,7 +253,13 @@ void BaseCore::initStepDisplay(Action initCB) {
 
 void BaseCore::onCoreInited(Action cb) {
     coreInited_ = true;
-    // No content bundle manager on this build, so there is never an initial bundle to wait for.
+    if (initialSceneLoaderCB_) {
+        iSceneLoader_ = initialSceneLoaderCB_();
+        initialSceneLoaderCB_ = nullptr;
+        // The bundle loads alongside the rest of the sequence.
+        if (iSceneLoader_)
+            startInitialSceneLoad();
+    }
     if (hasGameServices()) {
         coreInitCallback_ = std::move(cb);
         initGameServices(gameServicesPhotoSize_);
@@ -260,6 +312,10 @@ void BaseCore::setCloudStorageUserInfo(const std::optional<UserInfo>& user) {
 void BaseCore::callCoreInitCallback(Action cb) {
     coreInitCallbackCalled_ = true;
     coreInitCallback_ = nullptr;
+    if (iSceneLoader_ && !iSceneDone_) {
+        iSceneCoreCB_ = std::move(cb);
+        return;
+    }
     onCoreFinallyInited(std::move(cb));
 }
 

@@ -4,6 +4,7 @@
 
 #include "native/GameLib.h"
 #include "native/GameLibTypes.h"
+#include "native/InitialSceneLoader.h"
 #include "native/LifeToken.h"
 #include "native/Misc.h"
 #include "native/NComm.h"
@@ -29,6 +30,7 @@ namespace grove {
 
 class Ads;
 class BridgeCloudCore;
+class FBRequestManager;
 class GameLib;
 class Network;
 class Social;
@@ -67,6 +69,10 @@ public:
     static constexpr const char* CLOUD_STORAGE_ALREADY_EXISTS = "Cloud Storage already exists: ";
     static constexpr const char* STORAGE_NOT_REGISTERED = "Storage not registered: ";
     static constexpr const char* INIT_CORE_ALREADY_CALLED = "initCore already called";
+    static constexpr const char* INITIAL_SCENE_ALREADY_LOADING = "Initial Scene loading is already in progress";
+    static constexpr const char* NO_SCENE_BUNDLE_REQUEST = "No scene bundle requests in initCore callback";
+    // The error a bundle load reports when this build has no way to load bundles.
+    static constexpr const char* NO_BUNDLE_SOURCE = "no content bundle loader on this build";
     static constexpr const char* CONSENT_ALREADY_REQUESTED = "Consent already requested";
     static constexpr const char* CONSENT_NOT_REQUIRED = "Consent is not required";
     static constexpr const char* CONSENT_PRIVACY_URL_NOT_SET = "Consent Privacy Policy URL not set!";
@@ -130,8 +136,27 @@ public:
     NComm& getNComm() const { return *nComm_; }
 
     // [SECTION] Initialisation
+    // The initial bundle request, asked for once the core's own set-up is done; empty: no bundle.
+    using InitialSceneLoaderCB = std::function<std::optional<InitialSceneLoader>()>;
+    // (the bundle manager's progress, no error) per report, or (-1, the error) when the load failed.
+    using InitialSceneLoaderProgress = std::function<void(float progress, const std::optional<std::string>& error)>;
+    // Loads the request's bundle (its variant as the loader's default), reporting progress values and then once
+    // done (an error or none). The stand-in for the content bundle manager until this build has one.
+    using InitialBundleSource =
+        std::function<void(const InitialSceneLoader& request, std::function<void(float progress)> progress,
+                           std::function<void(std::optional<std::string> error)> done)>;
+
     // Starts the sequence; initCB runs once at its end. A second call throws INIT_CORE_ALREADY_CALLED.
     virtual void initCore(Action initCB);
+    // As above, with the initial bundle: the callbacks are kept on every platform but Other, where no bundle is
+    // loaded at start-up. Initialisation then ends only once the bundle has loaded.
+    virtual void initCore(Action initCB, InitialSceneLoaderCB initialSceneLoaderCB,
+                          InitialSceneLoaderProgress initialSceneLoaderProgress);
+    // (Re)starts the initial bundle's load; start-up calls it again after a reported error. Throws
+    // INITIAL_SCENE_ALREADY_LOADING while one is in flight, NO_SCENE_BUNDLE_REQUEST without a request.
+    void startInitialSceneLoad();
+    void setInitialBundleSource(InitialBundleSource source) { initialBundleSource_ = std::move(source); }
+    bool isInitialSceneDone() const { return iSceneDone_; }
     bool isCoreInitialized() const { return coreInited_; }
     const std::string& getEditorTargetPlatform() const { return editorTargetPlatform_; }
     // Before initCore. Photo size is forced to 0 on iOS and OSX.
@@ -226,6 +251,9 @@ public:
     void gamesServicesLogin();
     void gamesServicesLogout();
     void gamesServicesToggleLogin(Action cb);
+    // Forgets a pending toggle whose answer never came, so the next toggle is sent; its callback is dropped
+    // uncalled, and a late answer still changes the state and reaches the login-status listener.
+    void abandonToggleLogin() { toggleLoginCB_ = nullptr; }
 
     void showScores(const std::string& lbId);
     // Sends only while signed in.
@@ -256,6 +284,43 @@ public:
     bool gamesServicesLogoutButtonChangesUser() const { return platform_ == Platform::WSA; }
     bool showScoresFriendsButton() const { return platform_ == Platform::WSA; }
     bool canTryLoginOnLoginError() const { return !isApplePlatform(); }
+
+    // [SECTION] Facebook
+    static constexpr const char* CORE_NOT_INITIALIZED = "Core not initialized";
+    static constexpr const char* FB_BACKEND_NOT_AVAILABLE = "Backend not available";
+    static constexpr const char* FB_ALLOW_FRIENDS_PERM =
+        "Please allow the Friends list permission in Facebook's login dialog";
+    // (ok, error message, recipients, app id, the player's Facebook user id)
+    using FBInviteCB = std::function<void(bool ok, const std::string& error, const std::vector<std::string>& recipients,
+                                          const std::string& appId, const std::string& userId)>;
+
+    // The game's sign-in listener; registered with the misc component once (later calls only replace
+    // the listeners). With suppressReqCallbacks and an ask listener, ask-to-sign-in events and request
+    // data are held until suppressFBAskLoginAndRequestData(false).
+    void setFBLoginCB(Misc::FBLoginCB cb, Action onFBAskLoginCB, bool suppressReqCallbacks = false);
+    // Throw CORE_NOT_INITIALIZED until the core is initialised (coreInited, near the end of initCore).
+    bool isFBBackendAvailable() const;
+    bool isFBBackendDiverted() const;
+    bool isFBRequestsAvailable() const;
+    bool isFBLoggedIn(bool needsFriendsPerm, bool needsPublishPerm);
+    std::optional<UserInfo> getFBUserProfile();
+    // Only when not already signed in with those permissions.
+    void fbLogin(bool needsFriendsPerm, bool needsPublishPerm);
+    void fbLogout();
+    // Signed in with the friends permission, else cb(empty).
+    void fbGetFriends(Misc::FBFriendsCB cb);
+    // Signs in with the friends permission first when needed.
+    virtual void fbInvite(const std::string& title, const std::string& message, FBInviteCB cb);
+    void fbShare(const std::string& url, BoolCB cb);
+    void fbShare(const Achievement& achievement, BoolCB cb);
+    // false releases what was held; true only sets the flag.
+    void suppressFBAskLoginAndRequestData(bool suppress);
+    bool isFBAskLoginAndRequestDataSuppressed() const { return fbAskReqCallbackSuppressed_; }
+    void checkOnFBAskLogin();
+    void checkOnFBRequestData();
+    void checkOnFBRequestsCompletedData();
+    // Made on first use; lives as long as the core.
+    FBRequestManager& getFBRequestManager();
 
     // The game's sign-in listener; the run controller sets it directly.
     BoolCB gamesServicesLoginStatusCB;
@@ -325,6 +390,10 @@ private:
     // False when the store refused the player (an id that cannot name its file).
     bool giveUser(CloudEntry& entry, const std::optional<UserInfo>& user);
 
+    // Facebook.
+    void runFBRequestData(const std::vector<FBRequestData>& list);
+    void onFBRequestsCompleted(const std::string& text);
+
     struct CloudEntry {
         std::string name;
         Storage2* storage; // owned through encStorage_
@@ -357,6 +426,13 @@ private:
     bool coreInited_ = false;
     std::string editorTargetPlatform_;
     std::optional<ConnectedDisplayInfo> connectedDisplayInfo_;
+    InitialSceneLoaderCB initialSceneLoaderCB_;
+    InitialSceneLoaderProgress initialSceneLoaderProgress_;
+    std::optional<InitialSceneLoader> iSceneLoader_;
+    bool iSceneDone_ = false;
+    Action iSceneCoreCB_;
+    bool initialSceneIsLoading_ = false;
+    InitialBundleSource initialBundleSource_;
     bool requireConsent_ = false;
     bool consentNPA_ = false;
     bool coreFinally2Called_ = false;
@@ -374,10 +450,20 @@ private:
     AchievementCB reportAchievementCB_;
     std::int32_t gameServicesLoginTimeoutInSecs_ = 0;
 
+    Misc::FBLoginCB fbLoginCB_;
+    bool fbLoginCBAdded_ = false;
+    bool fbAskReqCallbackSuppressed_ = false;
+    Action onFBAskLoginCB_;
+    std::optional<std::vector<FBRequestData>> fbReqData_;
+    bool hasFBAskLogin_ = false;
+    std::optional<std::string> fbReqCompletedData_;
+    std::function<void(bool signedIn)> fbInternalLoginCB_;
+
     std::unique_ptr<NComm> nComm_;
-    std::unique_ptr<RatePolicy> ratePolicy_;     // made on first use; uses the bridge's components
-    std::unique_ptr<BridgeCloudCore> cloudCore_; // the cloud stores' way to the bridge, made on first use
-    LifeToken life_;                             // guards continuations handed to the stores and the driver
+    std::unique_ptr<RatePolicy> ratePolicy_;         // made on first use; uses the bridge's components
+    std::unique_ptr<BridgeCloudCore> cloudCore_;     // the cloud stores' way to the bridge, made on first use
+    std::unique_ptr<FBRequestManager> fbReqManager_; // made on first use
+    LifeToken life_;                                 // guards continuations handed to the stores and the driver
 };
 
 } // namespace grove

@@ -333,9 +333,8 @@ void BaseCore::showAchievements(BoolCB cb) {
 
 bool BaseCore::reportAchievement(const std::string& achievementId, const std::optional<std::string>& fbAchievementId,
                                  std::int32_t progress, bool useLegacyAPI, BoolCB cb) {
-    // Facebook achievements need the Facebook sign-in layer's publish permission; without that layer
-    // there is never a signed-in Facebook player to report for.
-    (void)fbAchievementId;
+    if (fbAchievementId && progress >= 100)
+        getMisc().fbReportAchievement(fbAchievementId); // sent only when signed in with publish permission
     if (lastLoginStatus_ != LoginStatus::Signed)
         return false;
     if (!achievements_)

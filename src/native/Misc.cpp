@@ -130,12 +130,6 @@ void Misc::getSecure(const std::string& key, SecureCB cb) {
     send(MISC_GET_SECURE, addCallbacks(std::move(cb)), Json{{"k", key}});
 }
 
-std::int32_t Misc::sendFBCommand(std::int32_t subCommand, std::int32_t arg2, const Json& data, Callbacks callbacks) {
-    const std::int32_t reqId = callbacks.empty() ? 0 : addCallbacks(std::move(callbacks));
-    send(MISC_FB_COMMAND, reqId, subCommand, arg2, data);
-    return reqId;
-}
-
 bool Misc::isAbsoluteUri(const std::string& text) {
     const auto colon = text.find(':');
     if (colon == std::string::npos || colon == 0 || colon + 1 >= text.size())
@@ -233,8 +227,7 @@ void Misc::handleCommand(std::int32_t command, std::int32_t reqId, std::int32_t 
         onOnDemandAsset(reqId, arg1, arg2, data);
         break;
     case R_MISC_FB_COMMAND:
-        if (fbCommandHandler_)
-            fbCommandHandler_(*this, reqId, arg1, arg2, data);
+        onFBCommand(reqId, arg1, arg2 == 1, data);
         break;
     case R_MISC_RATE_AVAILABLE: {
         auto cb = getCallback<RateCB>(reqId, 0);

@@ -4,8 +4,11 @@
 #pragma once
 
 #include "native/BaseComp.h"
+#include "native/FBTypes.h"
 #include "native/MarketInfo.h"
 #include "native/PlatformCapabilities.h"
+
+#include "storage/UserInfo.h"
 
 #include <functional>
 #include <map>
@@ -70,10 +73,6 @@ public:
     using RefererCB = std::function<void(bool ok, std::string referrer)>;
     using UriCB = std::function<void(std::optional<std::string> uri)>;
     using SecureCB = std::function<void(std::string value, bool supported)>;
-    // Facebook replies (sub-command in arg1, status in arg2), handed to whoever owns that protocol.
-    using FBCommandHandler = std::function<void(Misc& misc, std::int32_t reqId, std::int32_t subCommand,
-                                                std::int32_t status, const Json& data)>;
-
     Misc(std::int32_t commId, NComm& nComm) : BaseComp(commId, nComm) {}
 
     void handleCommand(std::int32_t command, std::int32_t reqId, std::int32_t arg1, std::int32_t arg2,
@@ -115,12 +114,64 @@ public:
     void setActivityCB(BoolCB cb) { activityCB_ = std::move(cb); }
     std::int32_t getActivityCalled() const { return activityCalled_; }
 
-    // The Facebook commands ride on MISC_FB_COMMAND; their protocol lives with the Facebook layer.
-    // Returns the request id (0 when no callbacks are given).
+    // [SECTION] Facebook
+    static constexpr std::int32_t FB_REQUEST = 1, FB_INIT_LOGIN = 2, FB_LOGIN = 3, FB_SHARE = 4, FB_LOGIN_ASK = 5,
+                                  FB_REQUEST_DATA = 6, FB_REQUEST_DELETE = 7, FB_REPORT_ACHIEVEMENT = 8,
+                                  FB_SET_SCORE = 9, FB_REQUESTS_COMPLETED = 10, FB_GET_USER_DATA = 11,
+                                  FB_GET_FRIENDS = 12;
+    enum class FB_REQ_TYPE { NONE = 0, ASKFOR = 1, SEND = 2, TURN = 3 };
+    enum class FB_REQ_FILTER { NONE = 0, APP_NON_USERS = 1, APP_USERS = 2 };
+
+    static constexpr const char* FB_BOTH_PERMS = "Can't login with both needsFriendsPerm and needsPublishPerm";
+    static constexpr const char* FB_SHARE_ARGS =
+        "url or (actionType && openGraphObjectKey && openGraphObjectId) must be supplied";
+    static constexpr const char* FB_DEPRECATED = "Deprecated by Facebook";
+    static constexpr const char* FB_REQUESTS_NOT_AVAILABLE = "Facebook requests are not available";
+
+    using FBLoginCB = std::function<void(const FBLoginData&)>;
+    using Action = std::function<void()>;
+    using FBReqDataCB = std::function<void(const std::vector<FBRequestData>&)>;
+    // (request id, recipients, error): an id on success, an error (or nothing) on failure.
+    using FBRequestCB = std::function<void(std::optional<std::string> reqId, std::vector<std::string> recipients,
+                                           std::optional<std::string> error)>;
+    using FBUserDataCB = std::function<void(std::optional<std::map<std::string, FBUserData>>)>;
+    using FBFriendsCB = std::function<void(std::vector<std::string> friendIds)>;
+
+    // Each non-empty listener replaces the stored one and receives what was held for it at once. A
+    // non-empty cb is appended to the sign-in listeners (never removed) and hears a known state at once.
+    // The first call asks the native side for the current state.
+    void addFBLoginCB(FBLoginCB cb, Action askFBLoginCB, FBReqDataCB fbReqDataCB, TextCB fbReqCompletedCB);
+    // The result arrives as a new sign-in state. Both true throws FB_BOTH_PERMS.
+    void fbLogin(bool needsFriendsPerm, bool needsPublishPerm);
+    // Only when signed in.
+    void fbLogout();
+    // A URL, or all three of the open-graph fields (else throws FB_SHARE_ARGS).
+    void fbShare(const std::optional<std::string>& url, const std::optional<std::string>& actionType,
+                 const std::optional<std::string>& openGraphObjectKey,
+                 const std::optional<std::string>& openGraphObjectId, BoolCB cb);
+    // Without the friends permission cb hears FB_REQUESTS_NOT_AVAILABLE and nothing is sent.
+    void fbRequest(const std::optional<std::string>& title, FB_REQ_TYPE type, const std::optional<std::string>& message,
+                   const std::optional<std::string>& objectId, FB_REQ_FILTER filter,
+                   const std::optional<std::vector<std::string>>& recipients, const std::optional<std::string>& data,
+                   FBRequestCB cb);
+    void fbDeleteRequests(const std::vector<std::string>& requestIds);
+    // Only with an id and when signed in with the publish permission.
+    void fbReportAchievement(const std::optional<std::string>& achievementId);
+    // Throws FB_DEPRECATED.
+    [[noreturn]] void fbSetScore(std::int64_t score);
+    void fbGetUserData(const std::vector<std::string>& ids, FBUserDataCB cb);
+    void fbGetFriends(FBFriendsCB cb);
+
+    bool isFBLoggedIn(bool checkFriendsPerm, bool checkPublishPerm) const;
+    std::optional<UserInfo> getFBUserProfile() const;
+    std::optional<std::string> getFBAppId() const;
+    std::optional<std::string> getFBToken() const;
+    const std::optional<FBLoginData>& getLastFBLoginData() const { return lastFBLoginData; }
+    // A completed-requests text as if the native side had sent it (from the storage provider).
+    void internalReportFBRequestsCompleted(const std::string& text);
+
+    // The transport of every Facebook command. Returns the request id (0 when no callbacks are given).
     std::int32_t sendFBCommand(std::int32_t subCommand, std::int32_t arg2, const Json& data, Callbacks callbacks);
-    void setFBCommandHandler(FBCommandHandler handler) { fbCommandHandler_ = std::move(handler); }
-    // For the Facebook layer: the callbacks of one of its requests (removed with the entry).
-    Callbacks takeCallbacks(std::int32_t reqId) { return getCallbacks(reqId); }
 
     // True for an absolute URI: a scheme (letter, then letters, digits, "+", "-", "."), ":", and a
     // non-empty rest without spaces or control characters.
@@ -129,11 +180,22 @@ public:
 private:
     void onActivity(bool started);
     void onOnDemandAsset(std::int32_t reqId, std::int32_t arg1, std::int32_t arg2, const Json& data);
+    void onFBCommand(std::int32_t reqId, std::int32_t subCommand, bool ok, const Json& data);
+    void onFBRequestsCompleted(const std::string& text);
 
     BoolCB activityCB_;
     std::int32_t activityCalled_ = 0;
     std::optional<std::map<std::int32_t, ProgressCB>> onDemandProgressCB_;
-    FBCommandHandler fbCommandHandler_;
+
+    // Facebook; the held events wait for their listener, a newer one replacing an older one.
+    std::optional<FBLoginData> lastFBLoginData;
+    std::optional<std::vector<FBLoginCB>> fbLoginCB;
+    Action askFBLoginCB;
+    FBReqDataCB fbReqDataCB;
+    TextCB fbReqCompletedCB;
+    bool tmpAskLogin = false;
+    std::optional<std::vector<FBRequestData>> tmpReqData;
+    std::optional<std::string> tmpReqCompleted;
 };
 
 } // namespace grove

@@ -1,5 +1,7 @@
 #include "native/NativeWire.h"
 
+#include "engine/json/BoundedJson.h"
+
 #include <fmt/format.h>
 
 #include <limits>
@@ -36,10 +38,12 @@ std::int32_t NativeWire::narrow(const Json& value) {
 }
 
 std::optional<NativeMessage> NativeWire::parseReply(std::string_view text, std::string& error) {
-    // Parse without exceptions: a parse error's text quotes the input, which may hold tokens.
-    Json root = Json::parse(text, nullptr, false);
+    // Parse without exceptions: a parse error's text quotes the input, which may hold tokens. The limits come
+    // first: the message's payload is copied to wherever the reply goes.
+    std::string why;
+    Json root = engine::json::parseOrDiscard<Json>(text, &why);
     if (root.is_discarded()) {
-        error = "component ?, command ?, request ?: not valid JSON";
+        error = "component ?, command ?, request ?: " + why;
         return std::nullopt;
     }
     return readReply(root, error);

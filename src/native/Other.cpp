@@ -60,7 +60,7 @@ void Other::send(std::int32_t component, std::int32_t command, std::int32_t reqI
         sendGameLib(command, reqId, arg1, arg2, data);
         break;
     case COMP_MISC:
-        sendMisc(command, reqId);
+        sendMisc(command, reqId, arg1, arg2, data);
         break;
     case COMP_ADS:
         sendAds(command, reqId);
@@ -149,14 +149,17 @@ void Other::sendGameLib(std::int32_t command, std::int32_t reqId, std::int32_t a
     }
 }
 
-void Other::sendMisc(std::int32_t command, std::int32_t reqId) {
+void Other::sendMisc(std::int32_t command, std::int32_t reqId, std::int32_t arg1, std::int32_t arg2, const Json& data) {
     constexpr auto C = COMP_MISC;
     switch (command) {
+    case Misc::MISC_FB_COMMAND:
+        sendFacebook(reqId, arg1, arg2, data);
+        break;
     case Misc::MISC_GET_PLATFORM_VARIANT:
         reply(C, Misc::R_MISC_GET_PLATFORM_VARIANT, reqId, 0, 0);
         break;
     case Misc::MISC_PLATFORM_HARDWARE:
-        reply(C, Misc::R_MISC_PLATFORM_HARDWARE, reqId, 2, 2);
+        reply(C, Misc::R_MISC_PLATFORM_HARDWARE, reqId, 2, 2, fbSim_.available ? Json{{"f", 1}} : Json());
         break;
     case Misc::MISC_GET_PACKAGE_VERSION:
         reply(C, Misc::R_MISC_GET_PACKAGE_VERSION, reqId, 0, 0, Json{{"v", "$BONR"}});

@@ -2,11 +2,35 @@
 // fixed, plausible replies, some at once and some after a delay in game time.
 #pragma once
 
+#include "native/FBSimToken.h"
 #include "native/NComm.h"
 
+#include <cstdint>
+#include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace grove {
+
+// A simulated Facebook: one test player with friends. Off by default (the platform facts then report
+// no Facebook, as on a host without it); the sub-commands are answered either way.
+struct FBSimulation {
+    struct Person {
+        std::string id;
+        std::string name;
+    };
+    bool available = false; // the platform facts report Facebook ("f")
+    std::string appId = "grove-sim-app";
+    Person player{"fb1001", "Sim Player"};
+    std::vector<Person> friends{{"fb1002", "Ada Birch"}, {"fb1003", "Bo Cedar"}, {"fb1004", "Cy Maple"}};
+    // Who an invitation (filter APP_NON_USERS) reaches.
+    std::vector<Person> invitees{{"fb2001", "Dee Willow"}, {"fb2002", "Eli Rowan"}};
+    bool grantFriendsPermission = true; // false: the player declines it in the sign-in dialog
+    bool cancelSignIn = false;          // true: the player closes the sign-in dialog
+    std::string tokenKey = FBSimToken::DEFAULT_KEY;
+    std::int64_t tokenLifetimeSeconds = 3600;
+};
 
 class Other : public NComm {
 public:
@@ -29,6 +53,19 @@ public:
     std::int32_t testGetAchievements = 0; // achievement loads with images so far
     std::int32_t testLogin = 0;           // interactive sign-ins so far
 
+    // [SECTION] Simulated Facebook
+    FBSimulation& fbSimulation() { return fbSim_; }
+    bool fbSignedIn() const { return fbSignedIn_; }
+    // The native side's prompt to invite the player to sign in.
+    void simulateFBAskLogin();
+    // A friend answers a request (or sends one without data); delivered at once while signed in, and
+    // again after each sign-in until the game deletes it. Returns the request id.
+    std::string simulateFBIncomingRequest(const std::string& fromId, const std::optional<std::string>& data);
+    void simulateFBRequestsCompleted(const std::string& text);
+    std::size_t fbPendingIncomingRequests() const { return fbIncoming_.size(); }
+    // Achievement ids reported to Facebook, in order.
+    const std::vector<std::string>& fbReportedAchievements() const { return fbAchievements_; }
+
 protected:
     friend class NComm;
     using NComm::NComm;
@@ -36,12 +73,24 @@ protected:
 
 private:
     void sendGameLib(std::int32_t command, std::int32_t reqId, std::int32_t arg1, std::int32_t arg2, const Json& data);
-    void sendMisc(std::int32_t command, std::int32_t reqId);
+    void sendMisc(std::int32_t command, std::int32_t reqId, std::int32_t arg1, std::int32_t arg2, const Json& data);
+    void sendFacebook(std::int32_t reqId, std::int32_t subCommand, std::int32_t arg2, const Json& data);
+    void replyFB(std::int32_t reqId, std::int32_t subCommand, bool ok, const Json& data = Json());
+    Json fbLoginState() const;
+    void deliverFBIncoming();
+    std::string fbNameOf(const std::string& id) const;
     void sendAds(std::int32_t command, std::int32_t reqId);
     void reply(std::int32_t component, std::int32_t command, std::int32_t reqId, std::int32_t arg1, std::int32_t arg2,
                const Json& data = Json());
     void replyLater(std::int32_t component, std::int32_t command, std::int32_t reqId, std::int32_t arg1,
                     std::int32_t arg2);
+
+    FBSimulation fbSim_;
+    bool fbSignedIn_ = false;
+    std::set<std::string> fbPermissions_;
+    std::int32_t fbRequestCount_ = 0;
+    std::vector<Json> fbIncoming_; // request list elements
+    std::vector<std::string> fbAchievements_;
 };
 
 } // namespace grove

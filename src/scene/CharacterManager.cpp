@@ -37,7 +37,7 @@ void CharacterManager::start() {
 void CharacterManager::InitializeDictionary() {
     const bool chinese = world().services().get<CoreLink>().useChineseCharacterData();
     dataByCharacter.clear();
-    for (const auto& entry : chinese ? cheneseCharacterData : defaultCharacterData)
+    for (const auto& entry : chinese || chineseLocale ? cheneseCharacterData : defaultCharacterData)
         if (entry.character != Character::None)
             dataByCharacter.emplace(entry.character, entry); // the first entry of a character wins
 }

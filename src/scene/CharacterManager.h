@@ -29,6 +29,8 @@ public:
     std::vector<Character> orderCharacters;
     std::vector<AssetCharacterConfig> defaultCharacterData;
     std::vector<AssetCharacterConfig> cheneseCharacterData;
+    // The scene speaks Chinese (the device locale or --lang): the Chinese keys, as for the Chinese edition.
+    bool chineseLocale = false;
     std::map<Character, AssetCharacterConfig> dataByCharacter;
     Character CurrentCharacter = Character::None;
 

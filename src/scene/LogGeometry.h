@@ -29,6 +29,9 @@ constexpr float PASS_ZONE_DISTANCE = STRIKE_REACH + LOG_HALF_WIDTH + PASS_ZONE_H
 // that flies past him passes behind him alike, as do the halves of a chop; the blast and the splinters are drawn in
 // front of him.
 constexpr int FLYING_ORDER = 5;
+// An incoming log or barrel is drawn over the chopper until it reaches the axe's reach, so it is never hidden
+// behind him before it can be struck; from there on it passes behind him like everything else.
+constexpr int APPROACH_ORDER = 12;
 constexpr int HALF_ORDER = 6;
 constexpr int CUT_FACE_ORDER = 7;
 constexpr int FIGURE_ORDER = 10;

@@ -58,6 +58,28 @@ engine::SpriteRenderer& lookPiece(engine::GameObject& o, LogLook& look, std::str
     return r;
 }
 
+// The flight of a log or barrel of the given model.
+CombinedLog& flight(engine::GameObject& o, VellAssets& assets, const std::string& id, bool barrel) {
+    auto& cl = o.addComponent<CombinedLog>();
+    cl.logID = id;
+    cl.isTNTBox = barrel;
+    cl.logMovementStats = &assets.logMovement;
+    cl.bounceStats = &assets.bounce;
+    return cl;
+}
+
+// After the log's own behaviour: the body the probe and the pass zones find, the view that draws it, its look.
+std::pair<LogView&, LogLook&> viewAndLook(engine::GameObject& o, VellAssets& assets, CombinedLog& cl) {
+    auto c = flyingCollider(o);
+    auto& view = o.addComponent<LogView>();
+    view.log = engine::handleOf(cl);
+    view.body = c.first;
+    view.collider = c.second;
+    auto& look = o.addComponent<LogLook>();
+    look.assets = &assets;
+    return {view, look};
+}
+
 engine::SpriteRenderer& lookPieceObject(engine::GameObject& parent, const char* name, LogLook& look,
                                         std::string suffix, glm::vec3 at, int layer, int order) {
     auto& o = parent.world().createObject(name, &parent.transform());
@@ -69,24 +91,15 @@ void buildLog(engine::GameObject& o, VellAssets& assets, int layer, PlayerStats*
               engine::ComponentHandle<engine::ParticleSystem> splinters, const std::string& model,
               const SplitHalfStats& halfStats) {
     auto& world = o.world();
-    auto& cl = o.addComponent<CombinedLog>();
-    cl.logID = model;
-    cl.logMovementStats = &assets.logMovement;
-    cl.bounceStats = &assets.bounce;
+    auto& cl = flight(o, assets, model, false);
     auto& b = o.addComponent<LogBreakDownMovement>();
     b.playerStats = stats;
     b.bounceStats = &assets.bounce;
     b.combinedLog = engine::handleOf(cl);
     cl.logBreakDownMovement = engine::handleOf(b);
-    auto c = flyingCollider(o);
-    auto& view = o.addComponent<LogView>();
-    view.log = engine::handleOf(cl);
+    auto [view, look] = viewAndLook(o, assets, cl);
     view.breakdown = engine::handleOf(b);
-    view.body = c.first;
-    view.collider = c.second;
     view.splinters = splinters;
-    auto& look = o.addComponent<LogLook>();
-    look.assets = &assets;
     look.splinters = splinters;
     const auto segment = [](int i) { return "_seg" + std::to_string(i); };
     for (int i = 0; i < SEGMENTS; ++i)
@@ -113,23 +126,13 @@ void buildLog(engine::GameObject& o, VellAssets& assets, int layer, PlayerStats*
 
 // The explosion is the current character's, built by the look at the barrel's first launch.
 void buildBarrel(engine::GameObject& o, VellAssets& assets, int layer, PlayerStats* stats, const std::string& barrel) {
-    auto& cl = o.addComponent<CombinedLog>();
-    cl.logID = barrel;
-    cl.isTNTBox = true;
-    cl.logMovementStats = &assets.logMovement;
-    cl.bounceStats = &assets.bounce;
+    auto& cl = flight(o, assets, barrel, true);
     auto& t = o.addComponent<TntController>();
     t.playerStats = stats;
     t.bounceStats = &assets.bounce;
     t.combinedLog = engine::handleOf(cl);
-    auto c = flyingCollider(o);
-    auto& view = o.addComponent<LogView>();
-    view.log = engine::handleOf(cl);
+    auto [view, look] = viewAndLook(o, assets, cl);
     view.tnt = engine::handleOf(t);
-    view.body = c.first;
-    view.collider = c.second;
-    auto& look = o.addComponent<LogLook>();
-    look.assets = &assets;
     look.tnt = engine::handleOf(t);
     view.whole.push_back(engine::handleOf(lookPiece(o, look, "", layer, FLYING_ORDER)));
 }

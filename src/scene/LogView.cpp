@@ -1,6 +1,7 @@
 #include "scene/LogView.h"
 
 #include "scene/LogGeometry.h"
+#include "scene/AxeController.h"
 #include "scene/LogSpawner.h"
 
 #include "engine/core/GameObject.h"
@@ -44,6 +45,11 @@ void LogView::update() {
         reset();
     }
     wasFlying_ = flying;
+    const auto* axe = l->axeController.get();
+    const float toAxe = axe ? (axe->transform().position().x - transform().position().x) *
+                                  (l->target.x >= l->startPosition.x ? 1.0f : -1.0f)
+                            : 0.0f;
+    setWholeOrder(flying && toAxe > STRIKE_REACH ? APPROACH_ORDER : FLYING_ORDER);
     if (auto* t = tnt.get())
         for (auto& s : whole)
             if (auto* r = s.get())
@@ -76,6 +82,15 @@ void LogView::drop(engine::Rigidbody& r) {
     r.applyImpulse((outward + (up - outward) * DROP_UPWARD_SHARE) * DROP_IMPULSE);
     r.addForce(DROP_PULL);
     r.applyImpulse(LogBreakDownMovement::ESCAPE_TABLE_FORCE);
+}
+
+void LogView::setWholeOrder(int order) {
+    if (order == wholeOrder_)
+        return;
+    wholeOrder_ = order;
+    for (auto& s : whole)
+        if (auto* r = s.get())
+            r->orderInLayer = order;
 }
 
 void LogView::onDisable() {

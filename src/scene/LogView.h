@@ -62,12 +62,14 @@ private:
                           bool isRight) const;
     void split(LogBreakDownMovement& b);
     void drop(engine::Rigidbody& r);
+    void setWholeOrder(int order);
     engine::Routine burstSplinters(glm::vec3 at, int count);
 
     bool wasFlying_ = false;
     bool split_ = false;
     bool launchPending_ = false;
     bool dropped_ = false;
+    int wholeOrder_ = vell::FLYING_ORDER;
 };
 
 // Every log view of the scene in the order made (a scene service, world.services().get<LogViews>()); the pool keeps

@@ -1,5 +1,7 @@
 #include "scene/TuningReader.h"
 
+#include "engine/json/BoundedJson.h"
+
 #include <fmt/format.h>
 
 #include <cmath>
@@ -19,7 +21,7 @@ nlohmann::json TuningReader::readFile(const std::string& path) {
         throw TuningError(fmt::format("{}: {}", path, CANNOT_READ));
     std::ostringstream text;
     text << in.rdbuf();
-    auto json = nlohmann::json::parse(text.str(), nullptr, false);
+    auto json = engine::json::parseOrDiscard<nlohmann::json>(text.str());
     if (json.is_discarded())
         throw TuningError(fmt::format("{}: {}", path, BAD_JSON));
     return json;

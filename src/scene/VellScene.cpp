@@ -5,28 +5,36 @@
 #include "scene/CharacterManager.h"
 #include "scene/CharactersController.h"
 #include "scene/CombinedLog.h"
+#include "scene/ContentResult.h"
 #include "scene/EventsController.h"
 #include "scene/GameController.h"
 #include "scene/GameplayLinks.h"
+#include "scene/GroupReleaser.h"
 #include "scene/LogGameOverSpot.h"
 #include "scene/LogGeometry.h"
 #include "scene/LogSpawner.h"
 #include "scene/LogTemplates.h"
 #include "scene/LogView.h"
 #include "scene/OrthoCameraScaler.h"
+#include "scene/PhoneXFix.h"
 #include "scene/RunStarter.h"
 #include "scene/SceneCamera.h"
 #include "scene/SceneryBuilders.h"
+#include "scene/SceneryWings.h"
+#include "scene/ScreenChangeDetector.h"
 #include "startup/AudioGroupNames.h"
 #include "startup/AudioManager.h"
 #include "ui/Hud.h"
+#include "ui/HudLayout.h"
 #include "ui/ImageFlasher.h"
 #include "ui/SceneInput.h"
 #include "ui/ScoreboardBuilder.h"
 #include "ui/ScoreboardContainer.h"
-#include "ui/UICharacters.h"
+#include "ui/ScreenTable.h"
+#include "ui/ToastBuilder.h"
 #include "ui/UIGameplayScreen.h"
 #include "ui/UIScreenManager.h"
+#include "ui/UiResources.h"
 
 #include "engine/app/Engine.h"
 #include "engine/audio/AudioMixer.h"
@@ -37,7 +45,6 @@
 #include "engine/components/TriggerZone.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
-#include "engine/locale/Localization.h"
 #include "engine/log/Log.h"
 #include "engine/particles/EmitterDefReader.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -46,8 +53,6 @@
 #include "engine/ui/UIPass.h"
 #include "engine/ui/UIScreenCamera.h"
 #include "game/GameEndedResult.h"
-
-#include <cstdlib>
 
 namespace grove {
 namespace {
@@ -64,33 +69,72 @@ struct SceneRefs {
 
 // [SECTION] Pieces of the scene, in the order they are built
 
-// Sounds by purpose.
-void addAudio(engine::World& world, const SceneRefs& refs) {
+// The interface's atlases, fonts, language, timings and display data: one set for the scene, read before anything
+// that speaks or shows a character's data.
+const UiResources& addUiResources(engine::World& world, const SceneRefs& refs, LoadReport& report) {
+    const auto& core = world.services().get<CoreLink>();
+    const bool chinese = core.useChineseCharacterData();
+    UiSources sources;
+    sources.contentDir = refs.assets->contentDir();
+    sources.atlases = [assets = refs.assets](const std::string& name) { return assets->findAtlas(name); };
+    sources.fonts = refs.render->fonts();
+    sources.glyphs = refs.render->glyphAtlas();
+    sources.lang = refs.settings.lang;
+    sources.chineseEdition = chinese;
+    sources.core = &core;
+    return world.services().emplace<UiResources>(UiResources::load(sources, report));
+}
+
+// Sounds by purpose; the run's music follows the scene's language.
+void addAudio(engine::World& world, const SceneRefs& refs, const UiResources& ui, LoadReport& report) {
     auto& audio = world.createObject("AudioManager").addComponent<AudioManager>();
     if (refs.mixer)
         audio.setMixer(refs.mixer);
-    try {
-        audio.names =
-            AudioGroupNames::readFile((refs.assets->contentDir() / "data" / "audio" / "audio_manager.json").string());
-    } catch (const std::exception& e) {
-        engine::Log::warn(TAG, "sounds: {}", e.what());
-    }
+    audio.chineseLocale = ui.isLocaleChinese();
+    const std::string file = "data/audio/audio_manager.json";
+    auto names =
+        readContent(file, [&] { return AudioGroupNames::readFile((refs.assets->contentDir() / file).string()); });
+    if (names)
+        audio.names = std::move(names.value());
+    else
+        report.add("sounds", names.error());
 }
 
-engine::CameraComponent& addCamera(engine::World& world) {
+// Announces rotations and resizes, so the screens and the HUD's canvas follow the window between portrait and
+// landscape. One for the process: the detector of a later "Vell" gives way to the first.
+void addScreenDetector(engine::World& world) {
+    world.createObject("ScreenAspectChangeDetector").addComponent<ScreenAspectChangeDetector>();
+}
+
+// Where the HUD's pieces stand and what the camera keeps in view; without it the camera keeps the designed width and
+// the HUD its portrait places.
+HudLayout readHudLayout(const VellAssets& assets, LoadReport& report) {
+    const std::string file = "data/ui/hud.json";
+    auto layout = readContent(file, [&] { return HudLayout::readFile((assets.contentDir() / file).string()); });
+    if (layout)
+        return std::move(layout.value());
+    report.add("hud layout", layout.error());
+    return {};
+}
+
+// The camera keeps the play area (the chopper, both log paths, the lawn) in view on every screen, clear of the room
+// the HUD's screen-bound pieces take.
+engine::CameraComponent& addCamera(engine::World& world, const HudLayout& layout) {
     auto& camObject = world.createObject("Main Camera");
     camObject.transform().setPosition({0, 0, 10});
     auto& cam = camObject.addComponent<engine::CameraComponent>();
     cam.clearColor = {0.12f, 0.1f, 0.14f, 1};
     cam.cullingMask = engine::ui::UIPass::worldCullingMask();
     auto& view = camObject.addComponent<SceneCamera>(engine::handleOf(cam));
-    camObject.addComponent<OrthoCameraScaler>().mCamera = engine::handleOf(static_cast<CameraView&>(view));
+    auto& scaler = camObject.addComponent<OrthoCameraScaler>();
+    scaler.mCamera = engine::handleOf(static_cast<CameraView&>(view));
+    layout.fitCamera(scaler);
     return cam;
 }
 
 // The axe on the log path and the figures that the character manager loads for the stored character; the axe
 // moves to the character's offset when its configuration has loaded, and the figures stand there.
-AxeController& addChopper(engine::World& world, const VellAssets& assets) {
+AxeController& addChopper(engine::World& world, const VellAssets& assets, const UiResources& ui, LoadReport& report) {
     const float pathY = CombinedLog{}.yOffset;
     auto& axe = world.createObject("Axe").addComponent<AxeController>();
     axe.transform().setPosition({0, pathY, 0});
@@ -98,16 +142,31 @@ AxeController& addChopper(engine::World& world, const VellAssets& assets) {
     figures.transform().setPosition({0, pathY, 0});
     figures.addComponent<CharactersController>();
     auto& manager = world.createObject("CharacterManager").addComponent<CharacterManager>();
-    try {
-        const auto list = readContentJson(assets.contentDir() / "data" / "characters" / "asset_characters.json");
+    manager.chineseLocale = ui.isLocaleChinese();
+    const std::string file = "data/characters/asset_characters.json";
+    const auto read = readContent(file, [&] {
+        const auto list = readContentJson(assets.contentDir() / file);
+        std::pair<std::vector<AssetCharacterConfig>, std::vector<AssetCharacterConfig>> lists;
         for (const auto& e : list.value("defaultCharacterData", nlohmann::json::array()))
-            manager.defaultCharacterData.push_back(AssetCharacterConfig::fromJson(e, "asset_characters.json"));
+            lists.first.push_back(AssetCharacterConfig::fromJson(e, "asset_characters.json"));
         for (const auto& e : list.value("cheneseCharacterData", nlohmann::json::array()))
-            manager.cheneseCharacterData.push_back(AssetCharacterConfig::fromJson(e, "asset_characters.json"));
-    } catch (const std::exception& e) {
-        engine::Log::error(TAG, "characters: {}", e.what());
+            lists.second.push_back(AssetCharacterConfig::fromJson(e, "asset_characters.json"));
+        return lists;
+    });
+    if (read) {
+        manager.defaultCharacterData = read->first;
+        manager.cheneseCharacterData = read->second;
+    } else {
+        report.add("characters", read.error());
     }
     return axe;
+}
+
+// Mirrored copies of the scenery's full-size pictures for screens wider or taller than the design.
+void addSceneryWings(engine::World& world) {
+    for (const char* name : {"Background", "Foreground"})
+        if (auto* o = world.find(name))
+            o->addComponent<SceneryWings>();
 }
 
 // Without their effect file the chops go on without splinters. Their picture is the launched log's look.
@@ -149,84 +208,100 @@ void addPassZones(engine::World& world, AxeController& axe) {
     }
 }
 
-// The scoreboard hangs from the HUD canvas, under the score; the gameplay screen keeps it as its scoreboard, and
-// each chopped log's group-end step waits for its tile to light.
-void addScoreboard(engine::GameObject& hudCanvas, const SceneRefs& refs, const Hud& hud) {
-    ScoreboardSettings settings;
-    const VellAssets* assets = refs.assets;
-    settings.atlas = [assets](const std::string& name) { return assets->findAtlas(name); };
-    settings.fonts = refs.render->fonts();
-    settings.glyphs = refs.render->glyphAtlas();
-    settings.effects = ScoreboardEffects::load(assets->contentDir());
-    settings.config = ScoreboardConfig::readFile((assets->contentDir() / "data" / "ui" / "scoreboard.json").string());
-    const ScoreboardView board = buildScoreboard(engine::ui::rectOf(hudCanvas), settings);
-    if (auto* screen = hud.gameplayScreen.get(); screen && board.container.get())
-        screen->scoreboardContainer = board.container.get()->gameObject().handle();
-    linkScoreboard(hudCanvas.world().services().get<ScreensLink>());
-}
-
-// The HUD over the world, with the scoreboard and the prompt the run starter shows between runs. The rating it
-// shows also releases the next group.
-Hud addHud(engine::World& world, const SceneRefs& refs, RunStarter& starter) {
-    const VellAssets& assets = *refs.assets;
-    const auto ui = assets.contentDir() / "data" / "ui";
-    Hud hud;
-    try {
-        const auto& core = world.services().get<CoreLink>();
-        const bool chinese = core.useChineseCharacterData();
-        const auto config = HudConfig::readFile((ui / "hud.json").string(), chinese);
-        HudSettings settings;
-        settings.atlas = &assets.atlas("hud");
-        settings.fonts = refs.render->fonts();
-        settings.glyphs = refs.render->glyphAtlas();
-        settings.playerStats = &refs.assets->playerStats;
-        try {
-            settings.screenAnimation =
-                ScreenTweenAnimationInfo::readFile((ui / "screen_animations" / "panels.json").string());
-        } catch (const std::exception& e) {
-            engine::Log::error(TAG, "screen animation: {}", e.what());
-        }
-        try {
-            settings.characters = UICharacters::readFiles(assets.contentDir(), &core);
-        } catch (const std::exception& e) {
-            engine::Log::warn(TAG, "character display data: {}", e.what());
-        }
-        engine::locale::Localization texts;
-        texts.loadDirectory(assets.contentDir() / "locale");
-        texts.select(chinese ? engine::locale::LocaleRequest{"zh-cn", "CN"}
-                             : engine::locale::requestFromEnvironment(std::getenv));
-        settings.promptText = texts.localize("TAP_TO_CHOP");
-        hud = buildHud(world, config, settings);
-        if (auto* p = hud.prompt.get())
-            starter.prompt = p->gameObject().handle();
-        if (auto* canvas = hud.canvas.get())
-            addScoreboard(*canvas, refs, hud);
-    } catch (const std::exception& e) {
-        engine::Log::error(TAG, "hud: {}", e.what());
+// The HUD's widgets on the canvas, with the prompt the run starter shows between runs. The rating it shows also
+// releases the next group. Without its file the scene plays on with no HUD, and a stand-in releases the groups.
+Hud addHud(engine::GameObject& canvas, const SceneRefs& refs, const UiResources& ui, RunStarter& starter,
+           LoadReport& report) {
+    const auto& core = canvas.world().services().get<CoreLink>();
+    const bool chinese = core.useChineseCharacterData();
+    const std::string file = "data/ui/hud.json";
+    const auto config = readContent(file, [&] {
+        return HudConfig::readFile((refs.assets->contentDir() / file).string(), chinese || ui.isLocaleChinese());
+    });
+    const auto lost = [&](ContentError error) {
+        report.add("hud", std::move(error));
+        canvas.world().createObject("Group releaser").addComponent<GroupReleaser>();
+        Hud none;
+        none.canvas = canvas.handle(); // the scoreboard's layout still follows the canvas
+        return none;
+    };
+    if (!config)
+        return lost(config.error());
+    if (!ui.atlas(HudOptions::ATLAS))
+        return lost({std::string("atlases/") + HudOptions::ATLAS + ".atlas.json", "", "no such atlas"});
+    HudOptions options;
+    options.playerStats = &refs.assets->playerStats;
+    options.prompt = true;
+    const Hud hud = buildHud(canvas, config.value(), ui, options);
+    if (auto* p = hud.prompt.get()) {
+        starter.prompt = p->gameObject().handle();
+        // Out of a notched screen's unsafe band.
+        p->gameObject().addComponent<PhoneXFix>().buttonRT = engine::handleOf(engine::ui::rectOf(p->gameObject()));
     }
     return hud;
 }
 
-// The screen stack; its start opens the gameplay screen (the score panel animates in).
-void addScreens(engine::World& world, const Hud& hud) {
+// The scoreboard hangs from the HUD canvas, under the score; the gameplay screen keeps it as its scoreboard, and
+// each chopped log's group-end step waits for its tile to light (at once without a board). Its area, or an empty
+// handle without a board.
+engine::ObjectHandle addScoreboard(engine::GameObject& canvas, const SceneRefs& refs, const UiResources& ui,
+                                   const Hud& hud, LoadReport& report) {
+    linkScoreboard(canvas.world().services().get<ScreensLink>());
+    auto config = readContent(ScoreboardContent::CONFIG_FILE, [&] {
+        return ScoreboardConfig::readFile((refs.assets->contentDir() / ScoreboardContent::CONFIG_FILE).string());
+    });
+    if (!config) {
+        report.add("scoreboard", config.error());
+        return {};
+    }
+    ScoreboardContent content;
+    content.config = std::move(config.value());
+    content.effects = ScoreboardEffects::load(refs.assets->contentDir());
+    const ScoreboardView board = buildScoreboard(engine::ui::rectOf(canvas), ui, content);
+    if (auto* screen = hud.gameplayScreen.get(); screen && board.container.get())
+        screen->scoreboardContainer = board.container.get()->gameObject().handle();
+    return board.area;
+}
+
+// The screen stack and its screens from the screen table; its start opens the gameplay screen (the score panel
+// animates in).
+void addScreens(engine::World& world, engine::GameObject& canvas, const UiResources& ui, const Hud& hud,
+                LoadReport& report) {
     auto& screens = world.createObject("UIScreenManager").addComponent<UIScreenManager>();
-    screens.screens.gameplayScreen = hud.gameplayScreen;
-    screens.defaultScreen = hud.gameplayScreen;
+    ScreenContext context{world, ui, &canvas, hud, report};
+    buildScreens(screenTable(), context, screens);
     engine::ui::addUIScreenCamera(world);
+}
+
+// Toasts over the screens: the queue that shows the services' alerts and the settings screen's notices.
+void addToasts(engine::GameObject& canvas, const UiResources& ui) {
+    ToastLook look;
+    look.atlas = ui.atlas("hud");
+    look.fonts = ui.fonts;
+    look.glyphs = ui.glyphs;
+    look.fontSize = 48;
+    buildToasts(engine::ui::rectOf(canvas), look);
 }
 
 // [SECTION] The scene
 
+// Each piece that cannot read its content is reported and left out (or kept in a plainer form); the report is
+// logged once the scene is built and stays with the scene (world.services().get<LoadReport>()).
 void buildScene(engine::World& world, const SceneRefs& refs) {
     VellAssets& assets = *refs.assets;
     const int layer = refs.render->sortingLayer("Scene");
     PlayerStats* stats = &assets.playerStats;
     stats->isGameOver = true;
+    LoadReport& report = world.services().get<LoadReport>();
+    const UiResources& ui = addUiResources(world, refs, report);
 
-    addAudio(world, refs);
-    addCamera(world);
+    addAudio(world, refs, ui, report);
+    const HudLayout layout = readHudLayout(assets, report);
+    addScreenDetector(world);
+    addCamera(world, layout);
     buildScenery(world);
-    AxeController& axe = addChopper(world, assets);
+    addSceneryWings(world);
+    AxeController& axe = addChopper(world, assets, ui, report);
     const auto splinters = addSplinters(world, refs, layer);
 
     world.createObject("GameController").addComponent<GameController>();
@@ -240,8 +315,13 @@ void buildScene(engine::World& world, const SceneRefs& refs) {
     auto& starter = world.createObject("Run starter").addComponent<RunStarter>();
     addPassZones(world, axe);
 
-    const Hud hud = addHud(world, refs, starter);
-    addScreens(world, hud);
+    auto& canvas = createHudCanvas(world);
+    const Hud hud = addHud(canvas, refs, ui, starter, report);
+    const engine::ObjectHandle board = addScoreboard(canvas, refs, ui, hud, report);
+    applyHudLayout(hud, board, layout);
+    addScreens(world, canvas, ui, hud, report);
+    addToasts(canvas, ui);
+    report.log(TAG);
 }
 
 // [SECTION] Links out of the scene

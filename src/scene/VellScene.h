@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace engine {
 class Engine;
@@ -24,6 +25,8 @@ struct VellRunResult {
 struct VellSceneSettings {
     // Seeds the scene's own randomness (the splinters' bursts), so a seeded run draws the same every time.
     std::uint64_t seed = 1;
+    // The language asked for (--lang); empty: the environment's. The Chinese edition always speaks Chinese.
+    std::string lang;
     // Called once per finished run, after the end-of-run flow answered.
     std::function<void(const VellRunResult&)> onRunEnded;
     // Links each load's services (CoreLink, SoundLink) to the game core and the audio, before the scene's objects

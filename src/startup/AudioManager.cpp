@@ -248,13 +248,14 @@ AudioManager::MusicChoice AudioManager::backgroundChoice() const {
     const Character c = core.getCurrentCharacter();
     // The Chinese edition or a Chinese device locale swaps the first two characters' themes.
     const bool chinese = core.useChineseCharacterData();
+    const bool chineseThemes = chinese || chineseLocale;
     const MusicChoice china{"chinaBackgroundTheme", &names.chinaBackgroundTheme};
     const MusicChoice woodcutter{"woodcutterBackgroundTheme", &names.woodcutterBackgroundTheme};
     switch (c) {
     case Character::Character1:
-        return chinese ? china : woodcutter;
+        return chineseThemes ? china : woodcutter;
     case Character::Character2:
-        return chinese ? woodcutter : china;
+        return chineseThemes ? woodcutter : china;
     case Character::Character3:
         return {"knightBackgroundTheme", &names.knightBackgroundTheme};
     case Character::Character4:

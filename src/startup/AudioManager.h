@@ -39,6 +39,9 @@ public:
 
     // Set before the first frame (or any time: later plays use the new names).
     AudioGroupNames names;
+    // The scene speaks Chinese (the device locale or --lang): the first two characters' themes swap, as for the
+    // Chinese edition.
+    bool chineseLocale = false;
     // Reads the user's sound setting; absent: the game core's getSoundState() when the core exists, else on.
     std::function<bool()> soundStateSource;
 

@@ -1,15 +1,15 @@
 #include "storage/BGTask.h"
 
 #include "engine/fs/AtomicFile.h"
+#include "engine/fs/RegularFile.h"
+#include "engine/json/BoundedJson.h"
 #include "engine/log/Log.h"
 
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <exception>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 #include <thread>
 
 namespace grove {
@@ -37,6 +37,11 @@ public:
     void waitIdle() {
         std::unique_lock lock(mutex_);
         idle_.wait(lock, [this] { return pending_ == 0; });
+    }
+
+    bool waitIdleFor(std::chrono::milliseconds timeout) {
+        std::unique_lock lock(mutex_);
+        return idle_.wait_for(lock, timeout, [this] { return pending_ == 0; });
     }
 
 private:
@@ -91,16 +96,15 @@ void BGTask::ThreadSleep(int milliseconds, const Action& action) {
         action();
 }
 
-void BGTask::readStorage(const std::string& path, bool /*isLegacyRW*/, const std::string& /*name*/,
+void BGTask::readStorage(const std::string& path, bool /*isLegacyRW*/, const std::string& name,
                          const std::function<void(std::optional<std::string>)>& callback) {
+    // A FIFO or device in place of a store would block the read for ever, or never end.
+    engine::FileText file = engine::readRegularFile(path, engine::json::limits().maxBytes);
     std::optional<std::string> text;
-    std::ifstream in(path, std::ios::binary);
-    if (in) {
-        std::ostringstream buffer;
-        buffer << in.rdbuf();
-        if (!in.bad())
-            text = std::move(buffer).str();
-    }
+    if (file.ok())
+        text = std::move(file.text);
+    else if (file.status != engine::FileText::Status::Missing)
+        engine::Log::warn("BGTask", "cannot read {}: {}", name, file.error);
     if (callback)
         callback(std::move(text));
 }
@@ -117,6 +121,10 @@ void BGTask::saveStorage(const std::string& path, const std::string& sData, bool
 
 void BGTask::waitIdle() {
     pool().waitIdle();
+}
+
+bool BGTask::waitIdleFor(std::chrono::milliseconds timeout) {
+    return pool().waitIdleFor(timeout);
 }
 
 } // namespace grove

@@ -1,6 +1,7 @@
 // Background tasks on a shared thread pool, and whole-file text reads and writes for the stores.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -21,7 +22,8 @@ public:
     static bool isSleepBlocking() { return true; }
     static bool isStorageAsync() { return false; }
 
-    // Reads the whole file on the calling thread; the callback gets nullopt when anything fails.
+    // Reads the whole file on the calling thread; the callback gets nullopt when anything fails, including a
+    // file that is not a regular one (never opened in a way that blocks) or is beyond the JSON size limit.
     static void readStorage(const std::string& path, bool isLegacyRW, const std::string& name,
                             const std::function<void(std::optional<std::string>)>& callback);
 
@@ -33,6 +35,9 @@ public:
 
     // Blocks until every task started so far has finished; for tests and orderly shutdown.
     static void waitIdle();
+    // As waitIdle, for at most timeout; false when tasks were still running (a write blocked on a hung disk
+    // must not hold the process open at quit).
+    static bool waitIdleFor(std::chrono::milliseconds timeout);
 };
 
 } // namespace grove

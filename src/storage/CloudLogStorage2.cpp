@@ -12,7 +12,6 @@ namespace grove {
 
 namespace {
 
-constexpr const char* TAG = "CloudLogStorage2";
 constexpr std::int64_t I32_MIN = std::numeric_limits<std::int32_t>::min();
 constexpr std::int64_t I32_MAX = std::numeric_limits<std::int32_t>::max();
 
@@ -87,6 +86,15 @@ CloudLogStorage2& CloudLogStorage2::addTransaction(std::int32_t item, std::int32
     appendChange(it->second, t, static_cast<std::int64_t>(newValue) - previous);
     changes[item] = true;
     return *this;
+}
+
+bool CloudLogStorage2::startLog(std::int32_t item, std::int32_t baseValue) {
+    if (tItems.count(item) != 0)
+        return false;
+    tItems[item] = Log{{0, baseValue}};
+    finalValues[item] = baseValue;
+    changes[item] = true;
+    return true;
 }
 
 void CloudLogStorage2::onStorageDataUpdated(bool userChanged) {

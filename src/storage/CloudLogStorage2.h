@@ -54,6 +54,11 @@ public:
     std::int32_t getItemValue(std::int32_t item, std::int32_t defaultValue) const;
     // Records that the item now has the value; saved by the next commit.
     CloudLogStorage2& addTransaction(std::int32_t item, std::int32_t newValue);
+    // Gives an item that has no log the single base record (0, value); false when it has one. Devices that
+    // start an item from the same value share its base, so merging their copies adds only their changes
+    // (a log started by addTransaction has its base at the time of its first change, and a merge drops the
+    // other device's changes made before that).
+    bool startLog(std::int32_t item, std::int32_t baseValue);
     // Whole seconds from REF_DATE to now (UTC), rounded down.
     std::int32_t getCurrentTime() const;
 

@@ -18,10 +18,18 @@ CQueue*& bound() {
 
 } // namespace
 
-void MainThread::run(CQueue::Action action) {
+bool MainThread::run(CQueue::Action action) {
+    std::lock_guard lock(bindMutex());
+    if (!bound())
+        return false;
+    bound()->add(std::move(action));
+    return true;
+}
+
+void MainThread::runAfter(CQueue::Clock::duration delay, CQueue::Action action) {
     std::lock_guard lock(bindMutex());
     if (bound())
-        bound()->add(std::move(action));
+        bound()->addAfter(delay, std::move(action));
 }
 
 void MainThread::bind(CQueue* queue) {

@@ -9,8 +9,10 @@ namespace grove {
 class MainThread {
 public:
     // Appends the action to the bound queue; safe from any thread. With no queue bound the action is
-    // dropped: nothing will ever drain it.
-    static void run(CQueue::Action action);
+    // dropped (nothing will ever drain it) and false returned.
+    static bool run(CQueue::Action action);
+    // As run, in the bound queue's first drain at least delay from now (CQueue::addAfter).
+    static void runAfter(CQueue::Clock::duration delay, CQueue::Action action);
 
     // The queue must stay alive until it is unbound. Binding replaces any earlier queue.
     static void bind(CQueue* queue);

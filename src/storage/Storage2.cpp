@@ -8,12 +8,14 @@
 #include "storage/StoreCodec.h"
 #include "storage/StringCipher.h"
 
+#include <algorithm>
 #include <cmath>
 #include <condition_variable>
 #include <ctime>
 #include <limits>
 #include <mutex>
 #include <sys/stat.h>
+#include <utility>
 
 namespace grove {
 
@@ -28,6 +30,10 @@ struct Storage2::Tasks {
     std::mutex writeMutex;
     bool anyWritten = false;
     std::int32_t lastWritten = 0;
+    // Results that found no main-thread queue bound (a commit made outside the frame loop); the store runs
+    // them itself at its next commit, so a dropped completion cannot leave inCommit set for good.
+    std::mutex parkedMutex;
+    std::vector<Callback> parked;
 };
 
 // Everything a save's background task works on: copies, never the store's fields.
@@ -65,6 +71,17 @@ std::int32_t nextIndex(std::int32_t i) {
 Storage2::Environment& environmentRef() {
     static Storage2::Environment environment;
     return environment;
+}
+
+// Every store alive, for the quit flush; main thread only.
+std::vector<Storage2*>& liveStores() {
+    static std::vector<Storage2*> stores;
+    return stores;
+}
+
+Storage2::SaveProblemListener& saveProblemListenerRef() {
+    static Storage2::SaveProblemListener listener;
+    return listener;
 }
 
 Storage2::WallClock& wallClockRef() {
@@ -128,9 +145,12 @@ std::chrono::system_clock::time_point Storage2::now() {
 }
 
 Storage2::Storage2(std::string name, std::optional<std::string> pass, bool isLegacyRW)
-    : name(std::move(name)), pass(std::move(pass)), isLegacyRW(isLegacyRW), tasks_(std::make_shared<Tasks>()) {}
+    : name(std::move(name)), pass(std::move(pass)), isLegacyRW(isLegacyRW), tasks_(std::make_shared<Tasks>()) {
+    liveStores().push_back(this);
+}
 
 Storage2::~Storage2() {
+    std::erase(liveStores(), this);
     waitForTasks();
 }
 
@@ -395,6 +415,7 @@ void Storage2::commit() {
     if (!commitEnabled)
         return;
     checkInited(false);
+    runParkedResults();
     if (inDataLoad) {
         needsToCommit = false;
         return;
@@ -410,6 +431,7 @@ void Storage2::commit() {
 
 void Storage2::forceCommit(bool resolve) {
     checkInited(false);
+    runParkedResults();
     inCommit = true;
     needsToCommit = false;
     commitIndex = nextIndex(commitIndex);
@@ -423,14 +445,102 @@ void Storage2::applySerialized(std::int32_t index, std::optional<std::string> te
     serializedData = std::move(text);
 }
 
+// [SECTION] Failed saves
+
+void Storage2::setSaveProblemListener(SaveProblemListener listener) {
+    saveProblemListenerRef() = std::move(listener);
+}
+
+void Storage2::onWriteResult(bool written) {
+    if (written) {
+        retryDelay_ = std::chrono::milliseconds(0);
+        if (!saveFailing_)
+            return;
+        saveFailing_ = false;
+        engine::Log::info(TAG, "store {}: saved again", name);
+    } else {
+        scheduleRetry();
+        if (saveFailing_)
+            return;
+        saveFailing_ = true;
+    }
+    if (const SaveProblemListener& listener = saveProblemListenerRef()) {
+        try {
+            listener(name, saveFailing_);
+        } catch (const std::exception& e) {
+            engine::Log::error(TAG, "store {}: save problem listener failed: {}", name, e.what());
+        }
+    }
+}
+
+void Storage2::scheduleRetry() {
+    retryDelay_ = retryDelay_.count() == 0 ? RETRY_FIRST : std::min(retryDelay_ * 2, RETRY_MAX);
+    const std::uint32_t token = ++retryToken_;
+    retryPending_ = true;
+    engine::Log::warn(TAG, "store {}: save failed; retrying in {} s", name, retryDelay_.count() / 1000.0);
+    std::weak_ptr<Tasks> alive = tasks_;
+    MainThread::runAfter(retryDelay_, [this, alive = std::move(alive), token] {
+        if (!alive.lock() || token != retryToken_)
+            return;
+        retryPending_ = false;
+        if (commitEnabled && inited)
+            commit();
+    });
+}
+
+void Storage2::retryFailedSavesNow() {
+    for (Storage2* store : liveStores()) {
+        if (!store->retryPending_)
+            continue;
+        ++store->retryToken_;
+        store->retryPending_ = false;
+        if (store->commitEnabled && store->inited)
+            store->commit();
+    }
+}
+
+bool Storage2::anySaveInFlight() {
+    return std::any_of(liveStores().begin(), liveStores().end(),
+                       [](const Storage2* s) { return s->inCommit || s->needsToCommit; });
+}
+
+std::vector<std::string> Storage2::failingStores() {
+    std::vector<std::string> names;
+    for (const Storage2* store : liveStores())
+        if (store->saveFailing_)
+            names.push_back(store->name);
+    return names;
+}
+
 // [SECTION] Background work
 
 void Storage2::runOnMainThread(Callback action) {
     std::weak_ptr<Tasks> alive = tasks_;
-    MainThread::run([alive = std::move(alive), action = std::move(action)] {
-        if (alive.lock())
-            action();
+    auto shared = std::make_shared<Callback>(std::move(action));
+    const bool queued = MainThread::run([alive, shared] {
+        if (alive.lock() && *shared)
+            std::exchange(*shared, nullptr)();
     });
+    if (!queued) {
+        std::lock_guard lock(tasks_->parkedMutex);
+        tasks_->parked.push_back([shared] {
+            if (*shared)
+                std::exchange(*shared, nullptr)();
+        });
+    }
+}
+
+void Storage2::runParkedResults() {
+    std::vector<Callback> parked;
+    {
+        std::lock_guard lock(tasks_->parkedMutex);
+        parked.swap(tasks_->parked);
+    }
+    if (!parked.empty())
+        engine::Log::warn(TAG, "store {}: {} result(s) arrived with no main-thread queue; handled now", name,
+                          parked.size());
+    for (const Callback& action : parked)
+        action();
 }
 
 void Storage2::startTask(std::function<void()> work) {
@@ -533,6 +643,7 @@ void Storage2::runSave(SaveJob& job) {
                 engine::Log::error(TAG, "store {}: no preferences table to save to", name);
             }
             applySerialized(index, written ? text : std::nullopt);
+            onWriteResult(written);
             if (completion)
                 completion(written ? text : std::nullopt, written);
         });
@@ -560,9 +671,10 @@ void Storage2::runSave(SaveJob& job) {
                 completion(text, false);
             return;
         }
-        // A failed write is never reported as written; with serializedData cleared the next commit
-        // writes again.
+        // A failed write is never reported as written; with serializedData cleared the next commit (or the
+        // retry) writes again.
         applySerialized(index, written ? text : std::nullopt);
+        onWriteResult(written);
         if (completion)
             completion(written ? text : std::nullopt, written);
     });

@@ -156,6 +156,25 @@ public:
     // Called for every store when the application resumes; cloud stores reload here.
     virtual void onResume();
 
+    // [Failed saves] A write that fails (full disk, read-only or missing folder) is retried on the main-thread
+    // queue after RETRY_FIRST, doubling up to RETRY_MAX, until one succeeds; each retry commits the data of
+    // its moment.
+    static constexpr std::chrono::milliseconds RETRY_FIRST{1000};
+    static constexpr std::chrono::milliseconds RETRY_MAX{60000};
+    // True from a failed write of this store until a write succeeds.
+    bool isSaveFailing() const { return saveFailing_; }
+    bool isRetryPending() const { return retryPending_; }
+    // Told on the main thread when a store's writes start failing (failing true) and when they succeed again;
+    // the game shows the player a notice. One listener per process; empty to remove it.
+    using SaveProblemListener = std::function<void(const std::string& store, bool failing)>;
+    static void setSaveProblemListener(SaveProblemListener listener);
+    // For quitting: every store waiting to retry a failed write commits now.
+    static void retryFailedSavesNow();
+    // True while any store has a save running or a commit waiting behind one.
+    static bool anySaveInFlight();
+    // Stores whose last write failed, by name.
+    static std::vector<std::string> failingStores();
+
     static void deepCopyDict(const Dict& source, Dict& target);
     static void deepCopyList(const Value& source, Value& target);
 
@@ -186,7 +205,8 @@ protected:
     // Throws StorageError unless inited (or postponed and postponable).
     void checkInited(bool postponable) const;
 
-    // Queues an action to the main thread that runs only while this store still exists.
+    // Queues an action to the main thread that runs only while this store still exists. With no queue bound
+    // the action waits in the store until its next commit.
     void runOnMainThread(Callback action);
     // Blocks until this store's background tasks have finished. A derived store whose hooks run on
     // those tasks calls it first thing in its destructor.
@@ -226,6 +246,10 @@ private:
     void startTask(std::function<void()> work);
     void applySerialized(std::int32_t index, std::optional<std::string> text);
     SaveCompletion commitCompletion(std::int32_t index);
+    // Main thread, after a write of the medium was tried.
+    void onWriteResult(bool written);
+    void runParkedResults();
+    void scheduleRetry();
 
     // serializedData reflects the save with this index (or a load at this commitIndex); results of
     // older saves that finish later must not overwrite it.
@@ -234,6 +258,11 @@ private:
     std::uint32_t loadGeneration_ = 0;
     // Liveness token for main-thread actions and the in-flight count of background tasks.
     std::shared_ptr<Tasks> tasks_;
+    bool saveFailing_ = false;
+    bool retryPending_ = false;
+    std::chrono::milliseconds retryDelay_{0};
+    // Raised when a retry is scheduled or cancelled; a delayed retry of another token is stale.
+    std::uint32_t retryToken_ = 0;
 };
 
 } // namespace grove

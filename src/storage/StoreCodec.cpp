@@ -2,6 +2,8 @@
 
 #include "storage/StringCipher.h"
 
+#include "engine/json/BoundedJson.h"
+
 namespace grove {
 
 std::string StoreCodec::toJson(const Dict& dict) {
@@ -16,6 +18,9 @@ std::string StoreCodec::encode(const Dict& dict, const std::optional<std::string
 }
 
 StoreCodec::Dict StoreCodec::decode(std::string_view text, const std::optional<std::string>& password) {
+    const engine::json::Limits& limits = engine::json::limits();
+    if (text.size() > limits.maxBytes)
+        throw StoreFormatError("stored text larger than " + std::to_string(limits.maxBytes) + " bytes");
     std::string plain;
     if (password) {
         try {
@@ -26,6 +31,9 @@ StoreCodec::Dict StoreCodec::decode(std::string_view text, const std::optional<s
     } else {
         plain.assign(text);
     }
+    // Refused before parsing: copies and dumps of a document nested too deep overflow the stack.
+    if (auto error = engine::json::checkLimits(plain, limits))
+        throw StoreFormatError(*error);
     Dict dict = Dict::parse(plain, nullptr, false);
     if (dict.is_discarded())
         throw StoreFormatError(ERR_NOT_JSON);

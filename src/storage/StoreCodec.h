@@ -28,8 +28,8 @@ public:
     // encrypted (StringCipher) and the Base64 text returned. Throws CipherError on cipher failure.
     static std::string encode(const Dict& dict, const std::optional<std::string>& password);
 
-    // The inverse; throws StoreFormatError when the text cannot be decrypted, is not JSON or is not an
-    // object.
+    // The inverse; throws StoreFormatError when the text cannot be decrypted, is not JSON, is not an object
+    // or is beyond the JSON limits (engine::json::limits()), which are checked before anything parses it.
     static Dict decode(std::string_view text, const std::optional<std::string>& password);
 
     // The JSON text alone.

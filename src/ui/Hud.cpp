@@ -8,6 +8,7 @@
 #include "ui/ScoreCounter.h"
 #include "ui/ScoreTextContainer.h"
 #include "ui/UIGameplayScreen.h"
+#include "ui/UiResources.h"
 #include "ui/WarningPanel.h"
 
 #include "scene/GameplayLinks.h"
@@ -33,19 +34,6 @@ constexpr glm::vec4 OUTLINE{0.2f, 0.12f, 0.08f, 1.0f};
 // Centre of the play prompt above the bottom edge, in canvas units.
 constexpr float PROMPT_HEIGHT = 120.0f;
 
-UISprite uiSprite(const engine::gfx::TextureAtlas* atlas, const std::string& region) {
-    UISprite s;
-    if (!atlas)
-        return s;
-    if (const auto* r = atlas->find(region)) {
-        s.sprite = atlas->sprite(region);
-        s.size = r->size;
-    } else {
-        engine::Log::warn("hud", "no region {} in the hud atlas", region);
-    }
-    return s;
-}
-
 Image& image(GameObject& parent, const char* name, const UISprite& s) {
     auto& o = createUIObject(parent, name);
     auto& img = o.addComponent<Image>();
@@ -61,52 +49,54 @@ GameObject& layer(GameObject& canvas, const char* name) {
     return o;
 }
 
-void fonts(RichText& t, const HudSettings& s) {
-    if (s.fonts && s.glyphs)
-        t.setFonts(s.fonts, s.glyphs);
-    t.setRaycastTarget(false);
-}
-
 } // namespace
 
-Hud buildHud(engine::World& world, const HudConfig& config, const HudSettings& settings) {
+engine::GameObject& createHudCanvas(engine::World& world) {
+    return createCanvas(world, "HUD", {1080, 1920}, 0.0f);
+}
+
+Hud buildHud(engine::World& world, const HudConfig& config, const UiResources& resources, const HudOptions& options) {
+    return buildHud(createHudCanvas(world), config, resources, options);
+}
+
+Hud buildHud(GameObject& canvas, const HudConfig& config, const UiResources& resources, const HudOptions& options) {
     Hud hud;
-    auto& canvas = createCanvas(world, "HUD", {1080, 1920}, 0.0f);
     hud.canvas = canvas.handle();
     const auto canvasRT = engine::handleOf(rectOf(canvas));
-    const auto* atlas = settings.atlas;
+    const auto uiSprite = [&resources](const std::string& region) {
+        return resources.sprite(HudOptions::ATLAS, region);
+    };
 
     // The rating sits under the word and the banner, the score above everything.
     auto& ratingLayer = layer(canvas, "Rating");
     auto& rating = ratingLayer.addComponent<HitMessage>();
     rating.messages = config.messages;
     for (const auto& m : config.messages)
-        rating.sprites[m.sprite] = uiSprite(atlas, m.sprite);
+        rating.sprites[m.sprite] = uiSprite(m.sprite);
     auto& ratingImage =
-        image(ratingLayer, "Message", uiSprite(atlas, config.messages.empty() ? "" : config.messages[0].sprite));
+        image(ratingLayer, "Message", uiSprite(config.messages.empty() ? "" : config.messages[0].sprite));
     ratingImage.rectTransform().setAnchoredPosition({0, 250});
     rating.image = engine::handleOf(ratingImage);
     rating.canvasRT = canvasRT;
-    rating.playerStats = settings.playerStats;
-    rating.drivesRun = settings.ratingDrivesRun;
+    rating.playerStats = options.playerStats;
+    rating.drivesRun = options.ratingDrivesRun;
     // A group marked to be rated is shown as Amazing by the next rating, whatever its count.
-    if (settings.ratingDrivesRun)
-        world.services().get<ScreensLink>().forceRating = [&forced = world.services().get<ForcedRating>()] {
-            forced.forceEpic = true;
-        };
+    if (options.ratingDrivesRun)
+        canvas.world().services().get<ScreensLink>().forceRating =
+            [&forced = canvas.world().services().get<ForcedRating>()] { forced.forceEpic = true; };
     hud.rating = engine::handleOf(rating);
 
     auto& pointsLayer = layer(canvas, "ScoreTexts");
     auto& points = pointsLayer.addComponent<ScoreTextContainer>();
-    points.fonts = settings.fonts;
-    points.glyphs = settings.glyphs;
-    points.characters = settings.characters;
+    points.fonts = resources.fonts;
+    points.glyphs = resources.glyphs;
+    points.characters = resources.characters;
     hud.scoreTexts = engine::handleOf(points);
 
     auto& warningLayer = layer(canvas, "Warnings");
     auto& warnings = warningLayer.addComponent<WarningPanel>();
     const auto sideImage = [&](const char* name, const std::string& region, float side) -> Image& {
-        auto& img = image(warningLayer, name, uiSprite(atlas, region));
+        auto& img = image(warningLayer, name, uiSprite(region));
         auto& rt = img.rectTransform();
         const float x = side < 0 ? 0.0f : 1.0f;
         rt.setAnchors({x, 0.5f}, {x, 0.5f});
@@ -120,8 +110,8 @@ Hud buildHud(engine::World& world, const HudConfig& config, const HudSettings& s
 
     auto& modeLayer = layer(canvas, "Mode");
     auto& mode = modeLayer.addComponent<GameModeInterface>();
-    mode.rageModeSprite = uiSprite(atlas, config.rageModeSprite);
-    mode.godModeSprite = uiSprite(atlas, config.godModeSprite);
+    mode.rageModeSprite = uiSprite(config.rageModeSprite);
+    mode.godModeSprite = uiSprite(config.godModeSprite);
     auto& banner = image(modeLayer, "Banner", mode.rageModeSprite);
     banner.rectTransform().setAnchoredPosition({0, 150});
     mode.modeImage = engine::handleOf(banner);
@@ -130,7 +120,7 @@ Hud buildHud(engine::World& world, const HudConfig& config, const HudSettings& s
     auto& failedLayer = layer(canvas, "Failed");
     auto& failed = failedLayer.addComponent<FailedTextController>();
     auto& word = createUIObject(failedLayer, "Word");
-    const UISprite splat = uiSprite(atlas, config.failedBackdrop);
+    const UISprite splat = uiSprite(config.failedBackdrop);
     rectOf(word).setSize(splat.size.x > 0 ? splat.size : glm::vec2(760, 300));
     rectOf(word).setAnchoredPosition({0, 150});
     auto& group = word.addComponent<CanvasGroup>();
@@ -143,7 +133,7 @@ Hud buildHud(engine::World& world, const HudConfig& config, const HudSettings& s
     auto& label = createUIObject(word, "Text");
     rectOf(label).stretch();
     auto& text = label.addComponent<RichText>();
-    fonts(text, settings);
+    resources.setFonts(text);
     text.setFontSize(config.failedFontSize);
     text.setAlignment(TextAnchor::MiddleCenter);
     text.setOutline(config.failedOutlineWidth, config.failedOutlineColor);
@@ -153,7 +143,7 @@ Hud buildHud(engine::World& world, const HudConfig& config, const HudSettings& s
     hud.failed = engine::handleOf(failed);
 
     // On the lawn under the chopper's feet, so it hides neither him, the logs nor the score.
-    if (!settings.promptText.empty()) {
+    if (options.prompt) {
         auto& prompt = createUIObject(canvas, "Prompt");
         auto& promptRT = rectOf(prompt);
         promptRT.setAnchors({0.5f, 0}, {0.5f, 0});
@@ -161,17 +151,17 @@ Hud buildHud(engine::World& world, const HudConfig& config, const HudSettings& s
         promptRT.setSize({900, 140});
         promptRT.setAnchoredPosition({0, PROMPT_HEIGHT});
         auto& promptText = prompt.addComponent<RichText>();
-        fonts(promptText, settings);
+        resources.setFonts(promptText);
         promptText.setFontSize(96);
         promptText.setAlignment(TextAnchor::MiddleCenter);
         promptText.setOutline(8, OUTLINE);
-        promptText.setText(settings.promptText);
+        promptText.setText(resources.localize(HudOptions::PROMPT_KEY));
         hud.prompt = engine::handleOf(prompt.addComponent<ImageFlasher>());
     }
 
     auto& badge = createUIObject(canvas, "Multiplier");
     auto& badgeRT = rectOf(badge);
-    const UISprite x2 = uiSprite(atlas, config.x2Image);
+    const UISprite x2 = uiSprite(config.x2Image);
     badgeRT.setAnchors({0, 1}, {0, 1});
     badgeRT.setPivot({0, 1});
     badgeRT.setSize(x2.size.x > 0 ? x2.size : glm::vec2(220, 220));
@@ -185,7 +175,7 @@ Hud buildHud(engine::World& world, const HudConfig& config, const HudSettings& s
         return img;
     };
     multiplier.x2Image = engine::handleOf(badgeImage("x2", x2));
-    auto& x3 = badgeImage("x3", uiSprite(atlas, config.x3Image));
+    auto& x3 = badgeImage("x3", uiSprite(config.x3Image));
     x3.gameObject().setActive(false);
     multiplier.x3Image = engine::handleOf(x3);
     multiplier.canvasGroup = engine::handleOf(badgeGroup);
@@ -212,14 +202,14 @@ Hud buildHud(engine::World& world, const HudConfig& config, const HudSettings& s
     scoreRT.setSize({900, 170});
     scoreRT.setAnchoredPosition({0, -150});
     auto& scoreText = scoreObject.addComponent<RichText>();
-    fonts(scoreText, settings);
+    resources.setFonts(scoreText);
     scoreText.setFontSize(120);
     scoreText.setAlignment(TextAnchor::MiddleCenter);
     scoreText.setOutline(10, OUTLINE);
     // The sky behind the score is light: a soft drop shadow keeps the white digits readable.
     scoreText.setShadow({4, -6}, {0.1f, 0.06f, 0.04f, 0.5f});
     auto set = std::make_shared<TextSpriteSet>();
-    if (auto icon = uiSprite(atlas, config.inlineLogSprite); icon.sprite)
+    if (auto icon = uiSprite(config.inlineLogSprite); icon.sprite)
         set->sprites.push_back(*icon.sprite);
     scoreText.setSpriteSet(set);
     hud.spriteSet = set;
@@ -229,7 +219,7 @@ Hud buildHud(engine::World& world, const HudConfig& config, const HudSettings& s
     auto& screen = screenObject.addComponent<UIGameplayScreen>();
     screen.scoreImagePlaceholder = hud.score;
     screen.canvasGroupsToTween = {engine::handleOf(scorePanelGroup)};
-    screen.tweenAnimationInfo = settings.screenAnimation;
+    screen.tweenAnimationInfo = resources.screenAnimation(HudOptions::SCREEN_ANIMATION);
     hud.gameplayScreen = engine::handleOf(screen);
     return hud;
 }

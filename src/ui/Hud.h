@@ -2,7 +2,6 @@
 #pragma once
 
 #include "ui/HudConfig.h"
-#include "ui/ScreenTweenAnimationInfo.h"
 
 #include "engine/core/Handle.h"
 
@@ -12,13 +11,6 @@
 namespace engine {
 class GameObject;
 class World;
-namespace gfx {
-class TextureAtlas;
-}
-namespace text {
-class FontChain;
-class GlyphAtlas;
-} // namespace text
 namespace ui {
 struct TextSpriteSet;
 }
@@ -38,20 +30,24 @@ class UICharacters;
 class UIGameplayScreen;
 class WarningPanel;
 
-struct HudSettings {
-    // Not owned; they must outlive the canvas. Null fonts leave the texts to RichText's defaults.
-    const engine::gfx::TextureAtlas* atlas = nullptr;
-    const engine::text::FontChain* fonts = nullptr;
-    engine::text::GlyphAtlas* glyphs = nullptr;
+struct UiResources;
+
+// What one HUD does beyond drawing; its pictures, fonts, texts and timings come from the scene's UiResources.
+struct HudOptions {
+    // The hud atlas's name among the resource set's atlases.
+    static constexpr const char* ATLAS = "hud";
+    // The play prompt's text, in the scene's language.
+    static constexpr const char* PROMPT_KEY = "TAP_TO_CHOP";
+    // The gameplay screen's panel timing (a record of UiResources::screenAnimations); without it the score panel
+    // appears without animation.
+    static constexpr const char* SCREEN_ANIMATION = "panels";
+
+    // Not owned; it must outlive the canvas.
     PlayerStats* playerStats = nullptr;
     // The rating also scores and releases the next group (see HitMessage::drivesRun).
     bool ratingDrivesRun = true;
-    // The gameplay screen's panel timing; without it the score panel appears without animation.
-    std::shared_ptr<const ScreenTweenAnimationInfo> screenAnimation;
-    // Colours of the "+N" texts by character; none: one colour for all.
-    std::shared_ptr<const UICharacters> characters;
-    // The flashing call to play between runs, already localised; empty: no prompt.
-    std::string promptText;
+    // Adds the flashing call to play between runs.
+    bool prompt = false;
 };
 
 // The widgets of one HUD; handles, so a test or the scene may keep them past the canvas's life safely.
@@ -72,7 +68,15 @@ struct Hud {
     std::shared_ptr<const engine::ui::TextSpriteSet> spriteSet;
 };
 
-// A canvas of 1080 x 1920 design units matching width, so the HUD keeps its layout on every portrait screen.
-Hud buildHud(engine::World& world, const HudConfig& config, const HudSettings& settings);
+// The canvas the HUD, the scoreboard and the screens of a play view hang from: 1080 x 1920 design units matching
+// width, so the HUD keeps its layout on every portrait screen.
+engine::GameObject& createHudCanvas(engine::World& world);
+
+// The HUD's widgets on canvas, from the hud atlas of resources. resources must outlive the canvas.
+Hud buildHud(engine::GameObject& canvas, const HudConfig& config, const UiResources& resources,
+             const HudOptions& options = {});
+// The same on a canvas of its own (createHudCanvas).
+Hud buildHud(engine::World& world, const HudConfig& config, const UiResources& resources,
+             const HudOptions& options = {});
 
 } // namespace grove

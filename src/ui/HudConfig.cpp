@@ -1,6 +1,10 @@
 #include "ui/HudConfig.h"
 
+#include "engine/json/BoundedJson.h"
+#include "engine/json/Numbers.h"
+
 #include <fstream>
+#include <iterator>
 
 namespace grove {
 namespace {
@@ -21,13 +25,30 @@ Awesomeness awesomenessNamed(const std::string& name) {
     throw HudConfigError("hud.json: messages: unknown awesomeness " + name);
 }
 
+// Checked: get<int>() on 2e121 is undefined behaviour.
+int integer(const nlohmann::json& j, const char* field) {
+    try {
+        return engine::json::toInteger<int>(j.at(field));
+    } catch (const engine::json::NumberError& e) {
+        throw HudConfigError(std::string("hud.json: ") + field + ": " + e.what());
+    }
+}
+
+float number(const nlohmann::json& j, const char* field) {
+    try {
+        return engine::json::toFiniteFloat(j);
+    } catch (const engine::json::NumberError& e) {
+        throw HudConfigError(std::string("hud.json: ") + field + ": " + e.what());
+    }
+}
+
 glm::vec4 colour(const nlohmann::json& j, const char* field, glm::vec4 fallback) {
     if (!j.contains(field))
         return fallback;
     const auto& c = j.at(field);
     if (!c.is_array() || c.size() != 4)
         throw HudConfigError(std::string("hud.json: failedText: ") + field + ": expected four numbers");
-    return {c[0].get<float>(), c[1].get<float>(), c[2].get<float>(), c[3].get<float>()};
+    return {number(c[0], field), number(c[1], field), number(c[2], field), number(c[3], field)};
 }
 
 void readPictures(const nlohmann::json& j, HudConfig& c) {
@@ -42,8 +63,8 @@ void readPictures(const nlohmann::json& j, HudConfig& c) {
         c.messages.clear();
         for (const auto& m : j.at("messages")) {
             HitMessageType row;
-            row.minCount = m.at("minCount").get<int>();
-            row.maxCount = m.at("maxCount").get<int>();
+            row.minCount = integer(m, "minCount");
+            row.maxCount = integer(m, "maxCount");
             row.sprite = region(m, "sprite", "");
             row.awesomeness = awesomenessNamed(m.at("awesomeness").get<std::string>());
             c.messages.push_back(row);
@@ -61,8 +82,10 @@ HudConfig HudConfig::fromJson(const nlohmann::json& j, bool chinese) {
             const auto& f = j.at("failedText");
             c.failedTextColor = colour(f, "textColor", c.failedTextColor);
             c.failedOutlineColor = colour(f, "outlineColor", c.failedOutlineColor);
-            c.failedOutlineWidth = f.value("outlineWidth", c.failedOutlineWidth);
-            c.failedFontSize = f.value("fontSize", c.failedFontSize);
+            if (f.contains("outlineWidth"))
+                c.failedOutlineWidth = integer(f, "outlineWidth");
+            if (f.contains("fontSize"))
+                c.failedFontSize = integer(f, "fontSize");
             c.failedBackdrop = region(f, "backdrop", c.failedBackdrop);
         }
         if (chinese && j.contains("chinese"))
@@ -74,11 +97,14 @@ HudConfig HudConfig::fromJson(const nlohmann::json& j, bool chinese) {
 }
 
 HudConfig HudConfig::readFile(const std::string& path, bool chinese) {
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
     if (!in)
         throw HudConfigError("cannot read " + path);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     try {
-        return fromJson(nlohmann::json::parse(in), chinese);
+        return fromJson(engine::json::parse<nlohmann::json>(text), chinese);
+    } catch (const engine::json::LimitError& e) {
+        throw HudConfigError(path + ": " + e.what());
     } catch (const nlohmann::json::parse_error& e) {
         throw HudConfigError(path + ": " + e.what());
     }

@@ -6,6 +6,7 @@
 #include "ui/ScoreboardContainer.h"
 #include "ui/ScoreboardItem.h"
 #include "ui/ScoreboardThick.h"
+#include "ui/UiResources.h"
 
 #include "scene/GameplayLinks.h"
 
@@ -42,18 +43,14 @@ constexpr float GRID_MARGIN = 20.0f; // top and bottom, while the tiles fit in o
 constexpr int NUMBER_FONT_SIZE = 120;
 constexpr glm::vec2 SHADOW_OFFSET{5, -7};
 
-UISprite lookUp(const ScoreboardSettings& s, const AtlasSprite& ref) {
-    UISprite out;
-    const engine::gfx::TextureAtlas* atlas = s.atlas ? s.atlas(ref.atlas) : nullptr;
-    if (!atlas)
-        return out;
-    if (const auto* r = atlas->find(ref.region)) {
-        out.sprite = atlas->sprite(ref.region);
-        out.size = r->size;
-    } else {
-        engine::Log::warn(TAG, "no region {} in atlas {}", ref.region, ref.atlas);
-    }
-    return out;
+// What a build reads: the scene's resources and the scoreboard's own content.
+struct Parts {
+    const UiResources& resources;
+    const ScoreboardContent& content;
+};
+
+UISprite lookUp(const Parts& s, const AtlasSprite& ref) {
+    return s.resources.sprite(ref.atlas, ref.region);
 }
 
 Image& image(GameObject& parent, const char* name, const UISprite& s, bool stretch = true) {
@@ -86,12 +83,12 @@ engine::ComponentHandle<UIParticleSystem> handleOf(UIParticleSystem* p) {
     return p ? engine::handleOf(*p) : engine::ComponentHandle<UIParticleSystem>{};
 }
 
-engine::Prefab tileTemplate(const ScoreboardSettings& s, const ScoreboardThemeData& theme) {
+engine::Prefab tileTemplate(const Parts& s, const ScoreboardThemeData& theme) {
     const UISprite active = lookUp(s, theme.activeImage);
     const UISprite inactive = lookUp(s, theme.inactiveImage);
     const UISprite flash = lookUp(s, theme.animateImage);
-    const UISprite chip = lookUp(s, s.config.chip);
-    std::optional<engine::particles::EmitterDef> chips = s.effects.tileChips;
+    const UISprite chip = lookUp(s, s.content.config.chip);
+    std::optional<engine::particles::EmitterDef> chips = s.content.effects.tileChips;
     if (chips)
         chips->startColor = theme.chipColor;
     // Every tile gets its own seed, in the order tiles are first made, so a seeded run draws the same chips.
@@ -133,21 +130,19 @@ engine::Prefab pageTemplate() {
     return p;
 }
 
-RichText& numberText(GameObject& parent, const char* name, const ScoreboardSettings& s, glm::vec4 color,
-                     glm::vec2 offset, bool outline) {
+RichText& numberText(GameObject& parent, const char* name, const Parts& s, glm::vec4 color, glm::vec2 offset,
+                     bool outline) {
     auto& o = createUIObject(parent, name);
     auto& rt = rectOf(o);
     rt.setSize({220, 220});
     rt.setAnchoredPosition(glm::vec2(DISC_CENTRE_X - AREA_SIZE.x * 0.5f, 0.0f) + offset);
     auto& t = o.addComponent<RichText>();
-    if (s.fonts && s.glyphs)
-        t.setFonts(s.fonts, s.glyphs);
-    t.setRaycastTarget(false);
+    s.resources.setFonts(t);
     t.setFontSize(NUMBER_FONT_SIZE);
     t.setAlignment(TextAnchor::MiddleCenter);
     t.setColor(color);
     if (outline)
-        t.setOutline(9, s.config.numberOutline);
+        t.setOutline(9, s.content.config.numberOutline);
     return t;
 }
 
@@ -164,21 +159,22 @@ ScoreboardEffects ScoreboardEffects::load(const std::filesystem::path& contentDi
     return e;
 }
 
-ScoreboardView buildScoreboard(RectTransform& parent, const ScoreboardSettings& settings) {
+ScoreboardView buildScoreboard(RectTransform& parent, const UiResources& resources, const ScoreboardContent& content) {
+    const Parts parts{resources, content};
     auto& area = createUIObject(parent.gameObject(), "Scoreboard");
     auto& areaRT = rectOf(area);
     areaRT.setAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
     areaRT.setPivot({0.5f, 0.5f});
     areaRT.setSize(AREA_SIZE);
-    areaRT.setAnchoredPosition({0.0f, -settings.topOffset});
+    areaRT.setAnchoredPosition({0.0f, -content.topOffset});
 
     auto& board = createUIObject(area, "Board");
     rectOf(board).stretch();
     auto& group = board.addComponent<CanvasGroup>();
     group.setBlocksRaycasts(false);
-    const auto& config = settings.config;
+    const auto& config = content.config;
     auto& background =
-        image(board, "Background", config.themes.empty() ? UISprite{} : lookUp(settings, config.themes[0].boardImage));
+        image(board, "Background", config.themes.empty() ? UISprite{} : lookUp(parts, config.themes[0].boardImage));
     background.setPreserveAspect(false);
     auto& pages = createUIObject(board, "Pages");
     rectOf(pages).stretch(PAGES_INSETS);
@@ -188,18 +184,17 @@ ScoreboardView buildScoreboard(RectTransform& parent, const ScoreboardSettings& 
     tickRT.setSize({160, 160});
     const float recessCentre = (PAGES_INSETS.x + (AREA_SIZE.x - PAGES_INSETS.z)) * 0.5f - AREA_SIZE.x * 0.5f;
     tickRT.setAnchoredPosition({recessCentre, 0.0f});
-    auto& tick = image(tickObject, "Tick", lookUp(settings, config.thick));
-    auto& whiteTick = image(tickObject, "White", lookUp(settings, config.whiteThick));
-    auto* tickParticles =
-        particles(tickObject, "Sparks", settings.effects.tickSparks, 77, lookUp(settings, config.spark));
+    auto& tick = image(tickObject, "Tick", lookUp(parts, config.thick));
+    auto& whiteTick = image(tickObject, "White", lookUp(parts, config.whiteThick));
+    auto* tickParticles = particles(tickObject, "Sparks", content.effects.tickSparks, 77, lookUp(parts, config.spark));
     auto& thick = tickObject.addComponent<ScoreboardThick>();
     thick.thick = engine::handleOf(tick);
     thick.whiteThick = engine::handleOf(whiteTick);
     thick.thickParticleSystem = handleOf(tickParticles);
 
     // The number stands outside the board's group so that it can pop in before the board drops.
-    auto& shadow = numberText(area, "Number Shadow", settings, {0.1f, 0.06f, 0.04f, 0.45f}, SHADOW_OFFSET, false);
-    auto& number = numberText(area, "Number", settings, config.numberColor, glm::vec2(0.0f), true);
+    auto& shadow = numberText(area, "Number Shadow", parts, {0.1f, 0.06f, 0.04f, 0.45f}, SHADOW_OFFSET, false);
+    auto& number = numberText(area, "Number", parts, config.numberColor, glm::vec2(0.0f), true);
 
     auto& container = area.addComponent<ScoreboardContainer>();
     container.scoreboardCanvasGroup = engine::handleOf(group);
@@ -210,7 +205,7 @@ ScoreboardView buildScoreboard(RectTransform& parent, const ScoreboardSettings& 
     container.scoreboardThick = engine::handleOf(thick);
     container.backgroundImage = engine::handleOf(background);
     for (const auto& t : config.themes)
-        container.themes.push_back({t.character, lookUp(settings, t.boardImage), tileTemplate(settings, t)});
+        container.themes.push_back({t.character, lookUp(parts, t.boardImage), tileTemplate(parts, t)});
     return {engine::handleOf(container), area.handle()};
 }
 
@@ -237,31 +232,32 @@ void linkScoreboard(ScreensLink& links) {
     };
 }
 
-MiniLogsView buildMiniLogs(RectTransform& parent, const ScoreboardSettings& settings, glm::vec2 stumpPosition,
-                           int logs) {
-    const auto& config = settings.config;
+MiniLogsView buildMiniLogs(RectTransform& parent, const UiResources& resources, const ScoreboardContent& content,
+                           glm::vec2 stumpPosition, int logs) {
+    const Parts parts{resources, content};
+    const auto& config = content.config;
     auto& root = createUIObject(parent.gameObject(), "Mini Logs");
     auto& rootRT = rectOf(root);
     rootRT.stretch();
     rootRT.setPivot({0.5f, 0.5f});
 
     auto& stump = createUIObject(root, "Stump");
-    const UISprite stumpSprite = lookUp(settings, config.stump);
+    const UISprite stumpSprite = lookUp(parts, config.stump);
     rectOf(stump).setSize(stumpSprite.size.x > 0 ? stumpSprite.size : glm::vec2(140, 120));
     rectOf(stump).setAnchoredPosition(stumpPosition);
     auto& stumpImage = image(stump, "Stump", stumpSprite);
-    auto& whiteStump = image(stump, "White", lookUp(settings, config.whiteStump));
+    auto& whiteStump = image(stump, "White", lookUp(parts, config.whiteStump));
 
     auto& container = root.addComponent<MiniLogsContainer>();
-    const UISprite chip = lookUp(settings, config.chip);
-    auto* start = particles(root, "Splinters", settings.effects.miniLogSplinters, 31, chip);
+    const UISprite chip = lookUp(parts, config.chip);
+    auto* start = particles(root, "Splinters", content.effects.miniLogSplinters, 31, chip);
     if (start)
         start->unscaledTime = true;
     // Its bursts are set at each arrival.
-    auto* target = particles(root, "Score Splinters", settings.effects.miniLogScoreSplinters, 32, chip);
+    auto* target = particles(root, "Score Splinters", content.effects.miniLogScoreSplinters, 32, chip);
     if (target)
         target->unscaledTime = true;
-    const UISprite logSprite = lookUp(settings, config.miniLog);
+    const UISprite logSprite = lookUp(parts, config.miniLog);
     for (int i = 0; i < logs; ++i) {
         auto& img = image(root, "Mini Log", logSprite, false);
         auto& log = img.gameObject().addComponent<MiniLog>();

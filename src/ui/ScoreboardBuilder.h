@@ -9,28 +9,18 @@
 #include <glm/glm.hpp>
 
 #include <filesystem>
-#include <functional>
 #include <optional>
-#include <string>
 
-namespace engine {
-namespace gfx {
-class TextureAtlas;
-}
-namespace text {
-class FontChain;
-class GlyphAtlas;
-} // namespace text
-namespace ui {
+namespace engine::ui {
 class RectTransform;
 }
-} // namespace engine
 
 namespace grove {
 
 class MiniLogsContainer;
 class ScoreboardContainer;
 struct ScreensLink;
+struct UiResources;
 
 // The board's and the mini logs' particle effects, from the content's data/fx files. An effect left empty (its file
 // missing or broken) is not built; the rest works without it. The tiles' chips take each theme's chipColor.
@@ -40,12 +30,10 @@ struct ScoreboardEffects {
     static ScoreboardEffects load(const std::filesystem::path& contentDir);
 };
 
-struct ScoreboardSettings {
-    // Finds a baked atlas by name, null when there is none. Atlases and fonts are not owned; they must outlive
-    // the objects built. Null fonts leave the number to RichText's defaults.
-    std::function<const engine::gfx::TextureAtlas*(const std::string& name)> atlas;
-    const engine::text::FontChain* fonts = nullptr;
-    engine::text::GlyphAtlas* glyphs = nullptr;
+// The scoreboard's own content; its atlases, fonts and number format come from the scene's UiResources.
+struct ScoreboardContent {
+    static constexpr const char* CONFIG_FILE = "data/ui/scoreboard.json";
+
     ScoreboardConfig config;
     ScoreboardEffects effects;
     // The board rests centred across its parent with its centre this many units below the parent's top edge
@@ -60,7 +48,9 @@ struct ScoreboardView {
 
 // The board area (880 x 260 design units), its page and tile templates (pooled) and a theme per configured
 // character. The container becomes ScoreboardContainer::Instance().
-ScoreboardView buildScoreboard(engine::ui::RectTransform& parent, const ScoreboardSettings& settings);
+// resources must outlive the objects built.
+ScoreboardView buildScoreboard(engine::ui::RectTransform& parent, const UiResources& resources,
+                               const ScoreboardContent& content);
 
 // Points showScoreboard, scoreboardAnimating and animateScoreboardItem at ScoreboardContainer::Instance() as it is
 // at each call. A board that cannot be shown is logged, so the run goes on without one; without a scoreboard a
@@ -74,7 +64,7 @@ struct MiniLogsView {
 
 // The mini logs over the whole parent (positions are from the parent's centre), with the stump icon at
 // stumpPosition: `logs` pictures, the white stump flash and both splinter effects.
-MiniLogsView buildMiniLogs(engine::ui::RectTransform& parent, const ScoreboardSettings& settings,
-                           glm::vec2 stumpPosition, int logs = 6);
+MiniLogsView buildMiniLogs(engine::ui::RectTransform& parent, const UiResources& resources,
+                           const ScoreboardContent& content, glm::vec2 stumpPosition, int logs = 6);
 
 } // namespace grove

@@ -1,8 +1,11 @@
 #include "ui/ScoreboardConfig.h"
 
+#include "engine/json/BoundedJson.h"
+
 #include <fmt/format.h>
 
 #include <fstream>
+#include <iterator>
 
 namespace grove {
 namespace {
@@ -79,9 +82,11 @@ ScoreboardConfig ScoreboardConfig::readFile(const std::string& path) {
     std::ifstream in(path);
     if (!in)
         throw ScoreboardConfigError("cannot read " + path);
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string why;
+    nlohmann::json j = engine::json::parseOrDiscard<nlohmann::json>(text, &why);
     if (j.is_discarded())
-        throw ScoreboardConfigError(path + ": not JSON");
+        throw ScoreboardConfigError(path + ": not JSON (" + why + ")");
     return fromJson(j);
 }
 

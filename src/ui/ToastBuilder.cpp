@@ -50,6 +50,7 @@ ToastView buildToasts(RectTransform& canvas, const ToastLook& look) {
 
     auto& toast = panel.addComponent<UIToastGeneric>();
     toast.messageText = engine::handleOf(text);
+    toast.maxTextWidth = look.maxTextWidth;
     toast.toastCanvasGroup = engine::handleOf(group);
     // Eases in: quick at first, settling at full strength.
     toast.interpolationCurve = engine::AnimationCurve({{0.0f, 0.0f, 0.0f, 2.0f}, {1.0f, 1.0f, 0.0f, 0.0f}});

@@ -35,6 +35,8 @@ struct ToastLook {
     glm::vec4 textColor{1.0f, 0.97f, 0.9f, 1.0f};
     glm::vec4 panelColor{1.0f};
     glm::vec2 padding{64.0f, 40.0f};
+    // Longer messages wrap to this width.
+    float maxTextWidth = 820.0f;
     // Where the panel's centre sits, as a fraction of the canvas (from the bottom-left).
     glm::vec2 anchor{0.5f, 0.2f};
 };

@@ -85,7 +85,7 @@ void UICharacters::initialize() const {
         return;
     const bool chinese = core && core->useChineseCharacterData();
     dataByCharacter_.clear();
-    for (const auto& entry : chinese ? cheneseCharacterData : defaultCharacterData)
+    for (const auto& entry : chinese || chineseLocale ? cheneseCharacterData : defaultCharacterData)
         if (entry.data && entry.character != Character::None)
             dataByCharacter_.emplace(entry.character, entry); // the first entry of a character wins
     isInited_ = true;
@@ -108,12 +108,13 @@ glm::vec4 UICharacters::GetSelectedBonusPointsColor() const {
 }
 
 std::shared_ptr<const UICharacters> UICharacters::readFiles(const std::filesystem::path& contentDir,
-                                                            const CoreLink* core) {
+                                                            const CoreLink* core, bool chineseLocale) {
     try {
         const nlohmann::json doc = TuningReader::readFile((contentDir / LIST_FILE).string());
         TuningReader list(doc, LIST_FILE);
         auto out = std::make_shared<UICharacters>();
         out->core = core;
+        out->chineseLocale = chineseLocale;
         const auto& order = list.array("orderCharacters");
         for (std::size_t i = 0; i < order.size(); ++i) {
             const nlohmann::json wrapped = {{"character", order[i]}};

@@ -45,8 +45,8 @@ public:
 };
 
 // The lists are read once and then only looked up. The map by character is built at the first lookup from the
-// Chinese list when the scene's core link says the Chinese data is wanted (Chinese edition or device locale), else
-// from the default one; the first entry of a character wins. Shared immutable once read: hold it as
+// Chinese list when the scene speaks Chinese (chineseLocale) or the scene's core link reports the Chinese edition,
+// else from the default one; the first entry of a character wins. Shared immutable once read: hold it as
 // shared_ptr<const UICharacters>. Main thread only.
 class UICharacters {
 public:
@@ -57,6 +57,8 @@ public:
     std::vector<Character> orderCharacters;
     std::vector<UICharacterConfig> defaultCharacterData;
     std::vector<UICharacterConfig> cheneseCharacterData;
+    // The scene's language is Chinese (the device locale, or --lang).
+    bool chineseLocale = false;
 
     const std::vector<Character>& OrderCharacters() const { return orderCharacters; }
     const std::vector<UICharacterConfig>& DefaultCharacterData() const { return defaultCharacterData; }
@@ -74,7 +76,7 @@ public:
     // The list file and every per-character file it names, under contentDir; a fault is a UICharactersError
     // naming the file and the field. core (may be null) must outlive the result.
     static std::shared_ptr<const UICharacters> readFiles(const std::filesystem::path& contentDir,
-                                                         const CoreLink* core = nullptr);
+                                                         const CoreLink* core = nullptr, bool chineseLocale = false);
 
 private:
     void initialize() const;

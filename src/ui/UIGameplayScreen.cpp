@@ -1,6 +1,8 @@
 #include "ui/UIGameplayScreen.h"
 
+#include "ui/Hud.h"
 #include "ui/ScoreCounter.h"
+#include "ui/ScreenTable.h"
 #include "ui/UIScreenManager.h"
 
 #include "scene/EventsController.h"
@@ -55,6 +57,10 @@ void UIGameplayScreen::TryOpenPause() {
     if (!GameController::Instance() || !manager || !world().services().get<CoreLink>().hasGameStarted())
         return;
     manager->OpenScreen(manager->Screens().PauseScreen(), {}, true);
+}
+
+UIScreenTweened* buildGameplayScreen(ScreenContext& context) {
+    return context.hud.gameplayScreen.get();
 }
 
 } // namespace grove

@@ -12,6 +12,7 @@
 namespace grove {
 
 class ScoreCounter;
+struct ScreenContext;
 
 // While its object is enabled it follows OnPointsChange (the run's score during a run, the all-time total
 // between runs) and OnUpdateTotalPoints (the points given), shown by the score counter in "{0:N0}".
@@ -41,5 +42,9 @@ private:
 
     EventFollowings followings_;
 };
+
+// Its row of the screen table. The gameplay screen is the HUD's top layer and is built with it (buildHud); this hands
+// it to its slot. Null when the scene has no HUD.
+UIScreenTweened* buildGameplayScreen(ScreenContext& context);
 
 } // namespace grove

@@ -22,6 +22,8 @@ public:
     static constexpr float STAY_DURATION = 2.5f;
 
     engine::ComponentHandle<engine::ui::RichText> messageText;
+    // A message wider than this (canvas units) wraps to it, so a long one never runs off the screen; 0: no limit.
+    float maxTextWidth = 0.0f;
     engine::ComponentHandle<engine::ui::CanvasGroup> toastCanvasGroup;
     engine::AnimationCurve interpolationCurve = engine::AnimationCurve::linear(0.0f, 0.0f, 1.0f, 1.0f);
     std::shared_ptr<ToastData> currentToast;
@@ -32,6 +34,7 @@ public:
 
 private:
     void setAlpha(float a);
+    void showMessage(engine::ui::RichText& text, const std::string& message) const;
 };
 
 } // namespace grove

@@ -26,7 +26,8 @@ TEST(CommandLineTest, EveryFlagInBothSpellings) {
                                         "--screenshot",    "10:/tmp/a.png", "--screenshot=20:b.png",
                                         "--window",        "1080x1920",     "--fullscreen",
                                         "--lang",          "zh-cn",         "--log-level",
-                                        "debug",           "--help",        "--events-out=/tmp/t.jsonl"});
+                                        "debug",           "--help",        "--events-out=/tmp/t.jsonl",
+                                        "--character",     "4"});
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.frames, 600u);
     EXPECT_DOUBLE_EQ(o.fixedDt, 0.02);
@@ -45,6 +46,7 @@ TEST(CommandLineTest, EveryFlagInBothSpellings) {
     EXPECT_EQ(o.logLevel, engine::LogLevel::Debug);
     EXPECT_TRUE(o.help);
     EXPECT_EQ(o.eventsOut, "/tmp/t.jsonl");
+    EXPECT_EQ(o.character, 4);
 }
 
 TEST(CommandLineTest, ScreenshotsAtMomentsOfPlay) {
@@ -95,6 +97,9 @@ TEST(CommandLineTest, BadInputGetsAClearMessage) {
         {{"--lang", "english!"}, "--lang: expected a language code like en or zh-cn, got 'english!'"},
         {{"--lang", "../x"}, "--lang: expected a language code like en or zh-cn, got '../x'"},
         {{"--log-level", "loud"}, "--log-level: expected debug, info, warning, error or off, got 'loud'"},
+        {{"--character", "7"}, "--character: expected 1 to 6, got '7'"},
+        {{"--character", "0"}, "--character: expected 1 to 6, got '0'"},
+        {{"--character", "12"}, "--character: expected 1 to 6, got '12'"},
         {{"--headless=yes"}, "--headless takes no value"},
         {{"--events-out"}, "--events-out needs a value"},
         {{"--events-out="}, "--events-out needs a value"},

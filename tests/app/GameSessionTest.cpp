@@ -1,4 +1,6 @@
 #include "app/GameSession.h"
+#include "game/GCore.h"
+#include "scene/CharacterManager.h"
 #include "scene/InputController.h"
 
 #include "../support/RunProcess.h"
@@ -76,6 +78,37 @@ TEST(GameSessionTest, TheSceneTakesTheFirstInputKindFromTheServicesFacade) {
     EXPECT_FALSE(facts.isFacebookOrStandalone);
     EXPECT_FALSE(facts.isWeb);
     EXPECT_EQ(input->InputType(), engine::InputType::Touch);
+}
+
+// --character starts on an unlocked character and leaves a locked one alone (the stored one is played).
+TEST(GameSessionTest, TheStartCharacterIsTakenOnlyWhenItIsUnlocked) {
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    struct Case {
+        int asked;
+        bool unlock;
+        Character expected;
+    };
+    for (const Case c : {Case{3, true, Character::Character3}, Case{4, false, Character::Character1}}) {
+        SCOPED_TRACE(c.asked);
+        test::TempDir data("grove-session");
+        if (c.unlock) {
+            const auto r = test::runGrovectl("save unlock --character " + std::to_string(c.asked) + " --data-dir '" +
+                                             data.path().string() + "'");
+            ASSERT_EQ(r.status, 0) << r.out;
+        }
+        Options o;
+        o.headless = true;
+        o.dataDir = data.path().string();
+        o.character = c.asked;
+        GameSession session(o);
+        for (int i = 0; i < 900 && !(CharacterManager::Instance() &&
+                                     CharacterManager::Instance()->CurrentCharacter != Character::None);
+             ++i)
+            session.step();
+        ASSERT_NE(CharacterManager::Instance(), nullptr);
+        EXPECT_EQ(session.core().getCurrentCharacter(), c.expected);
+        EXPECT_EQ(CharacterManager::Instance()->CurrentCharacter, c.expected);
+    }
 }
 
 } // namespace

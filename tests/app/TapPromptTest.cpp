@@ -41,7 +41,7 @@ struct Shot {
 
 // The prompt flashes while the game waits for a press, goes when a run starts and comes back once the run's
 // result has been handed over. Start-up takes a varying number of frames (the stores load on threads), so each
-// picture is placed by the event trace: the gameplay screen opening, each run's start and end.
+// picture is placed by the event trace: the start-up fade revealing the play scene, each run's start and end.
 TEST(TapPromptTest, FlashesBetweenRunsAndNeverDuringOne) {
     test::TempDir data("grove-prompt");
     constexpr int FRAMES = 900, EVERY = 10;
@@ -61,8 +61,7 @@ TEST(TapPromptTest, FlashesBetweenRunsAndNeverDuringOne) {
     // Where each waiting or running period begins.
     std::vector<std::pair<std::uint64_t, Phase>> periods;
     for (const auto& e : trace)
-        if ((e.event == "screen" && e.text("screen") == "GameplayScreen" && e.text("phase") == "opening") ||
-            e.event == "end")
+        if ((e.event == "transition" && e.text("phase") == "revealed") || e.event == "end")
             periods.emplace_back(e.frame, Phase::Waiting);
         else if (e.event == "start")
             periods.emplace_back(e.frame, Phase::Running);

@@ -506,6 +506,33 @@ TEST_F(GCoreTest, ACopyWithoutStampsOnlyFillsAnUnsetSetting) {
 
 // [SECTION] Leaderboards
 
+// A score made while signed out reaches the boards at the next sign-in, and again at every later one.
+TEST_F(GCoreTest, EverySignInSubmitsTheStoredBestRunAndTotal) {
+    init();
+    ASSERT_FALSE(core().isLoggedInGameServices());
+    playRun(3);
+    endRun();
+    const std::int64_t best = core().getBestRun();
+    const std::int64_t total = core().getTotalScore();
+    ASSERT_GT(best, 0);
+    ASSERT_GT(total, 0);
+    EXPECT_EQ(countSent(NComm::COMP_GAME_LIB, GameLib::SET_SCORE), 0u) << "signed out: nothing sent";
+    const auto submitted = [&] {
+        std::vector<std::int64_t> scores;
+        for (const auto& m : sent)
+            if (m.component == NComm::COMP_GAME_LIB && m.command == GameLib::SET_SCORE)
+                scores.push_back(m.data.at("s").get<std::int64_t>());
+        sent.clear();
+        return scores;
+    };
+    signIn();
+    EXPECT_EQ(submitted(), (std::vector<std::int64_t>{best, total})) << "once, though the listener hears twice";
+    core().getNComm().onNativeMessage(NComm::COMP_GAME_LIB, GameLib::R_LOGIN, 0, BaseCore::LOGIN_NOT_SIGNED, 0, Json());
+    EXPECT_TRUE(submitted().empty());
+    signIn();
+    EXPECT_EQ(submitted(), (std::vector<std::int64_t>{best, total}));
+}
+
 TEST_F(GCoreTest, LeaderboardIdsOnTheSimulatorAreEmpty) {
     EXPECT_EQ(core().getBestRunLeaderboardId(), "");
     EXPECT_EQ(core().getHighScoreLeaderboardId(), "");

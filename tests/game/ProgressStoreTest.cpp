@@ -63,22 +63,35 @@ struct RecordingMerge {
     void mergeOther(const std::string& key, const Storage2::Value& v) {
         calls.push_back("other " + key + "=" + v.dump());
     }
+    void mergeBiggerLong(const std::string& key, const Storage2::Value& v) {
+        if (!v.is_number())
+            throw InvalidCastError("not a number");
+        calls.push_back("larger " + key + "=" + v.dump());
+    }
     std::vector<std::string> calls;
 };
 
-TEST_F(ProgressStoreTest, SettingsMergeByTimeAndProgressOnlyFillsGaps) {
+TEST_F(ProgressStoreTest, SettingsMergeByTimeTheBestRunAsTheLargerAndProgressOnlyFillsGaps) {
     Storage2::Dict incoming = Storage2::Dict::object();
     incoming["t+snd-t"] = 100;
     incoming["snd"] = false;
+    incoming["bs"] = "damaged"; // logged, and the keys after it are still merged
     incoming["ts"] = 500;
     incoming["notf"] = true;
     incoming["t+notf-t"] = 90;
     incoming["cub_3"] = true;
     RecordingMerge merge;
+    captureLog();
     mergeProgressCopy(merge, incoming);
     EXPECT_EQ(merge.calls, (std::vector<std::string>{"timed snd", "other ts=500", "timed notf", "other cub_3=true"}));
+    ASSERT_EQ(logLines.size(), 1u);
+    EXPECT_NE(logLines[0].find("\"bs\""), std::string::npos) << logLines[0];
+    incoming["bs"] = 12;
+    merge.calls.clear();
+    mergeProgressCopy(merge, incoming);
+    EXPECT_EQ(merge.calls[1], "larger bs=12");
     mergeProgressCopy(merge, Storage2::Value("not an object"));
-    EXPECT_EQ(merge.calls.size(), 4u);
+    EXPECT_EQ(merge.calls.size(), 5u);
 }
 
 } // namespace

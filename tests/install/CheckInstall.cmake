@@ -6,7 +6,7 @@ if(NOT rc EQUAL 0)
 endif()
 
 set(content ${PREFIX}/share/grove-cleave/content)
-foreach(f bin/grove-cleave bin/grovectl share/applications/grove-cleave.desktop
+foreach(f bin/grove-cleave bin/grovectl bin/grove-backend share/applications/grove-cleave.desktop
           share/icons/hicolor/scalable/apps/grove-cleave.svg share/grove-cleave/content/atlases/hud.atlas.json
           share/grove-cleave/content/audio/sound_groups.json)
     if(NOT EXISTS ${PREFIX}/${f})
@@ -14,7 +14,7 @@ foreach(f bin/grove-cleave bin/grovectl share/applications/grove-cleave.desktop
     endif()
 endforeach()
 
-foreach(exe grove-cleave grovectl)
+foreach(exe grove-cleave grovectl grove-backend)
     execute_process(COMMAND ${READELF} -S ${PREFIX}/bin/${exe} OUTPUT_VARIABLE sections)
     if(sections MATCHES "\\.symtab|\\.debug_info")
         message(FATAL_ERROR "${exe} is installed with its symbols")

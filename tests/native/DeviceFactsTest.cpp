@@ -75,6 +75,11 @@ TEST(NativeWireTest, RepliesAreReadStrictly) {
         EXPECT_EQ(NativeWire::parseReply(c.text, error).has_value(), c.ok) << c.text << " -> " << error;
     }
     std::string error;
+    // The payload is copied on its way to the component: a deep one would overflow the stack there.
+    const std::string deep = R"({"co":1,"c":23,"r":5,"a1":1,"a2":0,"d":{"k":)" + std::string(100000, '[') +
+                             std::string(100000, ']') + "}}";
+    EXPECT_FALSE(NativeWire::parseReply(deep, error));
+    EXPECT_EQ(error, "component ?, command ?, request ?: JSON nested deeper than 256 levels");
     auto m = NativeWire::parseReply(R"({"co":1,"c":23,"r":5,"a1":-1,"a2":2147483647,"d":{"k":7}})", error);
     ASSERT_TRUE(m);
     EXPECT_EQ(*m, (NativeMessage{1, 23, 5, -1, 2147483647, Json{{"k", 7}}}));

@@ -1,3 +1,4 @@
+#include "scene/AxeController.h"
 #include "scene/CombinedLog.h"
 #include "scene/LogBreakDownMovement.h"
 #include "scene/LogGeometry.h"
@@ -128,6 +129,38 @@ TEST_F(LogViewTest, SplintersBurstATenthOfASecondAfterTheChopWhereTheLogWas) {
     step();
     EXPECT_GE(chips->emitter().particleCount(), 5u);
     EXPECT_FLOAT_EQ(chips->transform().position().x, 1.0f);
+}
+
+// An incoming log shows over the chopper until the axe can reach it; from there, and once past, it is behind him.
+TEST_F(LogViewTest, AnIncomingLogIsDrawnOverTheChopperUntilTheAxeCanReachIt) {
+    auto& axe = engine.world().createObject("Axe").addComponent<AxeController>();
+    axe.transform().setPosition({0.5f, -6.09f, 0.0f});
+    LogView& view = makeLog({-9.0f, -6.09f, 0.0f});
+    auto& segment = engine.world().createObject("Segment", &view.transform()).addComponent<engine::SpriteRenderer>();
+    segment.orderInLayer = vell::FLYING_ORDER;
+    view.whole.push_back(engine::handleOf(segment));
+    auto* log = view.log.get();
+    log->axeController = engine::handleOf(axe);
+    struct Case {
+        float from, to, x;
+        int order;
+    };
+    const float reach = vell::STRIKE_REACH;
+    for (const Case c : {Case{-10, 10, -9.0f, vell::APPROACH_ORDER}, Case{-10, 10, 0.5f - reach - 0.05f, vell::APPROACH_ORDER},
+                         Case{-10, 10, 0.5f - reach + 0.05f, vell::FLYING_ORDER}, Case{-10, 10, 3.0f, vell::FLYING_ORDER},
+                         Case{10, -10, 9.0f, vell::APPROACH_ORDER}, Case{10, -10, 0.5f + reach - 0.05f, vell::FLYING_ORDER},
+                         Case{10, -10, -4.0f, vell::FLYING_ORDER}}) {
+        SCOPED_TRACE(c.x);
+        log->startPosition = {c.from, -6.09f, 0.0f};
+        log->target = {c.to, -6.09f, 0.0f};
+        view.transform().setPosition({c.x, -6.09f, 0.0f});
+        step();
+        EXPECT_EQ(segment.orderInLayer, c.order);
+    }
+    log->movementStoppedFromHit = true; // chopped: nothing incoming any more
+    view.transform().setPosition({-9.0f, -6.09f, 0.0f});
+    step();
+    EXPECT_EQ(segment.orderInLayer, vell::FLYING_ORDER);
 }
 
 } // namespace

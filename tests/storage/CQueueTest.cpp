@@ -33,6 +33,22 @@ TEST(CQueueTest, SecondCheckWithinTheIntervalWaitsForTheNextDueCheck) {
     EXPECT_EQ(order, std::vector<int>{1});
 }
 
+TEST(CQueueTest, ADelayedActionRunsInTheFirstDrainAtLeastItsDelayAfterTheNextCheck) {
+    CQueue queue;
+    const auto t0 = CQueue::Clock::now();
+    std::vector<int> order;
+    queue.addAfter(1s, [&] { order.push_back(1); });
+    queue.check(t0);
+    EXPECT_TRUE(order.empty());
+    EXPECT_EQ(queue.size(), 0u) << "a delayed action is not waiting to run";
+    EXPECT_EQ(queue.delayedCount(), 1u);
+    queue.check(t0 + 750ms);
+    EXPECT_TRUE(order.empty());
+    queue.check(t0 + 1s);
+    EXPECT_EQ(order, std::vector<int>{1});
+    EXPECT_EQ(queue.delayedCount(), 0u);
+}
+
 TEST(CQueueTest, ActionsQueuedDuringADrainRunInTheSameDrain) {
     CQueue queue;
     std::vector<int> order;

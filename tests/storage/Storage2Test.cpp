@@ -12,6 +12,8 @@
 #include <atomic>
 #include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
+#include <functional>
 #include <future>
 #include <sys/stat.h>
 #include <thread>
@@ -240,6 +242,9 @@ TEST_F(StoreTest, AnUnreadableFileIsKeptAsideAndTheStoreStartsEmpty) {
         {"not an object", StringCipher::Encrypt("[1,2]", PASS)},
         {"not json", StringCipher::Encrypt("{\"a\":", PASS)},
         {"empty", ""},
+        // Copying or dumping it would overflow the stack: refused before it is parsed.
+        {"nested 100,000 deep",
+         StringCipher::Encrypt("{\"ts\":" + std::string(100000, '[') + std::string(100000, ']') + "}", PASS)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -258,6 +263,55 @@ TEST_F(StoreTest, AnUnreadableFileIsKeptAsideAndTheStoreStartsEmpty) {
         store->commit();
         main.settle();
         EXPECT_EQ(filesIn(dir).size(), 2u);
+        EXPECT_EQ(StringCipher::Decrypt(test::readFile(fileOf("msk")), PASS), R"({"a":2})");
+    }
+}
+
+TEST_F(StoreTest, AStoreFileThatIsNotARegularFileIsKeptAsideWithoutBlocking) {
+    struct Case {
+        const char* label;
+        std::function<void(const fs::path&)> make;
+    };
+    const Case cases[] = {
+        {"fifo", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        {"directory", [](const fs::path& p) { fs::create_directory(p); }},
+        {"symbolic link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        c.make(fileOf("msk"));
+        // A reader blocked in open() on the FIFO lets a non-blocking writer open it: then the load would hang,
+        // and the watchdog frees it so that the test can fail instead.
+        std::atomic<bool> loaded{false};
+        std::atomic<bool> readerBlocked{false};
+        std::thread watchdog([&, path = fileOf("msk")] {
+            for (int i = 0; i < 100 && !loaded; ++i) {
+                std::this_thread::sleep_for(milliseconds(20));
+                struct stat st {};
+                if (::lstat(path.c_str(), &st) != 0 || !S_ISFIFO(st.st_mode))
+                    continue;
+                const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) {
+                    readerBlocked = true;
+                    ::close(fd);
+                    return;
+                }
+            }
+        });
+        auto store = open("msk");
+        loaded = true;
+        watchdog.join();
+        EXPECT_FALSE(readerBlocked);
+        EXPECT_TRUE(store->getData().empty());
+        const auto files = filesIn(dir);
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_EQ(files[0].string().rfind("st_msk.bad-", 0), 0u) << files[0];
+
+        store->set("a", 2);
+        store->commit();
+        main.settle();
         EXPECT_EQ(StringCipher::Decrypt(test::readFile(fileOf("msk")), PASS), R"({"a":2})");
     }
 }
@@ -480,6 +534,79 @@ TEST_F(StoreTest, AFailedWriteIsNotReportedAsWrittenAndTheNextCommitRetries) {
     main.settle();
     EXPECT_EQ(StringCipher::Decrypt(test::readFile(fileOf("msk")), PASS), R"({"v":1})");
     EXPECT_EQ(store->serializedData, test::readFile(fileOf("msk")));
+}
+
+// The disk fills after one save and the player goes on playing: nothing commits again for a while, yet the
+// change is written once space returns, without waiting for the next commit.
+TEST_F(StoreTest, AFailedWriteIsRetriedOnATimerWithBackOffUntilItSucceeds) {
+    auto store = open("msk");
+    std::vector<std::pair<std::string, bool>> told;
+    Storage2::setSaveProblemListener([&](const std::string& name, bool failing) { told.emplace_back(name, failing); });
+    fs::remove_all(dir); // every write fails until the folder is back
+    store->set("v", 1);
+    store->commit();
+    main.settle();
+    EXPECT_TRUE(store->isSaveFailing());
+    EXPECT_TRUE(store->isRetryPending());
+    EXPECT_EQ(Storage2::failingStores(), std::vector<std::string>{"msk"});
+    const int savesAfterFailure = store->saves;
+
+    // Drains are 0.25 s apart: the first retry comes after 1 s, the next after 2 s more.
+    const auto advance = [&](int drains) {
+        for (int i = 0; i < drains; ++i) {
+            main.check();
+            main.settle();
+        }
+    };
+    advance(3);
+    EXPECT_EQ(store->saves, savesAfterFailure);
+    advance(2);
+    EXPECT_EQ(store->saves, savesAfterFailure + 1);
+    advance(6);
+    EXPECT_EQ(store->saves, savesAfterFailure + 1) << "the second retry waits twice as long";
+    fs::create_directories(dir);
+    advance(3);
+    EXPECT_EQ(store->saves, savesAfterFailure + 2);
+    EXPECT_EQ(StringCipher::Decrypt(test::readFile(fileOf("msk")), PASS), R"({"v":1})");
+    EXPECT_FALSE(store->isSaveFailing());
+    EXPECT_FALSE(store->isRetryPending());
+    EXPECT_TRUE(Storage2::failingStores().empty());
+    EXPECT_EQ(told, (std::vector<std::pair<std::string, bool>>{{"msk", true}, {"msk", false}}));
+    Storage2::setSaveProblemListener({});
+}
+
+TEST_F(StoreTest, RetryingFailedSavesNowWritesWithoutWaitingForTheTimer) {
+    auto store = open("msk");
+    fs::remove_all(dir);
+    store->set("v", 2);
+    store->commit();
+    main.settle();
+    ASSERT_TRUE(store->isRetryPending());
+    fs::create_directories(dir);
+    Storage2::retryFailedSavesNow();
+    EXPECT_TRUE(Storage2::anySaveInFlight());
+    main.settle();
+    EXPECT_FALSE(Storage2::anySaveInFlight());
+    EXPECT_EQ(StringCipher::Decrypt(test::readFile(fileOf("msk")), PASS), R"({"v":2})");
+    EXPECT_FALSE(store->isRetryPending());
+}
+
+// A commit made while no main-thread queue is bound (outside the frame loop) once lost its completion, which left
+// inCommit set: every later commit only raised needsToCommit and nothing was saved again.
+TEST_F(StoreTest, ACommitOutsideTheFrameLoopDoesNotBlockLaterCommits) {
+    auto store = open("msk");
+    MainThread::unbind(&main.queue());
+    store->set("v", 1);
+    store->commit();
+    BGTask::waitIdle();
+    MainThread::bind(&main.queue());
+    EXPECT_EQ(StringCipher::Decrypt(test::readFile(fileOf("msk")), PASS), R"({"v":1})");
+    store->set("v", 2);
+    store->commit();
+    main.settle();
+    EXPECT_FALSE(store->inCommit);
+    EXPECT_FALSE(store->needsToCommit);
+    EXPECT_EQ(StringCipher::Decrypt(test::readFile(fileOf("msk")), PASS), R"({"v":2})");
 }
 
 // The earlier save is held back until the forced one has written; it must not land over it.

@@ -8,6 +8,7 @@
 #include "ui/ScreenTweenAnimationInfo.h"
 #include "ui/UIGameplayScreen.h"
 #include "ui/UIScreenManager.h"
+#include "ui/UiResources.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
@@ -38,10 +39,11 @@ protected:
         services.get<CoreLink>().showBanner = [this](bool shown) { banner.push_back(shown); };
         services.get<CoreLink>().hasGameStarted = [this] { return runStarted; };
         world().createObject("GameController").addComponent<GameController>();
-        HudSettings settings;
-        settings.ratingDrivesRun = false;
-        settings.screenAnimation = ScreenTweenAnimationInfo::readFile(content("data/ui/screen_animations/panels.json"));
-        hud = buildHud(world(), HudConfig::readFile(content("data/ui/hud.json"), false), settings);
+        resources.screenAnimations["panels"] =
+            ScreenTweenAnimationInfo::readFile(content("data/ui/screen_animations/panels.json"));
+        HudOptions options;
+        options.ratingDrivesRun = false;
+        hud = buildHud(world(), HudConfig::readFile(content("data/ui/hud.json"), false), resources, options);
         screen()->scoreSource = [this] { return points; };
         manager = &world().createObject("UIScreenManager").addComponent<UIScreenManager>();
         manager->screens.gameplayScreen = hud.gameplayScreen;
@@ -56,6 +58,7 @@ protected:
         step(90);
     }
 
+    UiResources resources;
     Hud hud;
     UIScreenManager* manager = nullptr;
     std::vector<bool> banner;

@@ -12,6 +12,7 @@
 #include "ui/ScoreTextContainer.h"
 #include "ui/UICharacters.h"
 #include "ui/UIGameplayScreen.h"
+#include "ui/UiResources.h"
 #include "ui/WarningPanel.h"
 
 #include "engine/app/Engine.h"
@@ -53,16 +54,22 @@ struct HudRun {
     std::unique_ptr<engine::gfx::TextureAtlas> atlas = engine::gfx::TextureAtlas::load(builtAtlas());
     engine::Engine engine;
     engine::ui::UIPass pass{engine.world()};
+    UiResources resources;
     Hud hud;
 
-    explicit HudRun(bool chinese = false, HudSettings settings = {}) {
+    explicit HudRun(bool chinese = false, std::shared_ptr<const UICharacters> characters = {}, bool prompt = false) {
         engine.platform().setScreenSize(270, 480);
         engine.addHook(pass);
-        settings.atlas = atlas.get();
-        settings.fonts = &fonts;
-        settings.glyphs = &glyphs;
-        settings.ratingDrivesRun = false;
-        hud = buildHud(engine.world(), HudConfig::readFile(hudJson(), chinese), settings);
+        resources.atlases = [this](const std::string& name) { return name == "hud" ? atlas.get() : nullptr; };
+        resources.fonts = &fonts;
+        resources.glyphs = &glyphs;
+        resources.characters = std::move(characters);
+        resources.localization.loadDirectory(std::filesystem::path(GROVE_CONTENT_DIR) / "locale");
+        resources.localization.select({"en", "US"});
+        HudOptions options;
+        options.ratingDrivesRun = false;
+        options.prompt = prompt;
+        hud = buildHud(engine.world(), HudConfig::readFile(hudJson(), chinese), resources, options);
         // Opened directly: these tests need no screen stack.
         hud.gameplayScreen.get()->scoreSource = [] { return 0LL; };
         hud.gameplayScreen.get()->IsAnimated = false;
@@ -146,13 +153,12 @@ TEST(HudTest, ChoppedLogPointsTakeTheCurrentCharactersBonusColour) {
     Character current = Character::Character1;
     CoreLink core;
     core.getCurrentCharacter = [&current] { return current; };
-    HudSettings settings;
-    settings.characters = UICharacters::readFiles(GROVE_CONTENT_DIR, &core);
-    HudRun h(false, settings);
+    const auto characters = UICharacters::readFiles(GROVE_CONTENT_DIR, &core);
+    HudRun h(false, characters);
     auto* container = h.hud.scoreTexts.get();
     const auto colourOf = [&](Character c) {
         current = c;
-        const glm::vec4 expected = settings.characters->GetCharacterConfiguration(c).data->bonusPointsColor;
+        const glm::vec4 expected = characters->GetCharacterConfiguration(c).data->bonusPointsColor;
         const auto* t = container->AnimateScoreText(LogDirection::Left, 3);
         h.run(0.25f);
         EXPECT_EQ(glm::vec3(t->color()), glm::vec3(expected)) << toString(c);
@@ -169,9 +175,7 @@ TEST(HudTest, ChoppedLogPointsTakeTheCurrentCharactersBonusColour) {
 }
 
 TEST(HudTest, ThePlayPromptFlashesItsTextLowOnTheViewAndIsMadeOnlyWithOne) {
-    HudSettings settings;
-    settings.promptText = "Tap to chop!";
-    HudRun h(false, settings);
+    HudRun h(false, {}, /*prompt*/ true);
     auto* flasher = h.hud.prompt.get();
     ASSERT_NE(flasher, nullptr);
     auto* text = flasher->gameObject().getComponent<engine::ui::RichText>();

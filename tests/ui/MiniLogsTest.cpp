@@ -4,6 +4,7 @@
 #include "ui/MiniLogsContainer.h"
 #include "ui/ScoreboardBuilder.h"
 #include "ui/ScoreboardConfig.h"
+#include "ui/UiResources.h"
 
 #include "engine/app/Engine.h"
 #include "engine/core/GameObject.h"
@@ -27,6 +28,7 @@ using engine::ui::rectOf;
 // The mini logs on a 1080 x 1920 canvas, the stump up and to the right of the run score at the centre.
 struct MiniLogsRun {
     engine::Engine engine;
+    UiResources resources;
     MiniLogsView view;
     std::vector<std::string> heard;
     engine::Subscription totals =
@@ -40,10 +42,10 @@ struct MiniLogsRun {
     explicit MiniLogsRun(const std::filesystem::path& content = GROVE_CONTENT_DIR) {
         engine.platform().setScreenSize(540, 960);
         auto& canvas = engine::ui::createCanvas(engine.world(), "GameOver", {1080, 1920}, 0.0f);
-        ScoreboardSettings settings;
-        settings.config = ScoreboardConfig::readFile(std::string(GROVE_CONTENT_DIR) + "/data/ui/scoreboard.json");
-        settings.effects = ScoreboardEffects::load(content);
-        view = buildMiniLogs(rectOf(canvas), settings, STUMP);
+        ScoreboardContent board;
+        board.config = ScoreboardConfig::readFile(std::string(GROVE_CONTENT_DIR) + "/data/ui/scoreboard.json");
+        board.effects = ScoreboardEffects::load(content);
+        view = buildMiniLogs(rectOf(canvas), resources, board, STUMP);
         engine.step();
         logs().GameOverScreenOpened = true;
     }

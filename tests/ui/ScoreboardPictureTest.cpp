@@ -7,6 +7,7 @@
 #include "ui/ScoreboardConfig.h"
 #include "ui/ScoreboardContainer.h"
 #include "ui/ScoreboardItem.h"
+#include "ui/UiResources.h"
 
 #include "engine/app/Engine.h"
 #include "engine/core/GameObject.h"
@@ -56,13 +57,14 @@ TEST(ScoreboardPictureTest, RendersLitAndDarkTilesUnderTheScore) {
     engine::Engine engine;
     engine.platform().setScreenSize(270, 480);
     auto& canvas = engine::ui::createCanvas(engine.world(), "HUD", {1080, 1920}, 0.0f);
-    ScoreboardSettings settings;
-    settings.atlas = [&](const std::string& name) { return name == "hud" ? atlas.get() : nullptr; };
-    settings.fonts = &fonts;
-    settings.glyphs = &glyphs;
-    settings.config = ScoreboardConfig::readFile(std::string(GROVE_CONTENT_DIR) + "/data/ui/scoreboard.json");
-    settings.effects = ScoreboardEffects::load(GROVE_CONTENT_DIR);
-    const auto view = buildScoreboard(rectOf(canvas), settings);
+    UiResources resources;
+    resources.atlases = [&](const std::string& name) { return name == "hud" ? atlas.get() : nullptr; };
+    resources.fonts = &fonts;
+    resources.glyphs = &glyphs;
+    ScoreboardContent content;
+    content.config = ScoreboardConfig::readFile(std::string(GROVE_CONTENT_DIR) + "/data/ui/scoreboard.json");
+    content.effects = ScoreboardEffects::load(GROVE_CONTENT_DIR);
+    const auto view = buildScoreboard(rectOf(canvas), resources, content);
     auto* board = view.container.get();
     board->characterSource = [] { return Character::Character1; };
     engine.step();
@@ -100,11 +102,12 @@ TEST(ScoreboardPictureTest, RendersTheMiniLogsRoundTheScoreAndTheStump) {
     engine::Engine engine;
     engine.platform().setScreenSize(270, 480);
     auto& canvas = engine::ui::createCanvas(engine.world(), "GameOver", {1080, 1920}, 0.0f);
-    ScoreboardSettings settings;
-    settings.atlas = [&](const std::string& name) { return name == "hud" ? atlas.get() : nullptr; };
-    settings.config = ScoreboardConfig::readFile(std::string(GROVE_CONTENT_DIR) + "/data/ui/scoreboard.json");
-    settings.effects = ScoreboardEffects::load(GROVE_CONTENT_DIR);
-    const auto view = buildMiniLogs(rectOf(canvas), settings, {300, 420});
+    UiResources resources;
+    resources.atlases = [&](const std::string& name) { return name == "hud" ? atlas.get() : nullptr; };
+    ScoreboardContent content;
+    content.config = ScoreboardConfig::readFile(std::string(GROVE_CONTENT_DIR) + "/data/ui/scoreboard.json");
+    content.effects = ScoreboardEffects::load(GROVE_CONTENT_DIR);
+    const auto view = buildMiniLogs(rectOf(canvas), resources, content, {300, 420});
     engine.step();
     auto* logs = view.container.get();
     logs->GameOverScreenOpened = true;

@@ -7,6 +7,7 @@
 #include "ui/ScoreboardContainer.h"
 #include "ui/ScoreboardItem.h"
 #include "ui/ScoreboardThick.h"
+#include "ui/UiResources.h"
 
 #include "engine/app/Engine.h"
 #include "engine/core/GameObject.h"
@@ -45,6 +46,7 @@ bool shown(const engine::Component* c) {
 // does not need pictures.
 struct BoardRun {
     engine::Engine engine;
+    UiResources resources;
     ScoreboardView view;
     Character character = Character::Character1;
 
@@ -52,10 +54,10 @@ struct BoardRun {
     explicit BoardRun(const std::filesystem::path& content = GROVE_CONTENT_DIR) {
         engine.platform().setScreenSize(540, 960);
         auto& canvas = engine::ui::createCanvas(engine.world(), "HUD", {1080, 1920}, 0.0f);
-        ScoreboardSettings settings;
-        settings.config = ScoreboardConfig::readFile(scoreboardJson());
-        settings.effects = ScoreboardEffects::load(content);
-        view = buildScoreboard(rectOf(canvas), settings);
+        ScoreboardContent look;
+        look.config = ScoreboardConfig::readFile(scoreboardJson());
+        look.effects = ScoreboardEffects::load(content);
+        view = buildScoreboard(rectOf(canvas), resources, look);
         board().characterSource = [this] { return character; };
         engine.step();
     }

@@ -1,11 +1,16 @@
 #include "../scene/SceneTestSupport.h"
 
+#include "scene/ContentResult.h"
 #include "scene/EventsController.h"
 #include "scene/InputController.h"
 #include "scene/NavigationController.h"
 #include "scene/ScreenChangeDetector.h"
+#include "ui/Hud.h"
+#include "ui/ScreenTable.h"
+#include "ui/UIGameplayScreen.h"
 #include "ui/UIScreenManager.h"
 #include "ui/UIScreenTweened.h"
+#include "ui/UiResources.h"
 
 #include "support/SdlEvents.h"
 
@@ -18,6 +23,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 
+#include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -450,6 +457,72 @@ TEST_F(ScreenManagerTest, EmptyRegistrySlotsMakeEveryRequestDoNothing) {
     EXPECT_EQ(stack(), (Names{"A"}));
     EXPECT_EQ(queued(), 0u);
     EXPECT_TRUE(errors.empty());
+}
+
+// Rows of a screen table that go wrong in each way a builder can: the rest are built, the broken slots stay empty
+// and harmless, and the scene's start goes on.
+UIScreenTweened* buildPause(ScreenContext& c) {
+    auto& o = engine::ui::createUIObject(*c.canvas, "Pause");
+    o.setActive(false);
+    o.addComponent<CanvasGroup>();
+    return &o.addComponent<TestScreen>();
+}
+UIScreenTweened* buildNothing(ScreenContext&) {
+    return nullptr;
+}
+UIScreenTweened* buildThrowing(ScreenContext&) {
+    throw std::runtime_error("settings.json: title: missing");
+}
+
+TEST_F(ScreenManagerTest, AScreenTableFillsItsSlotsAndLeavesTheBrokenOnesEmpty) {
+    UiResources resources;
+    const Hud hud;
+    LoadReport report;
+    ScreenContext context{world(), resources, canvas, hud, report};
+    const ScreenRow rows[] = {
+        {ScreenSlot::Pause, buildPause},
+        {ScreenSlot::GameOver, buildNothing},
+        {ScreenSlot::Settings, buildThrowing},
+        // The gameplay slot takes only the gameplay screen's class.
+        {ScreenSlot::Gameplay, buildPause},
+    };
+    buildScreens(rows, context, *manager);
+    ASSERT_NE(manager->Screens().PauseScreen(), nullptr);
+    EXPECT_EQ(manager->Screens().at(ScreenSlot::Pause), manager->Screens().PauseScreen());
+    for (const auto slot : {ScreenSlot::GameOver, ScreenSlot::Settings, ScreenSlot::Gameplay, ScreenSlot::Landing})
+        EXPECT_EQ(manager->Screens().at(slot), nullptr) << toString(slot);
+    EXPECT_EQ(manager->defaultScreen.get(), nullptr);
+    ASSERT_EQ(report.problems().size(), 2u);
+    EXPECT_EQ(report.problems()[0].error.text(), "settingsScreen: settings.json: title: missing");
+    EXPECT_EQ(report.problems()[1].error.file, "gameplayScreen");
+
+    // The start readies the built screen and opens nothing; requests for the empty slots do nothing.
+    step(3);
+    EXPECT_EQ(dynamic_cast<TestScreen*>(manager->Screens().PauseScreen())->created, 1);
+    EXPECT_TRUE(stack().empty());
+    manager->OpenScreen(manager->Screens().SettingsScreen(), {}, false);
+    manager->OpenScreen(manager->Screens().PauseScreen(), {}, false);
+    EXPECT_EQ(stack(), (Names{"Pause"}));
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(ScreenManagerTest, ThePlaySceneTableHandsOverTheHudsGameplayScreenAsTheDefault) {
+    const auto rows = screenTable();
+    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [](const ScreenRow& r) { return r.slot == ScreenSlot::Gameplay; }));
+    UiResources resources;
+    LoadReport report;
+    // No HUD (its file was broken): the slot stays empty and nothing more is reported.
+    const Hud none;
+    ScreenContext without{world(), resources, canvas, none, report};
+    buildScreens(screenTable(), without, *manager);
+    EXPECT_EQ(manager->Screens().GameplayScreen(), nullptr);
+    EXPECT_TRUE(report.empty());
+
+    Hud hud = buildHud(world(), HudConfig{}, resources, {nullptr, false, false});
+    ScreenContext with{world(), resources, canvas, hud, report};
+    buildScreens(screenTable(), with, *manager);
+    EXPECT_EQ(manager->Screens().GameplayScreen(), hud.gameplayScreen.get());
+    EXPECT_EQ(manager->defaultScreen.get(), hud.gameplayScreen.get());
 }
 
 TEST_F(ScreenManagerTest, TheCharacterScreenIsTheGameEndedScreenForTheSixthCharacter) {

@@ -7,7 +7,11 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/RichText.h"
+#include "engine/text/Font.h"
+#include "engine/text/FontChain.h"
+#include "engine/text/GlyphAtlas.h"
 
 #include <gtest/gtest.h>
 
@@ -118,6 +122,41 @@ TEST(UIToast, AToastAfterTheQueueEmptiedShowsAgain) {
     expectTimeline(s, {{8, 0.0f, "One", false}});
     toasts.OpenGenericToast("Two", 0.0f);
     expectTimeline(s, {{0, 0.0f, "Two", true}, {4, 1.0f, "Two", true}, {8, 0.0f, "Two", false}});
+}
+
+// A message too wide for the screen wraps to the look's width, and the panel grows in height instead; a short one
+// keeps its own width.
+TEST(UIToast, ALongMessageWrapsInsideThePanelAndAShortOneStaysOnOneLine) {
+    engine::Engine engine{eighths()};
+    engine::text::FontLibrary library;
+    engine::text::FontChain fonts{std::vector<std::shared_ptr<const engine::text::Font>>{
+        std::make_shared<engine::text::Font>(library, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")}};
+    engine::text::GlyphAtlas glyphs{1024};
+    auto& canvas = engine::ui::createCanvas(engine.world(), "UI", {1080, 1920}, 0.0f);
+    ToastLook look;
+    look.fonts = &fonts;
+    look.glyphs = &glyphs;
+    const ToastView view = buildToasts(engine::ui::rectOf(canvas), look);
+    auto& controller = *view.controller.get();
+    auto panelSize = [&] {
+        engine::ui::LayoutRebuilder::forceRebuildLayoutImmediate(engine::ui::rectOf(*view.panel.get()));
+        return engine::ui::rectOf(*view.panel.get()).size();
+    };
+
+    controller.OpenGenericToast("Connection error!\nCould not connect to game services. Check your internet connection.");
+    for (int i = 0; i < 3; ++i)
+        engine.step();
+    const glm::vec2 wrapped = panelSize();
+    EXPECT_LE(wrapped.x, look.maxTextWidth + 2.0f * look.padding.x + 1.0f);
+    EXPECT_GT(wrapped.y, 3.0f * static_cast<float>(look.fontSize));
+
+    controller.ForceHideGenericToast(view.toast.get()->currentToast);
+    controller.OpenGenericToast("Saved");
+    for (int i = 0; i < 12; ++i)
+        engine.step();
+    EXPECT_EQ(view.toast.get()->messageText.get()->text(), "Saved");
+    EXPECT_LT(panelSize().x, look.maxTextWidth / 2.0f);
+    EXPECT_LT(panelSize().y, wrapped.y);
 }
 
 TEST(UIToastController, ASecondControllerRemovesItselfAndTheFirstStaysInstance) {

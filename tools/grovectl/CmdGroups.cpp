@@ -80,13 +80,17 @@ int cmdGroups(const Args& args) {
     }
     grove::GenChar1 generator{grove::MersenneTwister(*o.seed)};
     generator.resetGen();
-    nlohmann::ordered_json out = nlohmann::ordered_json::array();
-    for (const int multiplier : o.multipliers) {
-        const grove::LogGroup group = generator.generateGroup(multiplier, o.character);
-        out.push_back(groupJson(generator.getGenCount(), multiplier, group));
+    // Streamed group by group: later groups are longer, so holding the whole array grows with the square of
+    // the count.
+    std::fputc('[', stdout);
+    for (std::size_t i = 0; i < o.multipliers.size(); ++i) {
+        const grove::LogGroup group = generator.generateGroup(o.multipliers[i], o.character);
+        if (i > 0)
+            std::fputc(',', stdout);
+        std::fputs(groupJson(generator.getGenCount(), o.multipliers[i], group).dump().c_str(), stdout);
     }
-    std::printf("%s\n", out.dump().c_str());
-    return 0;
+    std::fputs("]\n", stdout);
+    return std::ferror(stdout) ? 1 : 0;
 }
 
 } // namespace grovectl

@@ -64,8 +64,9 @@ int cmdItemLog(const Args& args) {
         return encode(args[1]);
     if (args.size() == 2 && args[0] == "decode")
         return decode(args[1]);
-    std::fprintf(stderr, "%s\n", USAGE);
-    return !args.empty() && (args[0] == "--help" || args[0] == "-h") ? 0 : 1;
+    const bool asked = !args.empty() && (args[0] == "--help" || args[0] == "-h");
+    std::fprintf(asked ? stdout : stderr, "%s\n", USAGE);
+    return asked ? 0 : 1;
 }
 
 } // namespace grovectl

@@ -2,17 +2,17 @@
 #include "Commands.h"
 
 #include "engine/fs/AtomicFile.h"
+#include "engine/fs/RegularFile.h"
+#include "engine/json/BoundedJson.h"
 #include "storage/CipherParams.h"
 #include "storage/CloudStorage2.h"
 #include "storage/StoreCodec.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <optional>
-#include <sstream>
 #include <stdexcept>
 
 namespace grovectl {
@@ -75,14 +75,13 @@ std::string hex(const unsigned char* bytes, std::size_t n) {
 }
 
 int decode(const Options& options) {
-    std::ifstream in(options.file, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("cannot read " + options.file);
-    std::ostringstream text;
-    text << in.rdbuf();
+    // A FIFO would block a plain open for ever, a device never end.
+    const engine::FileText file = engine::readRegularFile(options.file, engine::json::limits().maxBytes);
+    if (!file.ok())
+        throw std::runtime_error("cannot read " + options.file + ": " + file.error);
     grove::StoreCodec::Dict dict;
     try {
-        dict = grove::StoreCodec::decode(text.str(), options.password);
+        dict = grove::StoreCodec::decode(file.text, options.password);
     } catch (const grove::StoreFormatError& e) {
         throw std::runtime_error(options.file + ": " + e.what() +
                                  (options.password ? "" : " (an encrypted store needs --password)"));
@@ -93,6 +92,8 @@ int decode(const Options& options) {
 
 int encode(const Options& options) {
     const std::string input((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+    if (auto why = engine::json::checkLimits(input))
+        throw std::runtime_error("standard input refused: " + *why);
     auto dict = grove::StoreCodec::Dict::parse(input, nullptr, false);
     if (dict.is_discarded())
         throw std::runtime_error("standard input is not JSON");
@@ -121,8 +122,9 @@ int cmdStore(const Args& args) {
         return encode(parseOptions(args));
     if (sub == "params" && args.size() == 1)
         return params();
-    std::fprintf(stderr, "%s\n", USAGE);
-    return sub == "--help" || sub == "-h" ? 0 : 1;
+    const bool asked = sub == "--help" || sub == "-h";
+    std::fprintf(asked ? stdout : stderr, "%s\n", USAGE);
+    return asked ? 0 : 1;
 }
 
 } // namespace grovectl

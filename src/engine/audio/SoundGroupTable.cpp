@@ -1,7 +1,10 @@
 #include "engine/audio/SoundGroupTable.h"
 
+#include "engine/json/BoundedJson.h"
+
 #include <fmt/format.h>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 namespace engine {
@@ -95,9 +98,12 @@ std::vector<SoundGroupDef> readSoundGroups(const std::filesystem::path& file) {
     std::ifstream in(file);
     if (!in)
         throw SoundTableError(fmt::format("{}: cannot open file", file.string()));
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     nlohmann::json parsed;
     try {
-        parsed = nlohmann::json::parse(in);
+        parsed = engine::json::parse<nlohmann::json>(text);
+    } catch (const engine::json::LimitError& e) {
+        throw SoundTableError(fmt::format("{}: invalid JSON: {}", file.string(), e.what()));
     } catch (const nlohmann::json::parse_error& e) {
         throw SoundTableError(fmt::format("{}: invalid JSON: {}", file.string(), e.what()));
     }

@@ -1,5 +1,7 @@
 #include "engine/curve/AnimationCurve.h"
 
+#include "engine/json/BoundedJson.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -48,7 +50,7 @@ AnimationCurve AnimationCurve::fromJson(const nlohmann::json& json) {
 }
 
 AnimationCurve AnimationCurve::fromJsonText(const std::string& text) {
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    nlohmann::json j = engine::json::parseOrDiscard<nlohmann::json>(text);
     if (j.is_discarded())
         throw CurveError("curve: not valid JSON");
     return fromJson(j);

@@ -1,5 +1,8 @@
 #include "engine/gfx/AtlasFile.h"
 
+#include "engine/json/BoundedJson.h"
+#include "engine/json/Numbers.h"
+
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -15,10 +18,23 @@ struct BadAtlas : std::runtime_error {
 };
 
 float finite(const nlohmann::json& j) {
-    const float v = j.get<float>();
-    if (!std::isfinite(v))
-        throw BadAtlas("number out of range");
-    return v;
+    try {
+        return json::toFiniteFloat(j);
+    } catch (const json::NumberError& e) {
+        throw BadAtlas(std::string("number ") + e.what());
+    }
+}
+
+int integer(const nlohmann::json& j, const char* key) {
+    try {
+        return json::toInteger<int>(j.at(key));
+    } catch (const json::NumberError& e) {
+        throw BadAtlas(std::string(key) + ": " + e.what());
+    }
+}
+
+int integerOr(const nlohmann::json& j, const char* key, int fallback) {
+    return j.contains(key) ? integer(j, key) : fallback;
 }
 
 glm::vec2 vec2Of(const nlohmann::json& j, const char* key, glm::vec2 fallback) {
@@ -31,7 +47,7 @@ glm::vec2 vec2Of(const nlohmann::json& j, const char* key, glm::vec2 fallback) {
 } // namespace
 
 AtlasFile AtlasFile::parse(std::string_view json, const std::string& name) {
-    const nlohmann::json doc = nlohmann::json::parse(json, nullptr, false);
+    const nlohmann::json doc = engine::json::parseOrDiscard<nlohmann::json>(json);
     if (doc.is_discarded() || !doc.is_object())
         throw std::runtime_error(std::string(ERR_PARSE) + name);
     if (!doc.contains("format") || doc.at("format") != 1)
@@ -51,8 +67,8 @@ AtlasFile AtlasFile::parse(std::string_view json, const std::string& name) {
             if (page.file.empty() || file.is_absolute() || file.filename() != file || page.file == ".." ||
                 page.file == "." || page.file.find('\0') != std::string::npos)
                 throw std::runtime_error(std::string(ERR_PAGE_PATH) + page.file + " in " + name);
-            page.width = p.value("width", 0);
-            page.height = p.value("height", 0);
+            page.width = integerOr(p, "width", 0);
+            page.height = integerOr(p, "height", 0);
             if (page.width < 0 || page.height < 0)
                 throw BadAtlas("page " + page.file + " has a negative size");
             atlas.pages.push_back(std::move(page));
@@ -60,13 +76,13 @@ AtlasFile AtlasFile::parse(std::string_view json, const std::string& name) {
         for (const auto& [regionName, r] : doc.at("regions").items()) {
             AtlasRegion reg;
             reg.name = regionName;
-            reg.page = r.at("page").get<int>();
+            reg.page = integer(r, "page");
             if (reg.page < 0 || reg.page >= static_cast<int>(atlas.pages.size()))
                 throw BadAtlas("region " + regionName + " names a missing page");
-            reg.x = r.at("x").get<int>();
-            reg.y = r.at("y").get<int>();
-            reg.w = r.at("w").get<int>();
-            reg.h = r.at("h").get<int>();
+            reg.x = integer(r, "x");
+            reg.y = integer(r, "y");
+            reg.w = integer(r, "w");
+            reg.h = integer(r, "h");
             const Page& page = atlas.pages[reg.page];
             const std::int64_t right = std::int64_t(reg.x) + reg.w, bottom = std::int64_t(reg.y) + reg.h;
             if (reg.x < 0 || reg.y < 0 || reg.w <= 0 || reg.h <= 0 || (page.width > 0 && right > page.width) ||

@@ -1,5 +1,7 @@
 #include "engine/locale/Localization.h"
 
+#include "engine/json/BoundedJson.h"
+
 #include "engine/log/Log.h"
 
 #include <algorithm>
@@ -35,8 +37,8 @@ LocaleTable LocaleTable::parse(std::string_view json, const std::string& name) {
     auto fail = [&](const std::string& why) { return std::runtime_error(std::string(ERR_PARSE) + name + ": " + why); };
     nlohmann::json j;
     try {
-        j = nlohmann::json::parse(json);
-    } catch (const nlohmann::json::exception& e) {
+        j = engine::json::parse<nlohmann::json>(json);
+    } catch (const std::exception& e) {
         throw fail(e.what());
     }
     if (!j.is_object())
@@ -120,7 +122,7 @@ void Localization::loadDirectory(const std::filesystem::path& dir) {
 }
 
 void Localization::addTable(LocaleTable table) {
-    current_ = nullptr;
+    current_.reset();
     for (auto& t : tables_) {
         if (t.code != table.code)
             continue;
@@ -135,44 +137,41 @@ void Localization::addTable(LocaleTable table) {
 }
 
 bool Localization::select(const LocaleRequest& request) {
-    current_ = nullptr;
+    current_.reset();
     const std::string code = lower(request.code);
-    auto byCode = [&](std::string_view c) -> const LocaleTable* {
-        for (const auto& t : tables_)
-            if (t.code == c)
-                return &t;
-        return nullptr;
+    auto first = [&](auto matches) -> std::optional<std::size_t> {
+        for (std::size_t i = 0; i < tables_.size(); ++i)
+            if (matches(tables_[i]))
+                return i;
+        return std::nullopt;
     };
     if (!code.empty())
-        current_ = byCode(code);
+        current_ = first([&](const LocaleTable& t) { return t.code == code; });
     if (!current_ && !code.empty())
-        for (const auto& t : tables_)
-            if (languageOf(t.code) == languageOf(code)) {
-                current_ = &t;
-                break;
-            }
+        current_ = first([&](const LocaleTable& t) { return languageOf(t.code) == languageOf(code); });
     if (!current_)
-        current_ = byCode(DEFAULT_CODE);
+        current_ = first([](const LocaleTable& t) { return t.code == DEFAULT_CODE; });
     if (!current_ && !tables_.empty())
-        current_ = &tables_.front();
+        current_ = 0;
     if (!current_) {
         language_.clear();
         region_.clear();
         code_.clear();
         return false;
     }
-    language_ = current_->language;
-    code_ = current_->code;
-    region_ =
-        !request.region.empty() && languageOf(code) == languageOf(current_->code) ? request.region : current_->region;
+    const LocaleTable& chosen = tables_[*current_];
+    language_ = chosen.language;
+    code_ = chosen.code;
+    region_ = !request.region.empty() && languageOf(code) == languageOf(chosen.code) ? request.region : chosen.region;
     return true;
 }
 
 std::optional<std::string> Localization::find(std::string_view key) const {
     if (!current_)
         return std::nullopt;
-    const auto it = current_->entries.find(key);
-    if (it == current_->entries.end() || it->second.empty())
+    const auto& entries = tables_[*current_].entries;
+    const auto it = entries.find(key);
+    if (it == entries.end() || it->second.empty())
         return std::nullopt;
     return it->second;
 }

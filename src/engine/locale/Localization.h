@@ -68,7 +68,8 @@ public:
 
 private:
     std::vector<LocaleTable> tables_;
-    const LocaleTable* current_ = nullptr;
+    // An index, not a pointer into tables_, so a copy reads its own tables.
+    std::optional<std::size_t> current_;
     std::string language_, region_, code_;
 };
 

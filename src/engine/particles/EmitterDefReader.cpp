@@ -1,5 +1,7 @@
 #include "engine/particles/EmitterDefReader.h"
 
+#include "engine/json/BoundedJson.h"
+
 #include "engine/log/Log.h"
 
 #include <fmt/format.h>
@@ -267,7 +269,7 @@ EmitterDef EmitterDefReader::readFile(const std::filesystem::path& path) {
         throw EmitterDefError(fmt::format("{}: {}", path.string(), CANNOT_READ));
     std::ostringstream text;
     text << in.rdbuf();
-    const auto json = nlohmann::json::parse(text.str(), nullptr, false);
+    const auto json = engine::json::parseOrDiscard<nlohmann::json>(text.str());
     if (json.is_discarded())
         throw EmitterDefError(fmt::format("{}: {}", path.string(), BAD_JSON));
     return fromJson(json, path.string());

@@ -1,11 +1,10 @@
 #include "engine/prefs/PlayerPrefs.h"
 
 #include "engine/fs/AtomicFile.h"
+#include "engine/fs/RegularFile.h"
+#include "engine/json/BoundedJson.h"
 #include "engine/log/Log.h"
 
-#include <fstream>
-#include <sstream>
-#include <sys/stat.h>
 
 namespace engine {
 namespace {
@@ -16,19 +15,22 @@ constexpr const char* TAG = "PlayerPrefs";
 
 PlayerPrefs::PlayerPrefs(std::string dataDirectory) : path_(std::move(dataDirectory) + "/" + FILE_NAME) {
     AtomicFile::removeStaleTemporaries(path_);
-    struct stat st {};
-    if (::stat(path_.c_str(), &st) != 0)
+    FileText file = readRegularFile(path_, json::limits().maxBytes);
+    if (file.status == FileText::Status::Missing)
         return;
-    std::ifstream in(path_, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    auto parsed = nlohmann::ordered_json::parse(text.str(), nullptr, false);
-    if (!in.bad() && !parsed.is_discarded() && parsed.is_object()) {
-        entries_ = std::move(parsed);
-        return;
+    std::string why = file.error;
+    if (file.ok()) {
+        // Within the limits, or the table's dump at the next save would overflow the stack.
+        auto parsed = json::parseOrDiscard<nlohmann::ordered_json>(file.text, &why);
+        if (parsed.is_object()) {
+            entries_ = std::move(parsed);
+            return;
+        }
+        if (!parsed.is_discarded())
+            why = "not a JSON object";
     }
     const std::string aside = AtomicFile::keepAside(path_);
-    Log::error(TAG, "preferences file {} is damaged; starting empty{}", path_,
+    Log::error(TAG, "preferences file {} is damaged ({}); starting empty{}", path_, why,
                aside.empty() ? std::string() : " (kept as " + aside + ")");
 }
 

@@ -16,7 +16,8 @@ public:
     static constexpr const char* FILE_NAME = "prefs.json";
 
     // Loads dataDirectory + "/" + FILE_NAME. A missing file gives an empty table; a file that cannot be
-    // read or parsed is renamed aside (".bad-" + UTC time stamp) so the next save cannot destroy it.
+    // read or parsed, is not a regular file or is beyond the JSON limits is renamed aside (".bad-" + UTC time
+    // stamp) so the next save cannot destroy it.
     explicit PlayerPrefs(std::string dataDirectory);
 
     // A missing entry, or one of another kind, gives the default.

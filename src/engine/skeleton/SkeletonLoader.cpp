@@ -1,5 +1,7 @@
 #include "engine/skeleton/SkeletonLoader.h"
 
+#include "engine/json/BoundedJson.h"
+
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -481,7 +483,7 @@ std::shared_ptr<const SkeletonData> SkeletonLoader::load(const nlohmann::json& r
 
 std::shared_ptr<const SkeletonData> SkeletonLoader::loadText(std::string_view text,
                                                              const SkeletonLoadOptions& options) {
-    json root = json::parse(text.begin(), text.end(), nullptr, false);
+    json root = engine::json::parseOrDiscard<json>(text);
     if (root.is_discarded())
         throw SkeletonFormatError(fmt::format("skeleton '{}': not valid JSON", options.name));
     return load(root, options);

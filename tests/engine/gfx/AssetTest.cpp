@@ -192,6 +192,17 @@ TEST_F(AssetTest, BrokenAtlasesFailWithANamedReason) {
         {"page named as a parent folder", R"({"format": 1, "pages": [{"file": ".."}], "regions": {}})",
          TextureAtlas::ERR_PAGE_PATH},
         {"field of the wrong type", R"({"format": 1, "pages": [{"file": 3}], "regions": {}})", TextureAtlas::ERR_PARSE},
+        // Converted with checks: get<int>() would truncate the fraction, and 2e121 is undefined behaviour.
+        {"region position with a fraction",
+         R"({"format": 1, "pages": [{"file": "page_0.png"}], "regions": {"r": {"page": 0, "x": 0.5, "y": 0, "w": 1, "h": 1}}})",
+         TextureAtlas::ERR_PARSE},
+        {"region size far beyond int",
+         R"({"format": 1, "pages": [{"file": "page_0.png"}], "regions": {"r": {"page": 0, "x": 0, "y": 0, "w": 2e121, "h": 1}}})",
+         TextureAtlas::ERR_PARSE},
+        {"page size far beyond int", R"({"format": 1, "pages": [{"file": "page_0.png", "width": -2e121}], "regions": {}})",
+         TextureAtlas::ERR_PARSE},
+        {"nested too deep", R"({"format": 1, "pages": )" + std::string(300, '[') + std::string(300, ']') + "}",
+         TextureAtlas::ERR_PARSE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
+#include <memory>
 
 namespace engine::locale {
 namespace {
@@ -75,6 +76,21 @@ TEST(Localization, ATableOfTheSameCodeAddsToTheOneLoaded) {
     EXPECT_EQ(loc.localize("PLAY"), "Play") << "the later table wins";
     EXPECT_EQ(loc.localize("MENU"), "Menu") << "keys only the first table had stay";
     EXPECT_EQ(loc.languageName(), "English");
+}
+
+// A copy (a scene's resource set is built by value and moved into the scene) reads its own tables, also after the
+// original is gone.
+TEST(Localization, ACopyKeepsItsLanguageAfterTheOriginalGoes) {
+    auto original = std::make_unique<Localization>();
+    original->addTable(LocaleTable::parse(EN, "en.json"));
+    original->addTable(LocaleTable::parse(ZH, "zh-cn.json"));
+    ASSERT_TRUE(original->select({"zh-cn", "CN"}));
+    const Localization copy = *original;
+    Localization moved = std::move(*original);
+    original.reset();
+    EXPECT_EQ(copy.localize("PLAY"), "开始");
+    EXPECT_TRUE(copy.isLocaleChinese());
+    EXPECT_EQ(moved.localize("PLAY"), "开始");
 }
 
 TEST(Localization, BadTablesAreClearErrors) {

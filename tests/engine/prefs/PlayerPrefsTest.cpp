@@ -47,15 +47,20 @@ TEST_F(PlayerPrefsTest, EntriesSurviveASaveAndKeepTheirKinds) {
 }
 
 TEST_F(PlayerPrefsTest, ADamagedFileIsKeptAsideAndTheTableStartsEmpty) {
-    for (const char* content : {"{not json", "[1,2]", ""}) {
+    // Nested this deep the table's dump at the next save would overflow the stack.
+    const std::string deep = "{\"a\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    for (const std::string& content : {std::string("{not json"), std::string("[1,2]"), std::string(), deep}) {
         fs::remove_all(dir);
         fs::create_directories(dir);
         std::ofstream(dir / PlayerPrefs::FILE_NAME) << content;
         PlayerPrefs prefs(dir.string());
         EXPECT_FALSE(prefs.hasKey("a"));
-        EXPECT_FALSE(fs::exists(dir / PlayerPrefs::FILE_NAME));
+        prefs.setInt("b", 1);
+        EXPECT_TRUE(prefs.save());
         int aside = 0;
         for (const auto& e : fs::directory_iterator(dir)) {
+            if (e.path().filename() == PlayerPrefs::FILE_NAME)
+                continue;
             EXPECT_EQ(e.path().filename().string().rfind("prefs.json.bad-", 0), 0u);
             std::ifstream in(e.path());
             std::ostringstream s;
@@ -63,7 +68,7 @@ TEST_F(PlayerPrefsTest, ADamagedFileIsKeptAsideAndTheTableStartsEmpty) {
             EXPECT_EQ(s.str(), content);
             ++aside;
         }
-        EXPECT_EQ(aside, 1) << content;
+        EXPECT_EQ(aside, 1) << content.substr(0, 20);
     }
 }
 

@@ -76,8 +76,11 @@ TEST(ContentCheck, EveryListedCharacterHasTheFilesItsEntriesAndConfigurationName
         change(doc);
         grove::test::writeFile(dir / rel, doc.dump(2));
     };
-    edit("data/characters/asset_characters.json", [](nlohmann::json& d) {
-        d["defaultCharacterData"].push_back({{"character", "Character2"}, {"assetKey", "knight"}});
+    // appended after the shipped entries, so the fault's index follows however many characters ship
+    std::size_t shipped = 0;
+    edit("data/characters/asset_characters.json", [&](nlohmann::json& d) {
+        shipped = d["defaultCharacterData"].size();
+        d["defaultCharacterData"].push_back({{"character", "Character2"}, {"assetKey", "ranger"}});
         d["defaultCharacterData"].push_back({{"character", "Character3"}, {"assetKey", "../../etc/passwd"}});
     });
     edit("data/ui/ui_characters.json", [](nlohmann::json& d) { d["defaultCharacterData"][3]["data"] = "ranger"; });
@@ -85,10 +88,11 @@ TEST(ContentCheck, EveryListedCharacterHasTheFilesItsEntriesAndConfigurationName
          [](nlohmann::json& d) { d["effectAnimations"]["fireStrip"]["atlas"] = "fx_c2"; });
 
     const auto problems = ContentChecker(dir).check();
-    EXPECT_TRUE(mentions(problems, "data/characters/asset_characters.json: field 'defaultCharacterData[1].assetKey': "
-                                   "no file data/characters/knight.json"));
-    EXPECT_TRUE(mentions(problems, "data/characters/asset_characters.json: field 'defaultCharacterData[2].assetKey': "
-                                   "'../../etc/passwd' is not a plain file name"));
+    const auto entry = [&](std::size_t i) { return "defaultCharacterData[" + std::to_string(shipped + i) + "].assetKey"; };
+    EXPECT_TRUE(mentions(problems, "data/characters/asset_characters.json: field '" + entry(0) +
+                                   "': no file data/characters/ranger.json"));
+    EXPECT_TRUE(mentions(problems, "data/characters/asset_characters.json: field '" + entry(1) +
+                                   "': '../../etc/passwd' is not a plain file name"));
     EXPECT_TRUE(mentions(problems, "data/ui/ui_characters.json: field 'defaultCharacterData[3].data': no file "
                                    "data/ui/characters/ranger.json"));
     EXPECT_TRUE(mentions(problems, "data/characters/character1.json: field 'effectAnimations.fireStrip.atlas': "

@@ -1,0 +1,108 @@
+#include "engine/gfx/Image.h"
+
+#include "../support/RunProcess.h"
+#include "../support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <future>
+#include <string>
+#include <vector>
+
+namespace grove {
+namespace {
+
+using engine::gfx::Image;
+
+std::string quoted(const std::filesystem::path& p) {
+    return "'" + p.string() + "'";
+}
+
+std::filesystem::path pictureDir() {
+    const char* build = std::getenv("GROVE_BUILD_DIR");
+    std::filesystem::path dir = std::filesystem::path(build ? build : ".") / "test-pictures";
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+const std::uint8_t* pixel(const Image& img, int x, int y) {
+    return &img.rgba[static_cast<std::size_t>((y * img.width + x) * 4)];
+}
+
+struct Box {
+    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1, count = 0;
+    void add(int x, int y) {
+        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+        ++count;
+    }
+};
+
+// The chopper's plaid red.
+bool plaid(const std::uint8_t* p) {
+    return p[0] > 200 && p[1] > 70 && p[1] < 125 && p[2] < 100;
+}
+// The camera's clear colour: where no scenery is drawn.
+bool bare(const std::uint8_t* p) {
+    return p[0] < 40 && p[1] < 35 && p[2] < 45;
+}
+
+struct Aspect {
+    const char* name;
+    int width, height;
+};
+
+// The same moment of the same seeded run (five frames after the eighth chop) on a tall phone, a phone, a tablet and
+// two landscape monitors: the scenery fills the frame and the chopper is wholly inside it, big enough to read. Where
+// the HUD stands against him and the log paths is checked on the layout itself (tests/ui/HudLayoutTest.cpp).
+// The pictures stay in test-pictures/ (aspect_*.png) to be looked at.
+TEST(AspectPictureTest, EveryAspectShowsTheWholeChopperAndNoBareEdges) {
+    const Aspect aspects[] = {{"9x21", 270, 630}, {"9x16", 270, 480}, {"3x4", 360, 480}, {"16x9", 480, 270},
+                              {"21x9", 630, 270}};
+    test::TempDir data("grove-aspects");
+    std::vector<std::future<test::CommandResult>> runs;
+    for (const auto& a : aspects) {
+        const auto dir = data / a.name;
+        const auto picture = pictureDir() / (std::string("aspect_") + a.name + ".png");
+        std::filesystem::remove(picture);
+        runs.push_back(std::async(std::launch::async, [=] {
+            return test::runCommand("ALSOFT_DRIVERS=null SDL_VIDEODRIVER=offscreen " +
+                                    quoted(test::buildDir() / "grove-cleave") +
+                                    " --headless --autoplay --autoplay-plan god --autoplay-skill 1 --seed 3"
+                                    " --frames 2100 --window " +
+                                    std::to_string(a.width) + "x" + std::to_string(a.height) + " --data-dir " +
+                                    quoted(dir) + " --screenshot-at chop#8+5:" + quoted(picture));
+        }));
+    }
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const auto& a = aspects[i];
+        SCOPED_TRACE(a.name);
+        const auto run = runs[i].get();
+        ASSERT_EQ(run.status, 0) << run.out;
+        const Image img = Image::load(pictureDir() / (std::string("aspect_") + a.name + ".png"));
+        ASSERT_EQ(img.width, a.width);
+        ASSERT_EQ(img.height, a.height);
+        Box chopper;
+        int bareEdge = 0;
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x) {
+                const auto* p = pixel(img, x, y);
+                if (plaid(p))
+                    chopper.add(x, y);
+                if ((x == 0 || y == 0 || x == img.width - 1 || y == img.height - 1) && bare(p))
+                    ++bareEdge;
+            }
+        EXPECT_EQ(bareEdge, 0) << "the scenery leaves the frame's edge bare";
+        ASSERT_GT(chopper.count, 150) << "no chopper";
+        EXPECT_GT(chopper.x0, 2);
+        EXPECT_GT(chopper.y0, 2);
+        EXPECT_LT(chopper.x1, img.width - 3);
+        EXPECT_LT(chopper.y1, img.height - 3);
+        // A readable chopper: his shirt alone spans a tenth of the frame's height.
+        EXPECT_GT(chopper.y1 - chopper.y0, img.height / 10);
+    }
+}
+
+} // namespace
+} // namespace grove
