@@ -5,7 +5,7 @@
 #include "scene/LogGeometry.h"
 #include "scene/LogSpawner.h"
 #include "scene/LogView.h"
-#include "scene/RunStarter.h"
+#include "ui/UIScreenManager.h"
 
 #include "engine/app/Engine.h"
 #include "engine/core/GameObject.h"
@@ -58,11 +58,12 @@ void Autoplayer::update() {
     // Nobody plays behind the start-up fade.
     if (auto* t = SceneTransitioner::Instance(); t && t->isTransitioning())
         return;
-    auto* starter = world().services().get<SceneRunStarter>().starter.get();
-    if (starter && starter->waiting) {
-        if ((idle_ += world().clock().deltaTime()) > 1.0f) {
+    if (atTitleScreen()) {
+        // The menus are pressed as a player presses them: the submit key on the focused button. The first press
+        // after touch input only brings the keyboard's selection (the play button); the next one submits it.
+        if ((idle_ += world().clock().unscaledDeltaTime()) > MENU_PRESS_INTERVAL) {
             idle_ = 0.0f;
-            pushKey(true);
+            pushKey(true, SDL_SCANCODE_RETURN);
         }
         return;
     }
@@ -125,16 +126,24 @@ void Autoplayer::update() {
     }
 }
 
-void Autoplayer::pushKey(bool down) {
+bool Autoplayer::atTitleScreen() const {
+    auto* manager = UIScreenManager::Instance();
+    auto* landing = manager ? manager->Screens().LandingScreen() : nullptr;
+    return landing && manager->IsScreenOnTop(landing) && landing->IsInteractable();
+}
+
+void Autoplayer::pushKey(bool down, SDL_Scancode key) {
+    if (down)
+        key_ = key;
     // A press during a swing is ignored by the game: time only a press made with none outstanding.
-    if (down && stats_ && !stats_->isGameOver && !swinging()) {
+    if (down && key_ == SDL_SCANCODE_SPACE && stats_ && !stats_->isGameOver && !swinging()) {
         pressedAt_ = world().clock().time();
         paceAtPress_ = std::max(stats_->playerTimeScale, 0.1f);
     }
     SDL_Event e{};
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.keysym.scancode = SDL_SCANCODE_SPACE;
-    e.key.keysym.sym = SDLK_SPACE;
+    e.key.keysym.scancode = key_;
+    e.key.keysym.sym = key_ == SDL_SCANCODE_RETURN ? SDLK_RETURN : SDLK_SPACE;
     if (auto* engine = engine::Engine::current())
         engine->pushEvent(e);
     keyDown_ = down;

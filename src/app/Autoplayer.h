@@ -7,6 +7,8 @@
 
 #include "engine/core/Behaviour.h"
 
+#include <SDL2/SDL_scancode.h>
+
 #include <cstdint>
 #include <random>
 #include <string>
@@ -33,8 +35,9 @@ struct AutoplaySettings {
 };
 
 // Presses the chop key when a log is under the axe: a centred press lands the strike inside the centre window; a
-// deliberate miss swings at empty air. Barrels are let through. Between runs it presses once a second, which
-// starts the next run. Put into the play scene once it is built; it finds the axe and the run state at its start.
+// deliberate miss swings at empty air. Barrels are let through. While the title screen is up it presses the submit
+// key every MENU_PRESS_INTERVAL: the play button, selected for the keyboard, starts the next run. Put into the play
+// scene once it is built; it finds the axe and the run state at its start.
 class Autoplayer : public engine::Behaviour {
 public:
     explicit Autoplayer(AutoplaySettings settings)
@@ -46,7 +49,9 @@ protected:
     void update() override;
 
 private:
-    void pushKey(bool down);
+    // Presses (or releases the key last pressed): the chop key by default.
+    void pushKey(bool down, SDL_Scancode key = SDL_SCANCODE_SPACE);
+    bool atTitleScreen() const;
     // What a press takes to become a strike (input, swing start, the strike event's frame) is learnt from the
     // strikes themselves, in game seconds at pace 1, so the aim holds whatever the frame time or the skeleton.
     bool swinging() const;
@@ -58,8 +63,10 @@ private:
     std::mt19937 random_;
     EventFollowings followings_;
     bool keyDown_ = false;
+    SDL_Scancode key_ = SDL_SCANCODE_SPACE;
     bool godMode_ = false;
     float idle_ = 0.0f;
+    static constexpr float MENU_PRESS_INTERVAL = 0.5f;
     // A swing whose strike never came (the run ended under it) stops counting as on its way after this long.
     static constexpr double MAX_SWING_WAIT = 1.0;
     // Swing time from the press to the strike event, in animation seconds at pace 1, until the first strike is timed.

@@ -6,6 +6,7 @@
 #include "scene/GameController.h"
 #include "scene/GameplayLinks.h"
 #include "scene/LaunchedLog.h"
+#include "scene/LogView.h"
 #include "scene/Player.h"
 #include "scene/PlayerStats.h"
 #include "scene/PoolManager.h"
@@ -209,6 +210,20 @@ void LogSpawner::OnPassiveMissedGameOverWithSound(bool playSound) {
     if (playSound)
         world().services().get<SoundLink>().playGameOverSound(fromTNT);
     startRoutine(GameOverAfterDelay(GAME_OVER_DELAY), "GameOverAfterDelay");
+}
+
+void LogSpawner::abandonRun() {
+    if (!playerStats || playerStats->isGameOver)
+        return;
+    stopRoutine(logMovementRoutine);
+    logMovementRoutine = {};
+    playerStats->isGameOver = true;
+    for (const auto& h : world().services().get<LogViews>().all)
+        if (auto* view = h.get(); view && view->log.get() && view->log.get()->gameObject().activeInHierarchy())
+            QMK::PoolManager::Despawn(view->log.get()->gameObject());
+    EventsController::TriggerOnGameOver();
+    world().services().get<SoundLink>().stopBackgroundMusic({});
+    endRun();
 }
 
 engine::Routine LogSpawner::GameOverAfterDelay(float delay) {

@@ -78,6 +78,10 @@ public:
     void OnProperHitAction();
     void OnPassiveMissedGameOver();
     void OnPassiveMissedGameOverWithSound(bool playSound);
+    // Ends the run on the player's word (home from the pause screen): as a loss ends it, without the loss's word,
+    // sound and delay, so the core has closed the run when this returns and the result is handed over as a loss's
+    // is. The logs in flight go back to the pool. Nothing when no run is on or a loss is already ending it.
+    void abandonRun();
     void OnLogGroupEnd(LogDirection dir, int score);
     void OnChangeLogCharacter(ThemeLogStats* logStats);
     void ChacheLogs();

@@ -16,8 +16,6 @@
 #include "scene/LogTemplates.h"
 #include "scene/LogView.h"
 #include "scene/OrthoCameraScaler.h"
-#include "scene/PhoneXFix.h"
-#include "scene/RunStarter.h"
 #include "scene/SceneCamera.h"
 #include "scene/SceneryBuilders.h"
 #include "scene/SceneryWings.h"
@@ -33,6 +31,7 @@
 #include "ui/ScreenTable.h"
 #include "ui/ToastBuilder.h"
 #include "ui/UIGameplayScreen.h"
+#include "ui/UILandingScreen.h"
 #include "ui/UIScreenManager.h"
 #include "ui/UiResources.h"
 
@@ -208,10 +207,9 @@ void addPassZones(engine::World& world, AxeController& axe) {
     }
 }
 
-// The HUD's widgets on the canvas, with the prompt the run starter shows between runs. The rating it shows also
-// releases the next group. Without its file the scene plays on with no HUD, and a stand-in releases the groups.
-Hud addHud(engine::GameObject& canvas, const SceneRefs& refs, const UiResources& ui, RunStarter& starter,
-           LoadReport& report) {
+// The HUD's widgets on the canvas. The rating it shows also releases the next group. Without its file the scene plays
+// on with no HUD, and a stand-in releases the groups.
+Hud addHud(engine::GameObject& canvas, const SceneRefs& refs, const UiResources& ui, LoadReport& report) {
     const auto& core = canvas.world().services().get<CoreLink>();
     const bool chinese = core.useChineseCharacterData();
     const std::string file = "data/ui/hud.json";
@@ -231,14 +229,9 @@ Hud addHud(engine::GameObject& canvas, const SceneRefs& refs, const UiResources&
         return lost({std::string("atlases/") + HudOptions::ATLAS + ".atlas.json", "", "no such atlas"});
     HudOptions options;
     options.playerStats = &refs.assets->playerStats;
-    options.prompt = true;
-    const Hud hud = buildHud(canvas, config.value(), ui, options);
-    if (auto* p = hud.prompt.get()) {
-        starter.prompt = p->gameObject().handle();
-        // Out of a notched screen's unsafe band.
-        p->gameObject().addComponent<PhoneXFix>().buttonRT = engine::handleOf(engine::ui::rectOf(p->gameObject()));
-    }
-    return hud;
+    // Runs start from the title screen's play button: no tap prompt.
+    options.prompt = false;
+    return buildHud(canvas, config.value(), ui, options);
 }
 
 // The scoreboard hangs from the HUD canvas, under the score; the gameplay screen keeps it as its scoreboard, and
@@ -263,8 +256,7 @@ engine::ObjectHandle addScoreboard(engine::GameObject& canvas, const SceneRefs& 
     return board.area;
 }
 
-// The screen stack and its screens from the screen table; its start opens the gameplay screen (the score panel
-// animates in).
+// The screen stack and its screens from the screen table; its start opens the landing screen.
 void addScreens(engine::World& world, engine::GameObject& canvas, const UiResources& ui, const Hud& hud,
                 LoadReport& report) {
     auto& screens = world.createObject("UIScreenManager").addComponent<UIScreenManager>();
@@ -312,11 +304,10 @@ void buildScene(engine::World& world, const SceneRefs& refs) {
     spawner.logs = logTemplates(assets, layer, stats, splinters);
     // The chop press from every device, the kind of input the screens follow, and the UI's selection.
     addSceneInput(world);
-    auto& starter = world.createObject("Run starter").addComponent<RunStarter>();
     addPassZones(world, axe);
 
     auto& canvas = createHudCanvas(world);
-    const Hud hud = addHud(canvas, refs, ui, starter, report);
+    const Hud hud = addHud(canvas, refs, ui, report);
     const engine::ObjectHandle board = addScoreboard(canvas, refs, ui, hud, report);
     applyHudLayout(hud, board, layout);
     addScreens(world, canvas, ui, hud, report);
@@ -360,10 +351,18 @@ void linkScene(engine::World& world, const SceneRefs& refs) {
         // The mode ends with the run, as the game-over screen's entry will make it: the next run must not start
         // with the god figure, the fires and the hidden foreground.
         EventsController::TriggerOnGameplayModeChange(GameMode::Normal);
-        if (auto* s = world.services().get<SceneRunStarter>().starter.get())
-            s->runEnded();
+        // Between runs the counter shows the all-time total.
+        EventsController::TriggerOnPointsChange();
         if (done)
             done(r);
+        // Until the game-over screen exists, the title screen takes the run's place; a result that comes late (a run
+        // left for home, answered after the next run began) leaves the new run alone.
+        if (auto* manager = UIScreenManager::Instance(); manager && !world.services().get<CoreLink>().hasGameStarted())
+            returnToLanding(*manager);
+    };
+    services.get<ScreensLink>().openReviewScreen = [](std::any rater) {
+        if (auto* manager = UIScreenManager::Instance())
+            manager->OpenScreen(manager->Screens().ReviewScreen(), std::move(rater));
     };
     VellAssets* assets = refs.assets;
     engine::RenderSystem* render = refs.render;

@@ -2,7 +2,10 @@
 
 #include "ui/UIAchievementsScreen.h"
 #include "ui/UIGameplayScreen.h"
+#include "ui/UILandingScreen.h"
 #include "ui/UILeaderboardScreen.h"
+#include "ui/UIPauseScreen.h"
+#include "ui/UIReviewScreen.h"
 #include "ui/UISettingsScreen.h"
 #include "ui/UIScreenManager.h"
 
@@ -20,8 +23,11 @@ namespace {
 constexpr const char* PIECE = "screens";
 
 constexpr std::array ROWS{
+    ScreenRow{ScreenSlot::Landing, buildLandingScreen},
     ScreenRow{ScreenSlot::Gameplay, buildGameplayScreen},
+    ScreenRow{ScreenSlot::Pause, buildPauseScreen},
     ScreenRow{ScreenSlot::Settings, buildSettingsScreen},
+    ScreenRow{ScreenSlot::Review, buildReviewScreen},
     ScreenRow{ScreenSlot::Leaderboard, buildLeaderboardScreen},
     ScreenRow{ScreenSlot::Achievements, buildAchievementsScreen},
 };
@@ -49,8 +55,8 @@ void buildScreens(std::span<const ScreenRow> rows, ScreenContext& context, UIScr
             screen->gameObject().setActive(false);
         }
     }
-    manager.defaultScreen = manager.screens.at(DEFAULT_SCREEN) ? engine::handleOf(*manager.screens.at(DEFAULT_SCREEN))
-                                                               : engine::ComponentHandle<UIScreenTweened>{};
+    UIScreenTweened* first = DEFAULT_SCREEN ? manager.screens.at(*DEFAULT_SCREEN) : nullptr;
+    manager.defaultScreen = first ? engine::handleOf(*first) : engine::ComponentHandle<UIScreenTweened>{};
 }
 
 } // namespace grove

@@ -3,6 +3,7 @@
 
 #include "ui/UIScreens.h"
 
+#include <optional>
 #include <span>
 
 namespace engine {
@@ -37,8 +38,9 @@ struct ScreenRow {
     ScreenBuilder build;
 };
 
-// The slot the screen manager opens at the start.
-inline constexpr ScreenSlot DEFAULT_SCREEN = ScreenSlot::Gameplay;
+// The slot the screen manager opens at the start: none in the play scene, whose landing screen the scene transitioner
+// opens when its fade has ended.
+inline constexpr std::optional<ScreenSlot> DEFAULT_SCREEN = std::nullopt;
 
 // The rows of the play scene, in registry order; a slot without a row stays empty.
 std::span<const ScreenRow> screenTable();

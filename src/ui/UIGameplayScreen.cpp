@@ -8,6 +8,8 @@
 #include "scene/EventsController.h"
 #include "scene/GameController.h"
 #include "scene/GameplayLinks.h"
+#include "scene/LogSpawner.h"
+#include "scene/PlayerStats.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -52,11 +54,22 @@ void UIGameplayScreen::onApplicationPause(bool paused) {
         TryOpenPause();
 }
 
+void UIGameplayScreen::onApplicationFocus(bool focused) {
+    if (!focused && gameObject().activeInHierarchy())
+        TryOpenPause();
+}
+
 void UIGameplayScreen::TryOpenPause() {
     auto* manager = UIScreenManager::Instance();
     if (!GameController::Instance() || !manager || !world().services().get<CoreLink>().hasGameStarted())
         return;
-    manager->OpenScreen(manager->Screens().PauseScreen(), {}, true);
+    const auto* spawner = LogSpawner::Instance();
+    if (spawner && spawner->playerStats && spawner->playerStats->isGameOver)
+        return;
+    UIScreenTweened* pause = manager->Screens().PauseScreen();
+    if (manager->IsScreenOpen(pause))
+        return;
+    manager->OpenScreen(pause, {}, true);
 }
 
 UIScreenTweened* buildGameplayScreen(ScreenContext& context) {

@@ -16,7 +16,7 @@ struct ScreenContext;
 
 // While its object is enabled it follows OnPointsChange (the run's score during a run, the all-time total
 // between runs) and OnUpdateTotalPoints (the points given), shown by the score counter in "{0:N0}".
-// Returning from the background during a run opens the pause screen.
+// Returning from the background or losing the window's focus during a run opens the pause screen.
 class UIGameplayScreen : public UIScreenTweened {
 public:
     // The score display ("{0:N0} <sprite=0>" with its bump); the screen is its one source of numbers.
@@ -28,7 +28,8 @@ public:
 
     void OnEnter(std::any data) override;
     // Opens the pause screen (no data, animated) when the run controller and the screen manager exist and a
-    // run has started; a pause control may call it too.
+    // run has started and is still played (not in its game-over sequence, when a pause would freeze the hand-over);
+    // nothing when the pause screen is already open. The pause button and keys call it too.
     void TryOpenPause();
     void PerformBack() override {}
 
@@ -36,6 +37,7 @@ protected:
     void onEnable() override;
     void onDisable() override;
     void onApplicationPause(bool paused) override;
+    void onApplicationFocus(bool focused) override;
 
 private:
     long long current() const;

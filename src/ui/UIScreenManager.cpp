@@ -27,11 +27,9 @@ constexpr std::array<const char*, 10> SLOT_NAMES{"landingScreen",   "gameplayScr
                                                  "gameOverScreen",  "settingsScreen",   "charactersScreen",
                                                  "gameEndedScreen", "reviewScreen",     "leaderboardScreen",
                                                  "achievementsScreen"};
-constexpr std::array<TweenedSlot, 10> TWEENED_SLOTS{&UIScreens::landingScreen,   nullptr,
-                                                    &UIScreens::pauseScreen,     &UIScreens::gameOverScreen,
-                                                    nullptr,                     &UIScreens::charactersScreen,
-                                                    &UIScreens::gameEndedScreen, &UIScreens::reviewScreen,
-                                                    nullptr,                     nullptr};
+constexpr std::array<TweenedSlot, 10> TWEENED_SLOTS{nullptr, nullptr, nullptr, &UIScreens::gameOverScreen,
+                                                    nullptr, &UIScreens::charactersScreen,
+                                                    &UIScreens::gameEndedScreen, nullptr, nullptr, nullptr};
 
 // A slot of a screen class of its own takes only that class.
 template <class T> bool fillAs(engine::ComponentHandle<T>& slot, UIScreenTweened& screen) {
@@ -54,8 +52,14 @@ UIScreenTweened* UIScreens::at(ScreenSlot slot) const {
 
 bool UIScreens::fill(ScreenSlot slot, UIScreenTweened& screen) {
     switch (slot) {
+    case ScreenSlot::Landing:
+        return fillAs(landingScreen, screen);
     case ScreenSlot::Gameplay:
         return fillAs(gameplayScreen, screen);
+    case ScreenSlot::Pause:
+        return fillAs(pauseScreen, screen);
+    case ScreenSlot::Review:
+        return fillAs(reviewScreen, screen);
     case ScreenSlot::Settings:
         return fillAs(settingsScreen, screen);
     case ScreenSlot::Leaderboard:

@@ -3,7 +3,10 @@
 
 #include "ui/UIAchievementsScreen.h"
 #include "ui/UIGameplayScreen.h"
+#include "ui/UILandingScreen.h"
 #include "ui/UILeaderboardScreen.h"
+#include "ui/UIPauseScreen.h"
+#include "ui/UIReviewScreen.h"
 #include "ui/UISettingsScreen.h"
 #include "ui/UIScreenTweened.h"
 
@@ -24,25 +27,25 @@ const char* toString(ScreenSlot slot);
 // One handle per screen; a slot left empty answers null, and the manager ignores every request for it.
 // Slots whose screen class does not exist yet hold the tweened base.
 struct UIScreens {
-    engine::ComponentHandle<UIScreenTweened> landingScreen;
+    engine::ComponentHandle<UILandingScreen> landingScreen;
     engine::ComponentHandle<UIGameplayScreen> gameplayScreen;
-    engine::ComponentHandle<UIScreenTweened> pauseScreen;
+    engine::ComponentHandle<UIPauseScreen> pauseScreen;
     engine::ComponentHandle<UIScreenTweened> gameOverScreen;
     engine::ComponentHandle<UISettingsScreen> settingsScreen;
     engine::ComponentHandle<UIScreenTweened> charactersScreen;
     engine::ComponentHandle<UIScreenTweened> gameEndedScreen;
-    engine::ComponentHandle<UIScreenTweened> reviewScreen;
+    engine::ComponentHandle<UIReviewScreen> reviewScreen;
     engine::ComponentHandle<UILeaderboardScreen> leaderboardScreen;
     engine::ComponentHandle<UIAchievementsScreen> achievementsScreen;
 
-    UIScreenTweened* LandingScreen() const { return landingScreen.get(); }
+    UILandingScreen* LandingScreen() const { return landingScreen.get(); }
     UIGameplayScreen* GameplayScreen() const { return gameplayScreen.get(); }
-    UIScreenTweened* PauseScreen() const { return pauseScreen.get(); }
+    UIPauseScreen* PauseScreen() const { return pauseScreen.get(); }
     UIScreenTweened* GameOverScreen() const { return gameOverScreen.get(); }
     UISettingsScreen* SettingsScreen() const { return settingsScreen.get(); }
     UIScreenTweened* CharactersScreen() const { return charactersScreen.get(); }
     UIScreenTweened* GameEndedScreen() const { return gameEndedScreen.get(); }
-    UIScreenTweened* ReviewScreen() const { return reviewScreen.get(); }
+    UIReviewScreen* ReviewScreen() const { return reviewScreen.get(); }
     UILeaderboardScreen* LeaderboardScreen() const { return leaderboardScreen.get(); }
     UIAchievementsScreen* AchievementsScreen() const { return achievementsScreen.get(); }
 

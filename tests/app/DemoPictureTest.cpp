@@ -1,3 +1,4 @@
+#include "TestPictures.h"
 #include "app/Demo.h"
 #include "engine/gfx/Image.h"
 
@@ -14,12 +15,7 @@ namespace {
 
 using engine::gfx::Image;
 
-std::filesystem::path pictureDir() {
-    const char* build = std::getenv("GROVE_BUILD_DIR");
-    std::filesystem::path dir = std::filesystem::path(build ? build : ".") / "test-pictures";
-    std::filesystem::create_directories(dir);
-    return dir;
-}
+using test::pictureDir;
 
 struct Rgb {
     int r, g, b;

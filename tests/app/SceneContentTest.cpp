@@ -5,7 +5,6 @@
 #include "game/GCore.h"
 #include "scene/CharacterManager.h"
 #include "scene/ContentResult.h"
-#include "scene/RunStarter.h"
 #include "startup/AudioManager.h"
 #include "ui/ScoreCounter.h"
 #include "ui/ScoreboardContainer.h"
@@ -174,28 +173,29 @@ TEST_F(SceneContentTest, TheLanguageAskedForReachesTheTextsTheCharactersDataAndT
 
     struct Case {
         const char* lang;
-        const char* prompt;
+        const char* play;
         const char* displayData;
         std::size_t assetEntries;
         const char* theme;
     };
-    for (const Case& c : {Case{"zh", "点击砍木头！", "character3", chineseEntries, "chinaBackgroundTheme"},
-                          Case{"zh-cn", "点击砍木头！", "character3", chineseEntries, "chinaBackgroundTheme"},
-                          Case{"en", "Tap to chop!", "character1", defaultEntries, "woodcutterBackgroundTheme"}}) {
+    for (const Case& c : {Case{"zh", "开始", "character3", chineseEntries, "chinaBackgroundTheme"},
+                          Case{"zh-cn", "开始", "character3", chineseEntries, "chinaBackgroundTheme"},
+                          Case{"en", "Play", "character1", defaultEntries, "woodcutterBackgroundTheme"}}) {
         SCOPED_TRACE(c.lang);
         auto session = startScene(c.lang);
         engine::World& world = session->engine().world();
         ASSERT_EQ(session->engine().scenes().activeSceneName(), "Vell");
         const auto* resources = world.services().find<UiResources>();
         ASSERT_NE(resources, nullptr);
-        EXPECT_EQ(resources->localize("TAP_TO_CHOP"), c.prompt);
-
-        const auto* starter = world.findObjectOfType<RunStarter>(true);
-        ASSERT_NE(starter, nullptr);
-        const auto* prompt = starter->prompt.get();
-        ASSERT_NE(prompt, nullptr);
-        ASSERT_NE(prompt->getComponent<engine::ui::RichText>(), nullptr);
-        EXPECT_EQ(prompt->getComponent<engine::ui::RichText>()->text(), c.prompt);
+        EXPECT_EQ(resources->localize("PLAY"), c.play);
+        // The title screen's play button speaks the scene's language.
+        const auto* landing = UIScreenManager::Instance()->Screens().LandingScreen();
+        ASSERT_NE(landing, nullptr);
+        const auto* button = landing->defaultSelectablePair.PortraitObject();
+        ASSERT_NE(button, nullptr);
+        const auto* label = button->getComponentInChildren<engine::ui::RichText>(true);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), c.play);
 
         ASSERT_NE(resources->characters, nullptr);
         EXPECT_EQ(resources->characters->GetSelectedBonusPointsColor(), colourOf(c.displayData));

@@ -7,6 +7,7 @@
 #include "ui/ScoreCounter.h"
 #include "ui/ScreenTweenAnimationInfo.h"
 #include "ui/UIGameplayScreen.h"
+#include "ui/UIPauseScreen.h"
 #include "ui/UIScreenManager.h"
 #include "ui/UiResources.h"
 
@@ -24,10 +25,8 @@ std::string content(const std::string& rel) {
     return std::string(GROVE_CONTENT_DIR) + "/" + rel;
 }
 
-class PauseStandIn : public UIScreenTweened {
-public:
-    void PerformBack() override {}
-};
+// The pause screen without its buttons.
+class PauseStandIn : public UIPauseScreen {};
 
 // The HUD as the play scene builds it (no pictures or fonts needed for these checks), a run controller and the
 // screen manager with the gameplay screen as its default screen.
@@ -115,11 +114,12 @@ TEST_F(GameplayScreenTest, PointsShowGroupedWhileOpenAndNotWhileClosed) {
     }
 }
 
-TEST_F(GameplayScreenTest, ReturningFromTheBackgroundOpensThePauseScreenOnlyDuringARun) {
+// Coming back from the background and losing the window's focus (a desktop player switching away) both pause a run.
+TEST_F(GameplayScreenTest, ReturningFromTheBackgroundOrLosingFocusOpensThePauseScreenOnlyDuringARun) {
     auto& pauseObject = engine::ui::createUIObject(*hud.canvas.get(), "Pause");
     pauseObject.setActive(false);
     auto& pause = pauseObject.addComponent<PauseStandIn>();
-    manager->screens.pauseScreen = engine::handleOf(static_cast<UIScreenTweened&>(pause));
+    manager->screens.pauseScreen = engine::handleOf(static_cast<UIPauseScreen&>(pause));
     openAndSettle();
     const struct {
         const char* what;
@@ -129,21 +129,32 @@ TEST_F(GameplayScreenTest, ReturningFromTheBackgroundOpensThePauseScreenOnlyDuri
         {"between runs", false, true, false},
         {"gameplay screen closed", true, false, false},
     };
-    for (const auto& c : cases) {
-        runStarted = c.run;
-        if (!c.gameplayOpen)
-            manager->CloseScreen(screen(), false);
-        engine().setPaused(true);
-        step();
-        EXPECT_FALSE(manager->IsScreenOpen(&pause)) << c.what << ": going to the background opens nothing";
-        engine().setPaused(false);
-        EXPECT_EQ(manager->IsScreenOpen(&pause), c.pauses) << c.what;
-        if (manager->IsScreenOpen(&pause))
-            manager->CloseScreen(&pause, false);
-        if (!c.gameplayOpen)
-            manager->OpenScreen(screen(), {}, false);
-        step(2);
-    }
+    for (const bool byFocus : {false, true})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(byFocus ? "focus lost" : "background");
+            runStarted = c.run;
+            if (!c.gameplayOpen)
+                manager->CloseScreen(screen(), false);
+            if (byFocus) {
+                world().applicationFocus(false);
+            } else {
+                engine().setPaused(true);
+                step();
+                EXPECT_FALSE(manager->IsScreenOpen(&pause)) << c.what << ": going to the background opens nothing";
+                engine().setPaused(false);
+            }
+            EXPECT_EQ(manager->IsScreenOpen(&pause), c.pauses) << c.what;
+            // A second loss of focus while paused opens nothing more (no "already open" error).
+            world().applicationFocus(false);
+            EXPECT_EQ(manager->IsScreenOpen(&pause), c.pauses) << c.what;
+            if (manager->IsScreenOpen(&pause))
+                manager->CloseScreen(&pause, false);
+            if (!c.gameplayOpen)
+                manager->OpenScreen(screen(), {}, false);
+            world().applicationFocus(true);
+            step(2);
+        }
+    EXPECT_EQ(world().clock().timeScale(), 1.0f);
 }
 
 TEST_F(GameplayScreenTest, TryOpenPauseWithAnEmptyPauseSlotDoesNothing) {

@@ -480,15 +480,15 @@ TEST_F(ScreenManagerTest, AScreenTableFillsItsSlotsAndLeavesTheBrokenOnesEmpty) 
     LoadReport report;
     ScreenContext context{world(), resources, canvas, hud, report};
     const ScreenRow rows[] = {
-        {ScreenSlot::Pause, buildPause},
+        {ScreenSlot::Characters, buildPause},
         {ScreenSlot::GameOver, buildNothing},
         {ScreenSlot::Settings, buildThrowing},
         // The gameplay slot takes only the gameplay screen's class.
         {ScreenSlot::Gameplay, buildPause},
     };
     buildScreens(rows, context, *manager);
-    ASSERT_NE(manager->Screens().PauseScreen(), nullptr);
-    EXPECT_EQ(manager->Screens().at(ScreenSlot::Pause), manager->Screens().PauseScreen());
+    ASSERT_NE(manager->Screens().CharactersScreen(), nullptr);
+    EXPECT_EQ(manager->Screens().at(ScreenSlot::Characters), manager->Screens().CharactersScreen());
     for (const auto slot : {ScreenSlot::GameOver, ScreenSlot::Settings, ScreenSlot::Gameplay, ScreenSlot::Landing})
         EXPECT_EQ(manager->Screens().at(slot), nullptr) << toString(slot);
     EXPECT_EQ(manager->defaultScreen.get(), nullptr);
@@ -498,31 +498,40 @@ TEST_F(ScreenManagerTest, AScreenTableFillsItsSlotsAndLeavesTheBrokenOnesEmpty) 
 
     // The start readies the built screen and opens nothing; requests for the empty slots do nothing.
     step(3);
-    EXPECT_EQ(dynamic_cast<TestScreen*>(manager->Screens().PauseScreen())->created, 1);
+    EXPECT_EQ(dynamic_cast<TestScreen*>(manager->Screens().CharactersScreen())->created, 1);
     EXPECT_TRUE(stack().empty());
     manager->OpenScreen(manager->Screens().SettingsScreen(), {}, false);
-    manager->OpenScreen(manager->Screens().PauseScreen(), {}, false);
+    manager->OpenScreen(manager->Screens().CharactersScreen(), {}, false);
     EXPECT_EQ(stack(), (Names{"Pause"}));
     EXPECT_TRUE(errors.empty());
 }
 
-TEST_F(ScreenManagerTest, ThePlaySceneTableHandsOverTheHudsGameplayScreenAsTheDefault) {
-    const auto rows = screenTable();
-    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [](const ScreenRow& r) { return r.slot == ScreenSlot::Gameplay; }));
+// The play scene's rows come in registry order, with no default screen (the scene transitioner opens the landing
+// screen). The gameplay screen is the HUD's: without a HUD its slot alone stays empty.
+TEST_F(ScreenManagerTest, ThePlaySceneTableBuildsItsScreensAndOpensNoneByItself) {
+    std::vector<ScreenSlot> slots;
+    for (const auto& row : screenTable())
+        slots.push_back(row.slot);
+    for (const auto slot : {ScreenSlot::Landing, ScreenSlot::Gameplay, ScreenSlot::Pause, ScreenSlot::Review})
+        EXPECT_NE(std::find(slots.begin(), slots.end(), slot), slots.end()) << toString(slot);
+    EXPECT_TRUE(std::is_sorted(slots.begin(), slots.end()));
     UiResources resources;
     LoadReport report;
-    // No HUD (its file was broken): the slot stays empty and nothing more is reported.
     const Hud none;
     ScreenContext without{world(), resources, canvas, none, report};
     buildScreens(screenTable(), without, *manager);
     EXPECT_EQ(manager->Screens().GameplayScreen(), nullptr);
+    EXPECT_NE(manager->Screens().LandingScreen(), nullptr);
+    EXPECT_NE(manager->Screens().PauseScreen(), nullptr);
+    EXPECT_NE(manager->Screens().ReviewScreen(), nullptr);
+    EXPECT_EQ(manager->defaultScreen.get(), nullptr);
     EXPECT_TRUE(report.empty());
 
     Hud hud = buildHud(world(), HudConfig{}, resources, {nullptr, false, false});
     ScreenContext with{world(), resources, canvas, hud, report};
     buildScreens(screenTable(), with, *manager);
     EXPECT_EQ(manager->Screens().GameplayScreen(), hud.gameplayScreen.get());
-    EXPECT_EQ(manager->defaultScreen.get(), hud.gameplayScreen.get());
+    EXPECT_EQ(manager->defaultScreen.get(), nullptr);
 }
 
 TEST_F(ScreenManagerTest, TheCharacterScreenIsTheGameEndedScreenForTheSixthCharacter) {
@@ -552,9 +561,9 @@ TEST_F(ScreenManagerTest, TheCharacterScreenIsTheGameEndedScreenForTheSixthChara
 TEST_F(ScreenManagerTest, StartReadiesEveryScreenThenOpensTheDefaultAndConfirmsInTheThirdFrame) {
     auto& landing = screen("Landing");
     auto& pause = screen("Pause");
-    manager->screens.landingScreen = engine::handleOf(static_cast<UIScreenTweened&>(landing));
-    manager->screens.pauseScreen = engine::handleOf(static_cast<UIScreenTweened&>(pause));
-    manager->defaultScreen = manager->screens.landingScreen;
+    manager->screens.gameOverScreen = engine::handleOf(static_cast<UIScreenTweened&>(landing));
+    manager->screens.charactersScreen = engine::handleOf(static_cast<UIScreenTweened&>(pause));
+    manager->defaultScreen = manager->screens.gameOverScreen;
     int confirmed = 0;
     bool defaultOpenAtConfirmation = false;
     auto s = EventsController::OnScreenManagerInitialConfig.subscribe([&] {

@@ -19,6 +19,8 @@ enum class InputType { Touch = 0, Mouse = 1, Keyboard = 2, Controller = 3 };
 inline constexpr std::string_view ACTION_CHOP = "Chop";
 inline constexpr std::string_view ACTION_UI_SUBMIT = "UISubmit";
 inline constexpr std::string_view ACTION_UI_CANCEL = "UICancel";
+// Stops the game during a run (the pause screen).
+inline constexpr std::string_view ACTION_PAUSE = "Pause";
 inline constexpr std::string_view ACTION_UI_UP = "UINavigateUp";
 inline constexpr std::string_view ACTION_UI_DOWN = "UINavigateDown";
 inline constexpr std::string_view ACTION_UI_LEFT = "UINavigateLeft";
