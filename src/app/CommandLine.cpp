@@ -60,6 +60,9 @@ std::string usage() {
            "  --seed N               seed of the run's random source\n"
            "  --data-dir D           where saves live (default $XDG_DATA_HOME/grove-cleave)\n"
            "  --content-dir D        where the baked content is read from\n"
+           "  --bundles DIR          run from the content bundles in DIR/ab_data (as baked into build/*/bundles)\n"
+           "  --bundles-url URL      run from content bundles served at URL/ab_data, cached in the data folder\n"
+           "  --bundle-variant V     the bundles' variant when none is asked for: v4k (default) or v2k\n"
            "  --screenshot FRAME:PATH  write a PNG of that frame (repeatable)\n"
            "  --screenshot-at EVENT[#N][+F]:PATH  write a PNG F frames after the N-th start, chop, rating,\n"
            "                         rage, god or loss of play (repeatable)\n"
@@ -117,6 +120,19 @@ Options parseCommandLine(const std::vector<std::string>& args) {
          }},
         {"--data-dir", [&](const std::string& v) { o.dataDir = v; }},
         {"--content-dir", [&](const std::string& v) { o.contentDir = v; }},
+        {"--bundles", [&](const std::string& v) { o.bundlesDir = v; }},
+        {"--bundles-url",
+         [&](const std::string& v) {
+             if (v.rfind("http://", 0) != 0 && v.rfind("https://", 0) != 0)
+                 throw CommandLineError(fmt::format("--bundles-url: expected an http:// or https:// URL, got '{}'", v));
+             o.bundlesUrl = v;
+         }},
+        {"--bundle-variant",
+         [&](const std::string& v) {
+             if (v != "v2k" && v != "v4k")
+                 throw CommandLineError(fmt::format("--bundle-variant: expected v2k or v4k, got '{}'", v));
+             o.bundleVariant = v;
+         }},
         {"--events-out", [&](const std::string& v) { o.eventsOut = v; }},
         {"--screenshot",
          [&](const std::string& v) {
@@ -216,6 +232,8 @@ Options parseCommandLine(const std::vector<std::string>& args) {
         throw CommandLineError("--no-render and --render exclude each other");
     if ((o.noRender || o.renderEveryFrame) && !o.headless)
         throw CommandLineError(fmt::format("{} needs --headless", o.noRender ? "--no-render" : "--render"));
+    if (!o.bundlesDir.empty() && !o.bundlesUrl.empty())
+        throw CommandLineError("--bundles and --bundles-url exclude each other");
     return o;
 }
 

@@ -34,6 +34,11 @@ struct Options {
     std::uint64_t seed = 1;
     std::string dataDir;
     std::string contentDir;
+    // Run from content bundles instead of the content folder: read from a folder holding ab_data/ (internal), or
+    // over HTTP from a base URL (web); the variant the bundles are asked for when a request names none.
+    std::string bundlesDir;
+    std::string bundlesUrl;
+    std::string bundleVariant = "v4k";
     std::vector<ScreenshotRequest> screenshots;
     std::vector<EventScreenshotRequest> eventScreenshots;
     // Where the game writes its event trace, one JSON line per moment of play (empty: nowhere).

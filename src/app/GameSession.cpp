@@ -1,11 +1,12 @@
 #include "app/GameSession.h"
 
 #include "app/Autoplayer.h"
+#include "app/BundledContent.h"
 
 #include "scene/CoreLinks.h"
 #include "startup/AudioLinks.h"
 #include "startup/AudioManager.h"
-#include "ui/AccessibilitySettings.h"
+#include "scene/AccessibilitySettings.h"
 #include "ui/SettingsCoreLink.h"
 #include "ui/SettingsLink.h"
 #include "startup/InitialScene.h"
@@ -19,6 +20,7 @@
 #include "storage/Storage2.h"
 
 #include <filesystem>
+#include <stdexcept>
 
 namespace grove {
 namespace {
@@ -32,7 +34,10 @@ constexpr const char* INITIAL_SCENE = "InitialScene";
 GameSession::GameSession(Options options)
     : options_(std::move(options)), runtime_(std::make_unique<Runtime>(options_)) {
     engine::Engine& engine = runtime_->engine();
-    const std::filesystem::path content = engine.platform().streamingAssetsPath();
+    const bool fromBundles = !options_.bundlesDir.empty() || !options_.bundlesUrl.empty();
+    // From bundles, the content folder is where the loaded bundles' files are placed.
+    const std::filesystem::path content = fromBundles ? engine.platform().persistentDataPath() / "bundle-content"
+                                                      : engine.platform().streamingAssetsPath();
     // First: a file that cannot be written stops the start before anything process-wide is made.
     if (!options_.eventsOut.empty())
         trace_ = std::make_unique<EventTrace>(engine, options_.eventsOut);
@@ -54,6 +59,11 @@ GameSession::GameSession(Options options)
     GCore::setSettings(settings);
     GCore& core = GCore::get();
     core_ = &core;
+    if (configureBundles(core, options_, engine.platform().persistentDataPath())) {
+        if (const auto error = mountBundledContent(core, content))
+            throw std::runtime_error("content bundles: " + *error);
+        engine.platform().setStreamingAssetsPath(content);
+    }
 
     try {
         runtime_->audio().mixer().loadGroupsFile(content / "audio" / "sound_groups.json", content);
@@ -72,7 +82,7 @@ GameSession::GameSession(Options options)
         if (options_.exitAfterRuns > 0 && summary_.runs >= options_.exitAfterRuns)
             runtime_->engine().quit();
     };
-    scene.linkServices = [this, &core, prefs = prefs_.get()](engine::SceneServices& services) {
+    scene.linkServices = [this, &core, input = &engine.input(), prefs = prefs_.get()](engine::SceneServices& services) {
         applyStartCharacter(core);
         auto& coreLink = services.get<CoreLink>();
         linkGameplayToCore(core, coreLink);
@@ -81,7 +91,11 @@ GameSession::GameSession(Options options)
         };
         linkSettingsToCore(core, services.get<SettingsLink>());
         auto& accessibility = services.emplace<AccessibilitySettings>(AccessibilitySettings::read(*prefs));
-        accessibility.save = [prefs](const AccessibilitySettings& s) { s.write(*prefs); };
+        accessibility.applyTo(*input);
+        accessibility.save = [prefs, input](const AccessibilitySettings& s) {
+            s.write(*prefs);
+            s.applyTo(*input);
+        };
         linkGameplayToAudio(services.get<SoundLink>());
         linkGameplayToTransitioner(services.get<ScreensLink>());
         services.emplace<InputPlatformFacts>(inputPlatformFactsOf(core));

@@ -119,13 +119,14 @@ bool GCore::isChineseVersion() const {
 
 ResourceLoader& GCore::getCharacterResourceLoader() {
     if (!characterResourceLoader_) {
-        const bool editor = getPlatform() == Platform::Other;
+        // A desktop run from bundles reads them like any player outside the simulator.
+        const bool editor = getPlatform() == Platform::Other && !getBundleSettings().configured();
         ResourceLoader::AssetDatabase database;
         // Never the working directory by accident: no content folder configured, no assets.
         if (!settings_.contentDirectory.empty())
             database = ContentAssetDatabase(std::filesystem::path(settings_.contentDirectory));
-        // The facade has no content bundle manager yet: outside the simulator the loader finds nothing.
-        characterResourceLoader_ = std::make_unique<ResourceLoader>(editor, nullptr, std::move(database));
+        characterResourceLoader_ =
+            std::make_unique<ResourceLoader>(editor, editor ? nullptr : &getAssetBundleManager(), std::move(database));
     }
     return *characterResourceLoader_;
 }

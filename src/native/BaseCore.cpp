@@ -2,6 +2,7 @@
 
 #include "native/Ads.h"
 #include "native/BridgeCloudCore.h"
+#include "native/CoreNativeBehaviour.h"
 #include "native/FBRequestManager.h"
 #include "native/GameLib.h"
 #include "native/Misc.h"
@@ -10,12 +11,14 @@
 #include "native/Social.h"
 #include "native/Store.h"
 
+#include "engine/fs/RegularFile.h"
 #include "engine/log/Log.h"
 
 #include "storage/CloudLogStorage2.h"
 
 #include <algorithm>
 #include <stdexcept>
+#include <variant>
 
 namespace grove {
 namespace {
@@ -162,7 +165,7 @@ void BaseCore::initCore(Action initCB) {
 
 void BaseCore::initCore(Action initCB, InitialSceneLoaderCB initialSceneLoaderCB,
                         InitialSceneLoaderProgress initialSceneLoaderProgress) {
-    if (platform_ != Platform::Other) {
+    if (platform_ != Platform::Other || bundleSettings_.configured()) {
         initialSceneLoaderCB_ = std::move(initialSceneLoaderCB);
         initialSceneLoaderProgress_ = std::move(initialSceneLoaderProgress);
     }
@@ -197,11 +200,92 @@ void BaseCore::startInitialSceneLoad() {
             onCoreFinallyInited(std::move(cb));
         }
     });
-    if (!initialBundleSource_) {
-        done("Could not load AssetBundle '" + iSceneLoader_->assetBundle + "'. Error: " + NO_BUNDLE_SOURCE);
+    if (initialBundleSource_) {
+        initialBundleSource_(*iSceneLoader_, std::move(progress), std::move(done));
         return;
     }
-    initialBundleSource_(*iSceneLoader_, std::move(progress), std::move(done));
+    const InitialSceneLoader request = *iSceneLoader_;
+    getAssetBundleManager().load(
+        request.assetBundle, request.ignoreDependencyBundles, request.extractBundles,
+        [progress = std::move(progress)](std::int32_t p) { progress(static_cast<float>(p)); },
+        [done = std::move(done)](EngineBundle, const BundleError& error) { done(error); });
+}
+AssetBundleManager& BaseCore::getAssetBundleManager() {
+    if (!assetBundleManager_) {
+        assetBundleManager_ = std::make_unique<AssetBundleManager>(*this);
+        CoreNativeBehaviour::setABLoader(life_.guard([this] {
+            if (bundleWeb_)
+                bundleWeb_->update();
+            assetBundleManager_->onUpdate();
+        }));
+    }
+    if (iSceneLoader_ && !iSceneDefaultsSet_) {
+        iSceneDefaultsSet_ = true;
+        assetBundleManager_->setDefaults(iSceneLoader_->variant ? iSceneLoader_->variant : bundleSettings_.defaultVariant,
+                                         iSceneLoader_->lang ? iSceneLoader_->lang : bundleSettings_.defaultLang,
+                                         iSceneLoader_->country);
+    } else if (!iSceneLoader_ && !iSceneDefaultsSet_ && (bundleSettings_.defaultVariant || bundleSettings_.defaultLang) &&
+               !assetBundleManager_->getLoader().getDefaultVariant() && !assetBundleManager_->getLoader().getDefaultLang()) {
+        assetBundleManager_->setDefaults(bundleSettings_.defaultVariant, bundleSettings_.defaultLang, std::nullopt);
+    }
+    return *assetBundleManager_;
+}
+
+std::optional<std::string> BaseCore::getQualityTag() {
+    return getAssetBundleManager().getQualityTag();
+}
+
+Platform BaseCore::bundlePlatform() const {
+    return platform_ == Platform::Other && bundleSettings_.configured() ? Platform::ThirdParty : platform_;
+}
+
+std::string BaseCore::streamingAssetsPath() const {
+    return bundleSettings_.url.empty() ? bundleSettings_.folder : bundleSettings_.url;
+}
+
+engine::WebRequests& BaseCore::bundleWebRequests() {
+    if (!bundleWeb_)
+        bundleWeb_ = std::make_unique<engine::WebRequests>();
+    return *bundleWeb_;
+}
+
+void BaseCore::loadBuiltInResource(const std::string& name, BytesCB done) {
+    // This build's built-in resources are the files beside the bundles.
+    const std::string file = streamingAssetsPath() + "/" + AssetBundleMeta::AB_DATA_PATH_NAME + "/" + name +
+                             (name == AssetBundleMeta::MANIFEST_META_NAME ? ".json" : "");
+    if (isWebPlayer()) {
+        bundleWebRequests().get(file, {}, [done = std::move(done)](engine::WebResult result) {
+            done(result.ok() ? std::optional(std::move(result.body)) : std::nullopt, result.error);
+        });
+        return;
+    }
+    const auto text = engine::readRegularFile(file, ZipBundle::MAX_FILE_BYTES);
+    done(text.ok() ? std::optional(text.text) : std::nullopt, text.error);
+}
+
+void BaseCore::loadAssetData(const std::string& name, BytesCB done) {
+    getMisc().loadAssetData(name, true, [done = std::move(done)](Misc::AssetContent content, std::string error) {
+        if (const auto* text = std::get_if<std::string>(&content))
+            done(*text, error);
+        else
+            done(std::nullopt, error);
+    });
+}
+
+void BaseCore::loadOnDemandAsset(const std::string& tag, bool isPatch, PercentCB progress, PathCB finished) {
+    getMisc().loadOnDemandAsset(tag, isPatch, std::move(progress),
+                                [finished = std::move(finished)](std::string path, std::string error) {
+                                    if (!finished)
+                                        return;
+                                    if (path.empty())
+                                        finished(std::nullopt, error);
+                                    else
+                                        finished(path, error);
+                                });
+}
+
+void BaseCore::unloadOnDemandAsset(const std::string& tag, bool isPatch) {
+    getMisc().unloadOnDemandAsset(tag, isPatch);
 }
 
 void BaseCore::initStepHardware(Action initCB) {

@@ -13,6 +13,8 @@
 #include "native/PlatformCapabilities.h"
 #include "native/RatePolicy.h"
 
+#include "assets/AssetBundleHost.h"
+#include "assets/AssetBundleLoader.h"
 #include "engine/web/WebRequests.h"
 #include "storage/CloudStorage2.h"
 #include "storage/Storage2.h"
@@ -38,7 +40,7 @@ class Store;
 
 // One per process (tests make several in turn). Main thread only. Lifetimes: the bridge and every
 // store live as long as the core; the bridge goes first, so no reply reaches a half-destroyed core.
-class BaseCore : public NCommCore {
+class BaseCore : public NCommCore, public AssetBundleHost {
 public:
     // [SECTION] Types and fixed texts
     enum class LoginStatus { Signed = 0, NotSigned = 1, Error = 2 };
@@ -71,8 +73,6 @@ public:
     static constexpr const char* INIT_CORE_ALREADY_CALLED = "initCore already called";
     static constexpr const char* INITIAL_SCENE_ALREADY_LOADING = "Initial Scene loading is already in progress";
     static constexpr const char* NO_SCENE_BUNDLE_REQUEST = "No scene bundle requests in initCore callback";
-    // The error a bundle load reports when this build has no way to load bundles.
-    static constexpr const char* NO_BUNDLE_SOURCE = "no content bundle loader on this build";
     static constexpr const char* CONSENT_ALREADY_REQUESTED = "Consent already requested";
     static constexpr const char* CONSENT_NOT_REQUIRED = "Consent is not required";
     static constexpr const char* CONSENT_PRIVACY_URL_NOT_SET = "Consent Privacy Policy URL not set!";
@@ -140,16 +140,16 @@ public:
     using InitialSceneLoaderCB = std::function<std::optional<InitialSceneLoader>()>;
     // (the bundle manager's progress, no error) per report, or (-1, the error) when the load failed.
     using InitialSceneLoaderProgress = std::function<void(float progress, const std::optional<std::string>& error)>;
-    // Loads the request's bundle (its variant as the loader's default), reporting progress values and then once
-    // done (an error or none). The stand-in for the content bundle manager until this build has one.
+    // Loads the request's bundle in place of the bundle manager (tests and tools that finish loads by hand):
+    // reports progress values and then once done (an error or none).
     using InitialBundleSource =
         std::function<void(const InitialSceneLoader& request, std::function<void(float progress)> progress,
                            std::function<void(std::optional<std::string> error)> done)>;
 
     // Starts the sequence; initCB runs once at its end. A second call throws INIT_CORE_ALREADY_CALLED.
     virtual void initCore(Action initCB);
-    // As above, with the initial bundle: the callbacks are kept on every platform but Other, where no bundle is
-    // loaded at start-up. Initialisation then ends only once the bundle has loaded.
+    // As above, with the initial bundle: the callbacks are kept on every platform but Other (there too when
+    // bundles are configured, setBundleSettings). Initialisation then ends only once the bundle has loaded.
     virtual void initCore(Action initCB, InitialSceneLoaderCB initialSceneLoaderCB,
                           InitialSceneLoaderProgress initialSceneLoaderProgress);
     // (Re)starts the initial bundle's load; start-up calls it again after a reported error. Throws
@@ -158,10 +158,45 @@ public:
     void setInitialBundleSource(InitialBundleSource source) { initialBundleSource_ = std::move(source); }
     bool isInitialSceneDone() const { return iSceneDone_; }
     bool isCoreInitialized() const { return coreInited_; }
-    const std::string& getEditorTargetPlatform() const { return editorTargetPlatform_; }
     // Before initCore. Photo size is forced to 0 on iOS and OSX.
     void setShouldInitGameServices(std::int32_t photoSize, std::int32_t gameServicesLoginTimeoutInSecs);
     void setInitialGamesServicesLogin(bool initialLogin) { doInitialGamesServicesLogin_ = initialLogin; }
+
+    // [SECTION] Content bundles
+    // Where this desktop build reads bundles. Without any (the default) the simulator has no bundles and the
+    // game reads the content folder; with a folder or a URL the host behaves as a standalone desktop player
+    // (a folder) or a web player (a URL) whose streaming assets hold ab_data/.
+    struct BundleSettings {
+        std::string folder;        // internal bundles: FOLDER/ab_data/...
+        std::string url;           // or: streaming assets read over HTTP: URL/ab_data/...
+        std::string cacheFolder;   // downloaded bundles, under their content hash
+        std::string dataFolder;    // the application's data directory
+        std::optional<std::string> defaultVariant; // used when the initial request names none
+        std::optional<std::string> defaultLang;    // two letters, used likewise
+        std::uint64_t maxDownloadBytes = 256u << 20;
+        bool configured() const { return !folder.empty() || !url.empty(); }
+    };
+    // Before the first use of the bundle manager.
+    void setBundleSettings(BundleSettings settings) { bundleSettings_ = std::move(settings); }
+    const BundleSettings& getBundleSettings() const { return bundleSettings_; }
+    // The content bundle manager, made on first use and pumped by the driver every frame.
+    AssetBundleManager& getAssetBundleManager();
+    // The manager's quality tag: none before its first request.
+    std::optional<std::string> getQualityTag();
+
+    // AssetBundleHost
+    Platform bundlePlatform() const override;
+    bool isWebPlayer() const override { return !bundleSettings_.url.empty(); }
+    std::string streamingAssetsPath() const override;
+    std::string applicationDataPath() const override { return bundleSettings_.dataFolder; }
+    std::string bundleCachePath() const override { return bundleSettings_.cacheFolder; }
+    std::string getEditorTargetPlatform() const override { return editorTargetPlatform_; }
+    std::uint64_t maxDownloadBytes() const override { return bundleSettings_.maxDownloadBytes; }
+    engine::WebRequests& bundleWebRequests() override;
+    void loadBuiltInResource(const std::string& name, BytesCB done) override;
+    void loadAssetData(const std::string& name, BytesCB done) override;
+    void loadOnDemandAsset(const std::string& tag, bool isPatch, PercentCB progress, PathCB finished) override;
+    void unloadOnDemandAsset(const std::string& tag, bool isPatch) override;
 
     // [SECTION] Consent
     void requestConsent(Action cb);
@@ -428,10 +463,14 @@ private:
     std::optional<ConnectedDisplayInfo> connectedDisplayInfo_;
     InitialSceneLoaderCB initialSceneLoaderCB_;
     InitialSceneLoaderProgress initialSceneLoaderProgress_;
+    bool iSceneDefaultsSet_ = false;
     std::optional<InitialSceneLoader> iSceneLoader_;
     bool iSceneDone_ = false;
     Action iSceneCoreCB_;
     bool initialSceneIsLoading_ = false;
+    BundleSettings bundleSettings_;
+    std::unique_ptr<engine::WebRequests> bundleWeb_;
+    std::unique_ptr<AssetBundleManager> assetBundleManager_;
     InitialBundleSource initialBundleSource_;
     bool requireConsent_ = false;
     bool consentNPA_ = false;

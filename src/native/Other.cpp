@@ -7,6 +7,9 @@
 #include "native/NativeJson.h"
 #include "native/Network.h"
 
+#include <cctype>
+#include <filesystem>
+
 namespace grove {
 
 std::string Other::getTestAvatar() {
@@ -60,7 +63,10 @@ void Other::send(std::int32_t component, std::int32_t command, std::int32_t reqI
         sendGameLib(command, reqId, arg1, arg2, data);
         break;
     case COMP_MISC:
-        sendMisc(command, reqId, arg1, arg2, data);
+        if (command == Misc::MISC_LOAD_ON_DEMAND_ASSET)
+            loadOnDemandPack(reqId, data);
+        else
+            sendMisc(command, reqId, arg1, arg2, data);
         break;
     case COMP_ADS:
         sendAds(command, reqId);
@@ -147,6 +153,42 @@ void Other::sendGameLib(std::int32_t command, std::int32_t reqId, std::int32_t a
     default:
         break;
     }
+}
+
+namespace {
+
+std::string& onDemandFolder() {
+    static std::string folder;
+    return folder;
+}
+
+// Pack names come from the bundle manifests: a plain name only, so a pack cannot name another folder.
+bool isPlainPackName(const std::string& tag) {
+    if (tag.empty() || tag.size() > 200 || tag.front() == '.' || tag.find("..") != std::string::npos)
+        return false;
+    for (unsigned char c : tag)
+        if (!(std::isalnum(c) || c == '_' || c == '-' || c == '.'))
+            return false;
+    return true;
+}
+
+} // namespace
+
+void Other::setOnDemandFolder(std::string folder) {
+    onDemandFolder() = std::move(folder);
+}
+
+void Other::loadOnDemandPack(std::int32_t reqId, const Json& data) {
+    constexpr auto C = COMP_MISC;
+    const std::string tag = data.is_object() && data.contains("t") && data["t"].is_string() ? data["t"].get<std::string>() : "";
+    std::error_code ec;
+    const std::string path = onDemandFolder() + "/" + tag;
+    if (onDemandFolder().empty() || !isPlainPackName(tag) || !std::filesystem::exists(path, ec)) {
+        reply(C, Misc::R_MISC_LOAD_ON_DEMAND_ASSET, reqId, 2, 0, Json{{"e", NO_ON_DEMAND_PACK + tag}});
+        return;
+    }
+    reply(C, Misc::R_MISC_LOAD_ON_DEMAND_ASSET, reqId, 1, 100);
+    reply(C, Misc::R_MISC_LOAD_ON_DEMAND_ASSET, reqId, 2, 0, Json{{"p", path}});
 }
 
 void Other::sendMisc(std::int32_t command, std::int32_t reqId, std::int32_t arg1, std::int32_t arg2, const Json& data) {

@@ -49,6 +49,11 @@ public:
     void send(std::int32_t component, std::int32_t command, std::int32_t reqId, std::int32_t arg1, std::int32_t arg2,
               const Json& data) override;
 
+    // The folder the simulated on-demand service serves packs from: a request for pack T answers the path
+    // FOLDER/T when it exists (after a progress of 100), otherwise an error. Empty: no packs.
+    static void setOnDemandFolder(std::string folder);
+    static constexpr const char* NO_ON_DEMAND_PACK = "No on-demand pack: ";
+
     std::int32_t testGetScores = 0;       // 1 after the one simulated failure of a friends page
     std::int32_t testGetAchievements = 0; // achievement loads with images so far
     std::int32_t testLogin = 0;           // interactive sign-ins so far
@@ -80,6 +85,7 @@ private:
     void deliverFBIncoming();
     std::string fbNameOf(const std::string& id) const;
     void sendAds(std::int32_t command, std::int32_t reqId);
+    void loadOnDemandPack(std::int32_t reqId, const Json& data);
     void reply(std::int32_t component, std::int32_t command, std::int32_t reqId, std::int32_t arg1, std::int32_t arg2,
                const Json& data = Json());
     void replyLater(std::int32_t component, std::int32_t command, std::int32_t reqId, std::int32_t arg1,

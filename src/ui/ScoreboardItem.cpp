@@ -1,5 +1,7 @@
 #include "ui/ScoreboardItem.h"
 
+#include "scene/AccessibilitySettings.h"
+
 #include "ui/HudTweens.h"
 
 #include "engine/core/GameObject.h"
@@ -79,7 +81,9 @@ void ScoreboardItem::AnimateActive(bool active, float duration, engine::InlineFu
     };
     // Both halves are laid out at once; the swap at the middle sets exactly the values the second half starts from.
     sequence_ = tweens.sequence();
-    sequence_.insert(0.0f, alphaFromTo(0.0f, 0.5f, duration))
+    // Tiles light one after another, quicker than reduced flashing allows: then they light without the white wash.
+    const float washAlpha = accessibilityOf(world()).reducedFlashing ? 0.0f : 0.5f;
+    sequence_.insert(0.0f, alphaFromTo(0.0f, washAlpha, duration))
         .insert(0.0f, scaleTo(tweens, animateImage, END_SCALE, duration))
         .insert(0.0f, scaleTo(tweens, outgoing, END_SCALE, duration))
         .insertCallback(duration,
@@ -96,7 +100,7 @@ void ScoreboardItem::AnimateActive(bool active, float duration, engine::InlineFu
                             show(incoming, true);
                             setScale(incoming, END_SCALE);
                         })
-        .insert(duration, alphaFromTo(0.5f, 0.0f, duration))
+        .insert(duration, alphaFromTo(washAlpha, 0.0f, duration))
         .insert(duration, scaleFromTo(animateImage, END_SCALE, 1.0f, duration))
         .insert(duration, scaleFromTo(incoming, END_SCALE, 1.0f, duration))
         .onComplete([self] {

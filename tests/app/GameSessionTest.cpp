@@ -1,4 +1,5 @@
 #include "app/GameSession.h"
+#include "SeededPlay.h"
 #include "game/GCore.h"
 #include "scene/CharacterManager.h"
 #include "scene/InputController.h"
@@ -19,23 +20,8 @@ namespace {
 
 constexpr const char* PLAY = " --headless --autoplay --autoplay-skill 0.9 --seed 3 --frames 30000 --exit-after-runs 2";
 
-Options seededPlay(const std::filesystem::path& dataDir) {
-    Options o;
-    o.headless = true;
-    o.autoplay = true;
-    o.autoplaySkill = 0.9;
-    o.seed = 3;
-    o.frames = 30000;
-    o.exitAfterRuns = 2;
-    o.dataDir = dataDir.string();
-    return o;
-}
-
-GameRunSummary playSession(const Options& o) {
-    GameSession session(o);
-    session.run(*o.frames);
-    return session.finish();
-}
+using test::playSession;
+using test::seededPlay;
 
 // Nothing of a finished session is left for the next one: each scene holds its own links and hooks, so two sessions
 // one after another play the same seeded runs as the game does in a process of its own, each into its own folder.

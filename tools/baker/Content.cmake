@@ -122,6 +122,13 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/content.checked
     DEPENDS grove-baker ${content_outputs} COMMENT "Checking baked content" VERBATIM)
 add_custom_target(content ALL DEPENDS ${CMAKE_BINARY_DIR}/content.checked)
 
+# Content bundles of the checked folder, into ${CMAKE_BINARY_DIR}/bundles/ab_data/ (docs/bundles.md).
+set(GROVE_BUNDLES_OUT ${CMAKE_BINARY_DIR}/bundles)
+add_custom_command(OUTPUT ${GROVE_BUNDLES_OUT}/ab_data/ab_manifest_meta.json
+    COMMAND ${baker} bundles --content-dir ${GROVE_CONTENT_OUT} --out ${GROVE_BUNDLES_OUT} --quality-tag hq
+    DEPENDS grove-baker ${CMAKE_BINARY_DIR}/content.checked COMMENT "Packing content bundles" VERBATIM)
+add_custom_target(bundles ALL DEPENDS ${GROVE_BUNDLES_OUT}/ab_data/ab_manifest_meta.json)
+
 add_custom_target(gallery
     COMMAND ${baker} gallery --content-dir ${GROVE_CONTENT_OUT} --out ${CMAKE_BINARY_DIR}/gallery
     DEPENDS content COMMENT "Drawing atlas contact sheets into ${CMAKE_BINARY_DIR}/gallery" VERBATIM)

@@ -2,6 +2,7 @@
 #include "AtlasBaker.h"
 #include "AudioWriter.h"
 #include "BakeError.h"
+#include "BundleBaker.h"
 #include "ContentChecker.h"
 #include "DataValidator.h"
 #include "FontSubsetter.h"
@@ -33,6 +34,8 @@ constexpr const char* USAGE = R"(usage: grove-baker COMMAND [OPTIONS]
   gallery --content-dir DIR --out DIR [--poses N]
                                                contact sheets of every baked atlas region, both scales, scene
                                                previews and pose sheets of every skeleton's animations
+  bundles --content-dir DIR --out DIR [--base-url U] [--quality-tag Q] [--web NAME]...
+                                               pack baked content into bundles with their manifests
   check   --content-dir DIR                    list every problem of a baked content directory
 )";
 
@@ -135,6 +138,16 @@ int run(const std::string& command, const Options& o) {
         for (const auto& poses :
              Gallery::renderPoses(o.one("content-dir"), o.one("out"), std::stoi(o.get("poses", "6"))))
             std::printf("%s\n", poses.c_str());
+        return 0;
+    }
+    if (command == "bundles") {
+        grove::BundleBakeOptions options;
+        options.baseUrl = o.get("base-url", "");
+        options.qualityTag = o.get("quality-tag", "");
+        if (auto it = o.values.find("web"); it != o.values.end())
+            options.web = it->second;
+        for (const auto& b : grove::bakeBundles(o.one("content-dir"), o.one("out"), options))
+            std::printf("%s %llu\n", b.fileName.c_str(), static_cast<unsigned long long>(b.size));
         return 0;
     }
     if (command == "check") {

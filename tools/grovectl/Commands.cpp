@@ -11,6 +11,7 @@ int cmdStore(const Args& args);
 int cmdNative(const Args& args);
 int cmdContent(const Args& args);
 int cmdItemLog(const Args& args);
+int cmdBundle(const Args& args);
 int cmdSave(const Args& args);
 
 const std::vector<Command>& commands() {
@@ -24,6 +25,7 @@ const std::vector<Command>& commands() {
         {"native", "run the services start-up on the simulator and print its messages; check reply texts", cmdNative},
         {"itemlog", "encode or decode an item log of the progress store", cmdItemLog},
         {"content", "check a baked content directory (content check [--content-dir DIR])", cmdContent},
+        {"bundle", "list, verify or inspect baked content bundles and a download cache", cmdBundle},
     };
     return table;
 }

@@ -12,6 +12,9 @@
 #include <optional>
 #include <strings.h>
 #include <thread>
+#include <unistd.h>
+#include <algorithm>
+#include <cstdio>
 
 namespace engine {
 namespace {
@@ -63,6 +66,19 @@ WebRequests::~WebRequests() {
 
 namespace {
 
+void setCommonOptions(CURL* curl, const std::string& url, char* errorBuffer, std::chrono::milliseconds timeout) {
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
+    // Callers pass URLs that may come from outside; never let them reach files or other schemes.
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout.count()));
+}
+
 WebResult perform(const std::string& url, const std::optional<std::string>& body, const WebHeaders& headers,
                   std::chrono::milliseconds timeout) {
     WebResult result;
@@ -81,16 +97,7 @@ WebResult perform(const std::string& url, const std::optional<std::string>& body
     // A 100-continue handshake would stall every larger POST for a second.
     headerList = curl_slist_append(headerList, "Expect:");
 
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
-    // Callers pass URLs that may come from outside; never let them reach files or other schemes.
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout.count()));
+    setCommonOptions(curl, url, errorBuffer, timeout);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collectBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &result.body);
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headerList);
@@ -159,7 +166,123 @@ std::string WebRequests::encodeForm(const WebForm& form) {
     return out;
 }
 
+namespace {
+
+struct DownloadSink {
+    CURL* curl = nullptr;
+    std::FILE* file = nullptr;
+    std::uint64_t offset = 0; // bytes in the file before this request
+    std::uint64_t written = 0;
+    std::uint64_t maxBytes = 0;
+    bool started = false;
+    bool tooLarge = false;
+    bool writeFailed = false;
+    long status = 0;
+    double expected = 0; // the whole body's size when known
+    std::atomic<double>* progress = nullptr;
+};
+
+size_t writeDownload(char* data, size_t size, size_t count, void* user) {
+    auto& sink = *static_cast<DownloadSink*>(user);
+    const std::size_t n = size * count;
+    if (!sink.started) {
+        sink.started = true;
+        curl_easy_getinfo(sink.curl, CURLINFO_RESPONSE_CODE, &sink.status);
+        if (sink.status >= 400)
+            return n; // an error page is not the body; the status says what happened
+        if (sink.status != 206 && sink.offset > 0) {
+            // The server sent the whole body: start the file again.
+            if (std::fflush(sink.file) != 0 || ftruncate(fileno(sink.file), 0) != 0 ||
+                std::fseek(sink.file, 0, SEEK_SET) != 0) {
+                sink.writeFailed = true;
+                return 0;
+            }
+            sink.offset = 0;
+        }
+        curl_off_t length = -1;
+        curl_easy_getinfo(sink.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        if (length >= 0)
+            sink.expected = static_cast<double>(sink.offset) + static_cast<double>(length);
+    }
+    if (sink.status >= 400)
+        return n;
+    if (sink.maxBytes > 0 && sink.offset + sink.written + n > sink.maxBytes) {
+        sink.tooLarge = true;
+        return 0;
+    }
+    if (std::fwrite(data, 1, n, sink.file) != n) {
+        sink.writeFailed = true;
+        return 0;
+    }
+    sink.written += n;
+    if (sink.progress && sink.expected > 0)
+        sink.progress->store(std::min(1.0, static_cast<double>(sink.offset + sink.written) / sink.expected));
+    return n;
+}
+
+WebResult performDownload(const std::string& url, const WebRequests::Download& download,
+                          std::chrono::milliseconds timeout) {
+    WebResult result;
+    std::FILE* file = std::fopen(download.path.c_str(), "ab");
+    if (!file) {
+        result.error = "Could not open the download file";
+        return result;
+    }
+    DownloadSink sink;
+    sink.file = file;
+    sink.maxBytes = download.maxBytes;
+    sink.progress = download.progress.get();
+    std::fseek(file, 0, SEEK_END);
+    const long at = std::ftell(file);
+    sink.offset = at > 0 ? static_cast<std::uint64_t>(at) : 0;
+    CURL* curl = curl_easy_init();
+    if (!curl) {
+        std::fclose(file);
+        result.error = "Could not create a web request";
+        return result;
+    }
+    sink.curl = curl;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    setCommonOptions(curl, url, errorBuffer, timeout);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeDownload);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    const std::string range = fmt::format("{}-", sink.offset);
+    if (sink.offset > 0)
+        curl_easy_setopt(curl, CURLOPT_RANGE, range.c_str());
+    const CURLcode code = curl_easy_perform(curl);
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    result.status = status;
+    if (std::fflush(file) != 0)
+        sink.writeFailed = true;
+    std::fclose(file);
+    if (sink.tooLarge)
+        result.error = fmt::format("response larger than {} bytes", download.maxBytes);
+    else if (sink.writeFailed)
+        result.error = "Could not write the download file";
+    else if (code != CURLE_OK)
+        result.error = errorBuffer[0] ? fmt::format("{}: {}", curl_easy_strerror(code), errorBuffer)
+                                      : std::string(curl_easy_strerror(code));
+    else if (status >= 400)
+        result.error = fmt::format("HTTP error {}", status);
+    curl_easy_cleanup(curl);
+    return result;
+}
+
+} // namespace
+
+void WebRequests::download(const std::string& url, Download download, Callback callback) {
+    startWork([url, download = std::move(download), timeout = timeout_] { return performDownload(url, download, timeout); },
+              std::move(callback));
+}
+
 void WebRequests::start(Request request, Callback callback) {
+    startWork([request = std::move(request), timeout = timeout_] {
+        return perform(request.url, request.body, request.headers, timeout);
+    }, std::move(callback));
+}
+
+void WebRequests::startWork(std::function<WebResult()> work, Callback callback) {
     const std::uint64_t id = ++nextId_;
     callbacks_.emplace(id, std::move(callback));
     {
@@ -167,10 +290,10 @@ void WebRequests::start(Request request, Callback callback) {
         ++shared_->running;
     }
     try {
-        std::thread([shared = shared_, id, request = std::move(request), timeout = timeout_] {
+        std::thread([shared = shared_, id, work = std::move(work)] {
             WebResult result;
             try {
-                result = perform(request.url, request.body, request.headers, timeout);
+                result = work();
             } catch (const std::exception& e) {
                 result = WebResult{0, {}, e.what()};
             }

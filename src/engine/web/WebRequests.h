@@ -1,6 +1,7 @@
 // HTTP requests for the engine: each runs on its own worker thread; results come back on the main thread.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -44,6 +45,18 @@ public:
     // The fields are percent-encoded once here (encodeForm) and sent as FORM_CONTENT_TYPE.
     void postForm(const std::string& url, const WebForm& form, Callback callback);
 
+    // A GET whose body goes to the file `path`. A file already there is taken as the start of the body and
+    // only the rest is asked for (an HTTP range request); a server that answers with the whole body starts the
+    // file again. More than maxBytes in the file fails the download ("response larger than N bytes"). The
+    // file holds what arrived, also after a failure, so a later call resumes; the result's body is empty.
+    // `progress`, when given, receives the fraction done (0..1) as bytes arrive, from the worker thread.
+    struct Download {
+        std::string path;
+        std::uint64_t maxBytes = 0;
+        std::shared_ptr<std::atomic<double>> progress;
+    };
+    void download(const std::string& url, Download download, Callback callback);
+
     // "a=1&b=x%20y": names and values percent-encoded (RFC 3986 unreserved characters kept).
     static std::string encodeForm(const WebForm& form);
     static std::string percentEncode(const std::string& text);
@@ -63,6 +76,7 @@ public:
 private:
     struct Request;
     struct Shared;
+    void startWork(std::function<WebResult()> work, Callback callback);
     void start(Request request, Callback callback);
 
     std::chrono::milliseconds timeout_;

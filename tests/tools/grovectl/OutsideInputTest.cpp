@@ -48,11 +48,12 @@ TEST(GrovectlOutsideInput, StoreEncodeRefusesADocumentNestedTooDeep) {
 }
 
 TEST(GrovectlOutsideInput, GroupsStreamsItsOutputInBoundedMemory) {
-    // 600 groups print 21 MB; holding them as one document took 180 MB and aborted under this limit.
+    // 600 groups print 21 MB; holding them as one document took 180 MB and aborted under this limit. The tool
+    // itself maps about 100 MB of libraries in the debug build (the bundle command brings libzip and its crypto).
     std::string multipliers = "2";
     for (int i = 1; i < 600; ++i)
         multipliers += ",2";
-    const CommandResult r = runCommand("ulimit -v 100000; " +
+    const CommandResult r = runCommand("ulimit -v 150000; " +
                                        grove::test::grovectlCommand("groups --seed 1 --multipliers " + multipliers) +
                                        " | tail -c 2");
     EXPECT_EQ(r.status, 0) << r.out.substr(0, 400);

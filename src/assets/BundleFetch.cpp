@@ -1,0 +1,204 @@
+#include "assets/BundleFetch.h"
+
+#include "engine/fs/RegularFile.h"
+#include "engine/log/Log.h"
+
+#include <fmt/format.h>
+#include <openssl/evp.h>
+
+#include <filesystem>
+#include <system_error>
+
+namespace grove {
+namespace {
+
+constexpr const char* TAG = "bundles";
+constexpr int MAX_RESUMES = 2;
+
+} // namespace
+
+double BundleFetch::progress() const {
+    return done_ ? 1.0 : progress_->load();
+}
+
+void BundleFetch::finish(std::shared_ptr<const ZipBundle> bundle, std::string error, bool notABundle) {
+    bundle_ = std::move(bundle);
+    error_ = std::move(error);
+    notABundle_ = notABundle;
+    done_ = true;
+}
+
+std::string sha256Hex(const std::string& bytes) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr);
+    std::string out;
+    for (unsigned int i = 0; i < length; ++i)
+        out += fmt::format("{:02x}", digest[i]);
+    return out;
+}
+
+bool isContentHash(const std::string& text) {
+    if (text.size() != 32)
+        return false;
+    for (char c : text)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')))
+            return false;
+    return true;
+}
+
+std::string verifyBundleBytes(const std::string& bytes, const BundleCheck& check) {
+    if (check.size != 0 && bytes.size() != check.size)
+        return fmt::format("size {} instead of {}", bytes.size(), check.size);
+    if (check.crc != 0) {
+        const std::uint32_t crc = crc32Of(bytes);
+        if (crc != check.crc)
+            return fmt::format("CRC-32 {} instead of {}", crc, check.crc);
+    }
+    if (check.sha256 && sha256Hex(bytes) != *check.sha256)
+        return "SHA-256 differs from the manifest's";
+    return {};
+}
+
+namespace {
+
+class ReadyFetch final : public BundleFetch {
+public:
+    void set(std::shared_ptr<const ZipBundle> bundle, std::string error, bool notABundle) {
+        finish(std::move(bundle), std::move(error), notABundle);
+    }
+};
+
+// Verifies and opens; error text when that fails.
+std::shared_ptr<const ZipBundle> openChecked(std::string bytes, const BundleCheck& check, std::string& error,
+                                             bool& notABundle) {
+    notABundle = false;
+    error = verifyBundleBytes(bytes, check);
+    if (!error.empty())
+        return nullptr;
+    auto bundle = ZipBundle::open(std::move(bytes), error);
+    if (!bundle)
+        notABundle = true;
+    return bundle;
+}
+
+class CachedFetch final : public BundleFetch, public std::enable_shared_from_this<CachedFetch> {
+public:
+    CachedFetch(engine::WebRequests& web, std::string url, std::filesystem::path file, BundleCheck check,
+                std::uint64_t maxBytes)
+        : web_(web), url_(std::move(url)), file_(std::move(file)), part_(file_.string() + ".part"),
+          check_(std::move(check)), maxBytes_(maxBytes) {}
+
+    void start() {
+        std::error_code ec;
+        if (std::filesystem::exists(file_, ec)) {
+            const auto text = engine::readRegularFile(file_.string(), maxBytes_);
+            std::string error;
+            bool notABundle = false;
+            if (text.ok()) {
+                if (auto bundle = openChecked(text.text, check_, error, notABundle)) {
+                    finish(std::move(bundle), {});
+                    return;
+                }
+            } else {
+                error = text.error;
+            }
+            engine::Log::warn(TAG, "cached bundle {} is damaged ({}); fetching it again", file_.filename().string(),
+                              error);
+            std::filesystem::remove(file_, ec);
+        }
+        std::filesystem::create_directories(file_.parent_path(), ec);
+        download();
+    }
+
+private:
+    void download() {
+        std::weak_ptr<CachedFetch> weak = shared_from_this();
+        web_.download(url_, engine::WebRequests::Download{part_.string(), maxBytes_, progress_},
+                      [weak](engine::WebResult result) {
+                          if (auto self = weak.lock())
+                              self->onDownloaded(std::move(result));
+                      });
+    }
+
+    std::uint64_t partSize() const {
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(part_, ec);
+        return ec ? 0 : size;
+    }
+
+    void onDownloaded(engine::WebResult result) {
+        std::error_code ec;
+        if (!result.ok()) {
+            const bool cutShort = result.status < 400 && result.error.find("larger than") == std::string::npos;
+            if (cutShort && partSize() > 0 && resumes_ < MAX_RESUMES) {
+                ++resumes_;
+                engine::Log::info(TAG, "download of {} cut short at {} bytes; resuming", url_, partSize());
+                download();
+                return;
+            }
+            // What arrived stays in the part file for the next attempt, unless it can never become the bundle.
+            if (!cutShort)
+                std::filesystem::remove(part_, ec);
+            finish(nullptr, result.error);
+            return;
+        }
+        const auto text = engine::readRegularFile(part_.string(), maxBytes_);
+        if (!text.ok()) {
+            std::filesystem::remove(part_, ec);
+            finish(nullptr, "the downloaded file cannot be read: " + text.error);
+            return;
+        }
+        std::string error;
+        bool notABundle = false;
+        auto bundle = openChecked(text.text, check_, error, notABundle);
+        if (!bundle) {
+            std::filesystem::remove(part_, ec);
+            finish(nullptr, error, notABundle);
+            return;
+        }
+        std::filesystem::rename(part_, file_, ec);
+        if (ec)
+            engine::Log::warn(TAG, "could not keep {} in the cache: {}", file_.filename().string(), ec.message());
+        finish(std::move(bundle), {});
+    }
+
+    engine::WebRequests& web_;
+    std::string url_;
+    std::filesystem::path file_;
+    std::filesystem::path part_;
+    BundleCheck check_;
+    std::uint64_t maxBytes_;
+    int resumes_ = 0;
+};
+
+} // namespace
+
+std::shared_ptr<BundleFetch> fetchBundleFile(const std::string& path, const BundleCheck& check) {
+    auto fetch = std::make_shared<ReadyFetch>();
+    const auto text = engine::readRegularFile(path, ZipBundle::MAX_FILE_BYTES * 4);
+    if (!text.ok()) {
+        fetch->set(nullptr, text.error, false);
+        return fetch;
+    }
+    std::string error;
+    bool notABundle = false;
+    auto bundle = openChecked(text.text, check, error, notABundle);
+    fetch->set(std::move(bundle), error, notABundle);
+    return fetch;
+}
+
+std::shared_ptr<BundleFetch> fetchCachedBundle(engine::WebRequests& web, const std::string& url,
+                                               const std::string& cacheDir, const std::string& contentHash,
+                                               const BundleCheck& check, std::uint64_t maxBytes) {
+    if (!isContentHash(contentHash)) {
+        auto fetch = std::make_shared<ReadyFetch>();
+        fetch->set(nullptr, "the manifest gives no content hash to cache it under", false);
+        return fetch;
+    }
+    auto fetch = std::make_shared<CachedFetch>(web, url, std::filesystem::path(cacheDir) / contentHash, check, maxBytes);
+    fetch->start();
+    return fetch;
+}
+
+} // namespace grove
