@@ -70,7 +70,7 @@ GameSession::GameSession(Options options)
     } catch (const std::exception& e) {
         engine::Log::warn(TAG, "sounds: {}", e.what());
     }
-    assets_ = std::make_unique<VellAssets>(content);
+    assets_ = std::make_unique<VellAssets>(content, runtime_->window().drawableHeight());
     VellSceneSettings scene;
     scene.seed = options_.seed;
     scene.lang = options_.lang;
