@@ -30,6 +30,9 @@ constexpr std::uint64_t MAX_FRAMES_TO_GOD_MODE = 60 * 60 * 10;
 // After the first god mode the pools are warm, and play steady, once they have not grown for this many frames
 // (chopped logs stay out of their pool for a while, so the working size settles only after some play).
 constexpr std::uint64_t STABLE_POOL_FRAMES = 1800;
+// And at least twelve minutes of play: by then the score's text has grown to its length and every kind of log has
+// been split once (a pooled log's halves make their bodies at their first split).
+constexpr std::uint64_t MIN_WARM_FRAMES = 60 * 60 * 12;
 constexpr std::uint64_t MAX_WARM_FRAMES = 60 * 60 * 20;
 
 std::filesystem::path g_dataDir;
@@ -106,7 +109,7 @@ bool warmUp(benchmark::State& state) {
         }
         int pooled = pooledObjects();
         std::uint64_t stable = 0;
-        for (std::uint64_t i = 0; i < MAX_WARM_FRAMES && stable < STABLE_POOL_FRAMES; ++i) {
+        for (std::uint64_t i = 0; i < MAX_WARM_FRAMES && (i < MIN_WARM_FRAMES || stable < STABLE_POOL_FRAMES); ++i) {
             s.step();
             const int now = pooledObjects();
             stable = now == pooled ? stable + 1 : 0;
@@ -195,6 +198,8 @@ void BM_SteadyPlayAllocations(benchmark::State& state) {
     const int traceTop = traceEnv ? std::atoi(traceEnv) : 0;
     bench::setAllocationTracing(traceTop > 0);
     std::uint64_t frames = 0, allocations = 0, bytes = 0, worst = 0, allocatingFrames = 0;
+    // Frames in which the pool did not have to create an object: steady play proper.
+    std::uint64_t warmFrames = 0, warmAllocations = 0, swingFrames = 0, allocatingSwingFrames = 0;
     // What remains comes with gameplay events rather than with frames: count the swings to relate the two.
     std::uint64_t swings = 0;
     const engine::Subscription swing = grove::EventsController::OnPlayerHit.subscribe([&swings] { ++swings; });
@@ -202,9 +207,19 @@ void BM_SteadyPlayAllocations(benchmark::State& state) {
     for (auto _ : state) {
         while (!inRun())
             s.step();
+        const int pooledNow = pooledObjects();
+        const std::uint64_t swingsNow = swings;
         bench::startCountingAllocations();
         s.step();
         const bench::Allocations a = bench::stopCountingAllocations();
+        if (pooledObjects() == pooledNow) {
+            ++warmFrames;
+            warmAllocations += a.count;
+            if (swings != swingsNow) {
+                ++swingFrames;
+                allocatingSwingFrames += a.count > 0 ? 1 : 0;
+            }
+        }
         ++frames;
         allocations += a.count;
         bytes += a.bytes;
@@ -221,6 +236,10 @@ void BM_SteadyPlayAllocations(benchmark::State& state) {
     state.counters["allocs_per_swing"] =
         swings > 0 ? static_cast<double>(allocations) / static_cast<double>(swings) : 0.0;
     // Objects the pool had to create while counting: each is allocations a warmer pool would have saved.
+    state.counters["warm_allocs_per_frame"] =
+        static_cast<double>(warmAllocations) / static_cast<double>(std::max<std::uint64_t>(warmFrames, 1));
+    state.counters["swing_frames"] = static_cast<double>(swingFrames);
+    state.counters["allocating_swing_frames"] = static_cast<double>(allocatingSwingFrames);
     state.counters["pool_growth"] = pooledObjects() - pooledBefore;
     state.counters["pool_objects"] = pooledObjects();
     if (traceTop > 0)

@@ -1,6 +1,7 @@
 #include "app/Autoplayer.h"
 
 #include "startup/SceneTransitioner.h"
+#include "scene/AccessibilitySettings.h"
 #include "scene/EventsController.h"
 #include "scene/LogGeometry.h"
 #include "scene/LogSpawner.h"
@@ -137,11 +138,16 @@ bool Autoplayer::atTitleScreen() const {
            (ready(gameOver) && !gameOver->IsCountingUp() && !gameOver->logsFlying());
 }
 
+SDL_Scancode Autoplayer::chopKey() {
+    const int key = accessibilityOf(world()).keyFor(engine::ACTION_CHOP);
+    return key > SDL_SCANCODE_UNKNOWN && key < SDL_NUM_SCANCODES ? static_cast<SDL_Scancode>(key) : SDL_SCANCODE_SPACE;
+}
+
 void Autoplayer::pushKey(bool down, SDL_Scancode key) {
     if (down)
-        key_ = key;
+        key_ = key == SDL_SCANCODE_UNKNOWN ? chopKey() : key;
     // A press during a swing is ignored by the game: time only a press made with none outstanding.
-    if (down && key_ == SDL_SCANCODE_SPACE && stats_ && !stats_->isGameOver && !swinging()) {
+    if (down && key_ != SDL_SCANCODE_RETURN && stats_ && !stats_->isGameOver && !swinging()) {
         pressedAt_ = world().clock().time();
         paceAtPress_ = std::max(stats_->playerTimeScale, 0.1f);
     }

@@ -51,7 +51,9 @@ protected:
 
 private:
     // Presses (or releases the key last pressed): the chop key by default.
-    void pushKey(bool down, SDL_Scancode key = SDL_SCANCODE_SPACE);
+    // Without a key: the chop key, as the player has it (it may be remapped).
+    void pushKey(bool down, SDL_Scancode key = SDL_SCANCODE_UNKNOWN);
+    SDL_Scancode chopKey();
     // The title screen or a game-over screen done counting is up and takes presses.
     bool atTitleScreen() const;
     // What a press takes to become a strike (input, swing start, the strike event's frame) is learnt from the

@@ -6,7 +6,7 @@
 #include "scene/CoreLinks.h"
 #include "startup/AudioLinks.h"
 #include "startup/AudioManager.h"
-#include "ui/AccessibilitySettings.h"
+#include "scene/AccessibilitySettings.h"
 #include "ui/SettingsCoreLink.h"
 #include "ui/SettingsLink.h"
 #include "startup/InitialScene.h"
@@ -70,7 +70,7 @@ GameSession::GameSession(Options options)
     } catch (const std::exception& e) {
         engine::Log::warn(TAG, "sounds: {}", e.what());
     }
-    assets_ = std::make_unique<VellAssets>(content);
+    assets_ = std::make_unique<VellAssets>(content, runtime_->window().drawableHeight());
     VellSceneSettings scene;
     scene.seed = options_.seed;
     scene.lang = options_.lang;
@@ -82,7 +82,7 @@ GameSession::GameSession(Options options)
         if (options_.exitAfterRuns > 0 && summary_.runs >= options_.exitAfterRuns)
             runtime_->engine().quit();
     };
-    scene.linkServices = [this, &core, prefs = prefs_.get()](engine::SceneServices& services) {
+    scene.linkServices = [this, &core, input = &engine.input(), prefs = prefs_.get()](engine::SceneServices& services) {
         applyStartCharacter(core);
         auto& coreLink = services.get<CoreLink>();
         linkGameplayToCore(core, coreLink);
@@ -91,7 +91,11 @@ GameSession::GameSession(Options options)
         };
         linkSettingsToCore(core, services.get<SettingsLink>());
         auto& accessibility = services.emplace<AccessibilitySettings>(AccessibilitySettings::read(*prefs));
-        accessibility.save = [prefs](const AccessibilitySettings& s) { s.write(*prefs); };
+        accessibility.applyTo(*input);
+        accessibility.save = [prefs, input](const AccessibilitySettings& s) {
+            s.write(*prefs);
+            s.applyTo(*input);
+        };
         linkGameplayToAudio(services.get<SoundLink>());
         linkGameplayToTransitioner(services.get<ScreensLink>());
         services.emplace<InputPlatformFacts>(inputPlatformFactsOf(core));

@@ -1,5 +1,7 @@
 #include "scene/BackgroundAnimationObject.h"
 
+#include "scene/AccessibilitySettings.h"
+
 #include "scene/ThemeBase.h"
 
 #include "engine/core/GameObject.h"
@@ -16,7 +18,7 @@ void BackgroundAnimationObject::start() {
     auto* s = state();
     if (!s || idleAnimationKey.empty())
         return;
-    s->timeScale = timeScale;
+    s->timeScale = timeScale * speedShare();
     play(idleAnimationKey, startTimePercentage);
 }
 
@@ -44,9 +46,26 @@ void BackgroundAnimationObject::HandleAnimationComplete(engine::skeleton::TrackE
     play(second ? idleAnimation2Key : idleAnimationKey, 0.0f);
 }
 
+namespace {
+
+// With reduced flashing the fires' flicker runs slower.
+float fireSpeed(engine::World& world) {
+    return accessibilityOf(world).reducedFlashing ? AccessibilitySettings::CALM_FIRE_SPEED : 1.0f;
+}
+
+} // namespace
+
+float FireBackgroundAnimationObject::speedShare() {
+    return fireSpeed(world());
+}
+
+float GodFireBackgroundAnimationObject::speedShare() {
+    return fireSpeed(world());
+}
+
 void FireBackgroundAnimationObject::ShowFireAnimation(float delay) {
     if (auto* s = state())
-        s->timeScale = 1.0f;
+        s->timeScale = speedShare();
     ThemeBase::moveLocalY(gameObject(), shownPositionY, FIRE_DISPLAY_ANIMATION_DURATION, delay);
 }
 
@@ -79,11 +98,13 @@ void GodFireBackgroundAnimationObject::ShowBackgroundFire() {
         return;
     view->skeleton()->alpha = 0.0f;
     if (auto* s = state())
-        s->timeScale = 1.0f;
+        s->timeScale = speedShare();
     auto p = view->transform().localPosition();
     p.y = startPosY;
     view->transform().setLocalPosition(p);
-    fadeAlpha(1.0f, animDuration * 0.2f);
+    const auto& a11y = accessibilityOf(world());
+    fadeAlpha(a11y.reducedFlashing ? AccessibilitySettings::CALM_FIRE_ALPHA : 1.0f,
+              a11y.flashDuration(animDuration * 0.2f));
     ThemeBase::moveLocalY(view->gameObject(), endPosY, animDuration, 0.0f);
 }
 

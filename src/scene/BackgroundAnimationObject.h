@@ -28,6 +28,8 @@ public:
 protected:
     void start() override;
     engine::skeleton::AnimationState* state() const;
+    // The share of timeScale it plays at: below 1 for the fires with calm flashing.
+    virtual float speedShare() { return 1.0f; }
 
 private:
     void play(const std::string& name, float startShare);
@@ -43,6 +45,9 @@ public:
     void ShowFireAnimation(float delay = 0.0f);
     // Deactivates its object at the end.
     void HideFireAnimation(float delay = 0.0f);
+
+protected:
+    float speedShare() override;
 };
 
 // The god-mode fire behind the scenery: fades in while rising, and leaves the same way.
@@ -55,6 +60,9 @@ public:
     void ShowBackgroundFire();
     // Only while active; deactivates its object at the end.
     void HideBackgroundFire();
+
+protected:
+    float speedShare() override;
 
 private:
     engine::TweenRef fadeAlpha(float to, float seconds);

@@ -13,10 +13,8 @@ CameraView* CameraView::main() {
     auto* world = engine::World::current();
     if (!world)
         return nullptr;
-    for (auto* c : world->findObjectsOfType<CameraView>())
-        if (c->isMain && c->enabled())
-            return c;
-    return nullptr;
+    // Asked every frame (the HUD follows the camera): found in place, no list built.
+    return world->findObjectOfType<CameraView>([](const CameraView& c) { return c.isMain && c.enabled(); });
 }
 
 } // namespace grove

@@ -77,8 +77,9 @@ struct ScreensLink {
 
 // The axe's probe into the physics world.
 struct PhysicsProbe {
-    // Every shape on the layers of layerMask overlapping the sphere, in the order found.
-    Hook<std::vector<engine::physics::ColliderId>(glm::vec3 centre, float radius, std::uint32_t layerMask)>
+    // Every shape on the layers of layerMask overlapping the sphere, in the order found, into out (the caller
+    // keeps the list, so a swing's probe allocates nothing).
+    Hook<void(glm::vec3 centre, float radius, std::uint32_t layerMask, std::vector<engine::physics::ColliderId>& out)>
         overlapSphere;
     Hook<void(engine::physics::ColliderId shape, bool enabled)> setColliderEnabled;
 };

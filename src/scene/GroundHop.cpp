@@ -1,5 +1,7 @@
 #include "scene/GroundHop.h"
 
+#include "scene/AccessibilitySettings.h"
+
 #include "scene/EventsController.h"
 
 #include "engine/skeleton/AnimationState.h"
@@ -7,8 +9,11 @@
 namespace grove {
 
 void GroundHop::onEnable() {
-    followings_.follow(*this, EventsController::OnPlayerHit,
-                       [this] { startRoutine(hop(bounce ? bounce->grassDelay : 0.0f), "GroundHop"); });
+    followings_.follow(*this, EventsController::OnPlayerHit, [this] {
+        // The grass stays still for a player who asked for less motion.
+        if (!accessibilityOf(world()).reducedMotion)
+            startRoutine(hop(bounce ? bounce->grassDelay : 0.0f), "GroundHop");
+    });
 }
 
 void GroundHop::onDisable() { followings_.clear(); }

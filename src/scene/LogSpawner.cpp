@@ -181,8 +181,9 @@ void LogSpawner::OnProperHitAction() {
     isCurrentlyHitting = false;
     EventsController::TriggerOnPlayerHitEvent();
     const auto* axe = axeObj.get();
-    const std::vector<engine::physics::ColliderId> shapes = world().services().get<PhysicsProbe>().overlapSphere(
-        axe ? axe->transform().position() : glm::vec3(0.0f), AXE_PROBE_RADIUS, targetLayerMask);
+    std::vector<engine::physics::ColliderId>& shapes = probeShapes_;
+    world().services().get<PhysicsProbe>().overlapSphere(axe ? axe->transform().position() : glm::vec3(0.0f),
+                                                         AXE_PROBE_RADIUS, targetLayerMask, shapes);
     if (shapes.empty()) {
         OnPassiveMissedGameOverWithSound(true);
         return;

@@ -114,6 +114,7 @@ private:
     std::array<const engine::Prefab*, 8> logTypeToObject_{};
     EventFollowings followings_;
     engine::Subscription warmUpSubscription_;
+    std::vector<engine::physics::ColliderId> probeShapes_; // the strike probe's list, kept between swings
 };
 
 } // namespace grove

@@ -224,13 +224,30 @@ void PoolManager::Despawn(engine::GameObject& object, float delay) {
     if (pool.despawnRoutineByInstanceId_.contains(id))
         return;
     auto routine = pool.startRoutine(pool.despawnAfter(object.handle(), id, delay), "Despawn");
-    if (routine)
+    if (!routine)
+        return;
+    if (pool.spareDespawnNodes_.empty()) {
         pool.despawnRoutineByInstanceId_[id] = routine;
+        return;
+    }
+    auto node = std::move(pool.spareDespawnNodes_.back());
+    pool.spareDespawnNodes_.pop_back();
+    node.key() = id;
+    node.mapped() = routine;
+    pool.despawnRoutineByInstanceId_.insert(std::move(node));
+}
+
+void PoolManager::forgetDelayed(std::unordered_map<std::uint64_t, engine::RoutineHandle>::iterator it) {
+    constexpr std::size_t MAX_SPARE_NODES = 256;
+    auto node = despawnRoutineByInstanceId_.extract(it);
+    if (spareDespawnNodes_.size() < MAX_SPARE_NODES)
+        spareDespawnNodes_.push_back(std::move(node));
 }
 
 engine::Routine PoolManager::despawnAfter(engine::ObjectHandle object, std::uint64_t instanceId, float delay) {
     co_await engine::waitSeconds(delay);
-    despawnRoutineByInstanceId_.erase(instanceId);
+    if (auto it = despawnRoutineByInstanceId_.find(instanceId); it != despawnRoutineByInstanceId_.end())
+        forgetDelayed(it);
     if (live(object))
         despawn(*object.get());
 }
@@ -240,7 +257,7 @@ void PoolManager::cancelDelayed(std::uint64_t instanceId) {
     if (it == despawnRoutineByInstanceId_.end())
         return;
     const auto routine = it->second;
-    despawnRoutineByInstanceId_.erase(it);
+    forgetDelayed(it);
     stopRoutine(routine);
 }
 

@@ -111,6 +111,9 @@ private:
     // Every instance the pool created or adopted.
     std::unordered_map<engine::ObjectHandle, Entry> entryByObject_;
     std::unordered_map<std::uint64_t, engine::RoutineHandle> despawnRoutineByInstanceId_;
+    // Map nodes of finished delayed despawns, reused so a chop's delayed despawn allocates nothing once warm.
+    std::vector<std::unordered_map<std::uint64_t, engine::RoutineHandle>::node_type> spareDespawnNodes_;
+    void forgetDelayed(std::unordered_map<std::uint64_t, engine::RoutineHandle>::iterator it);
 };
 
 } // namespace QMK

@@ -1,5 +1,7 @@
 #include "scene/SingleTheme.h"
 
+#include "scene/AccessibilitySettings.h"
+
 #include "scene/BounceMovementStats.h"
 #include "scene/EventsController.h"
 
@@ -34,7 +36,7 @@ void SingleTheme::update() {
         return;
     hitT += world().clock().deltaTime() * bounceMovementStats->hitSpeed;
     auto p = tableInitPos;
-    p.y += bounceMovementStats->hopHeightAt(hitT);
+    p.y += accessibilityOf(world()).motionDuration(1.0f) * bounceMovementStats->hopHeightAt(hitT);
     table->transform().setPosition(p);
     if (hitT > 1.0f)
         isBouncingTable = false;

@@ -24,7 +24,8 @@ nlohmann::json readContentJson(const std::filesystem::path& path) {
     }
 }
 
-VellAssets::VellAssets(const std::filesystem::path& contentDir) : contentDir_(contentDir) {
+VellAssets::VellAssets(const std::filesystem::path& contentDir, int screenHeight)
+    : contentDir_(contentDir), screenHeight_(screenHeight) {
     const auto tuning = contentDir / "data" / "tuning";
     playerStats =
         PlayerStats::fromJson(TuningReader::readFile((tuning / "player_stats.json").string()), "player_stats.json");
@@ -49,7 +50,8 @@ const engine::gfx::TextureAtlas* VellAssets::findAtlas(const std::string& name) 
         return nullptr;
     }
     try {
-        slot = engine::gfx::TextureAtlas::load(contentDir_ / "atlases" / (name + ".atlas.json"));
+        slot = engine::gfx::TextureAtlas::load(engine::gfx::TextureAtlas::resolutionFor(
+            contentDir_ / "atlases" / (name + ".atlas.json"), screenHeight_));
     } catch (const std::exception& e) {
         engine::Log::warn("vell", "atlas {}: {}", name, e.what());
     }

@@ -21,7 +21,9 @@ namespace grove {
 // or malformed. Atlases and skeletons are read on first use, by the names the content gives, and kept.
 class VellAssets {
 public:
-    explicit VellAssets(const std::filesystem::path& contentDir);
+    // screenHeight (pixels; 0 = unknown) picks the atlases' bake: below 1080 the half-size one, a quarter of the
+    // memory and of the decoding, and no finer than such a screen shows.
+    explicit VellAssets(const std::filesystem::path& contentDir, int screenHeight = 0);
 
     // Throws naming the atlas when findAtlas has none.
     const engine::gfx::TextureAtlas& atlas(const std::string& name) const;
@@ -39,6 +41,7 @@ public:
 
 private:
     std::filesystem::path contentDir_;
+    int screenHeight_ = 0;
     // A failed name stays null, so it is tried and logged once.
     mutable std::map<std::string, std::unique_ptr<engine::gfx::TextureAtlas>, std::less<>> atlases_;
     std::map<std::string, std::shared_ptr<const engine::skeleton::SkeletonData>> skeletons_;

@@ -321,14 +321,17 @@ void buildScene(engine::World& world, const SceneRefs& refs) {
 // [SECTION] Links out of the scene
 
 void linkPhysics(PhysicsProbe& links) {
-    links.overlapSphere = [](glm::vec3 centre, float radius, std::uint32_t mask) {
-        std::vector<engine::physics::ColliderId> out;
-        if (auto* ps = engine::PhysicsSystem::current())
-            for (const auto& hit : ps->physics().overlapSphere(centre, radius, mask))
+    links.overlapSphere = [hits = std::vector<engine::physics::OverlapHit>()](
+                              glm::vec3 centre, float radius, std::uint32_t mask,
+                              std::vector<engine::physics::ColliderId>& out) mutable {
+        out.clear();
+        if (auto* ps = engine::PhysicsSystem::current()) {
+            ps->physics().overlapSphere(centre, radius, mask, hits);
+            for (const auto& hit : hits)
                 out.push_back(hit.collider);
+        }
         engine::Log::debug(TAG, "axe probe at ({:.2f}, {:.2f}, {:.2f}): {} shape(s)", centre.x, centre.y, centre.z,
                            out.size());
-        return out;
     };
     links.setColliderEnabled = [](engine::physics::ColliderId shape, bool enabled) {
         if (auto* ps = engine::PhysicsSystem::current())

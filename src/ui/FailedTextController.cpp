@@ -1,5 +1,7 @@
 #include "ui/FailedTextController.h"
 
+#include "scene/AccessibilitySettings.h"
+
 #include "scene/EventsController.h"
 #include "ui/HudTweens.h"
 #include "ui/UIGameOverScreen.h"
@@ -52,8 +54,8 @@ void FailedTextController::ShowTextWithAnimation(const std::string& msg) {
     sequence_
         .insert(0.0f, tweens
                           .to<glm::vec3>([&tr] { return tr.localScale(); }, [&tr](glm::vec3 s) { tr.setLocalScale(s); },
-                                         glm::vec3(1.0f), 0.3f)
-                          .setEase(engine::Ease::OutBounce))
+                                         glm::vec3(1.0f), accessibilityOf(world()).motionDuration(0.3f))
+                          .setEase(accessibilityOf(world()).motionEase(engine::Ease::OutBounce)))
         .insert(0.0f, alphaTo(tweens, group, 1.0f, 0.06f))
         .bindTo(g->gameObject().handle());
 }

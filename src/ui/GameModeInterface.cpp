@@ -1,5 +1,7 @@
 #include "ui/GameModeInterface.h"
 
+#include "scene/AccessibilitySettings.h"
+
 #include "scene/EventsController.h"
 #include "startup/AudioManager.h"
 #include "ui/HudTweens.h"
@@ -41,10 +43,12 @@ void GameModeInterface::OnGameplayModeChange(GameMode mode) {
     image->transform().setLocalScale(glm::vec3(1.6f));
     image->setAlpha(0.0f);
     auto& tweens = world().tweens();
+    const auto& a11y = accessibilityOf(world());
     sequence_.kill();
     sequence_ = tweens.sequence();
     sequence_.insert(0.0f, alphaTo(tweens, modeImage, 1.0f, 0.1f))
-        .insert(0.0f, scaleTo(tweens, modeImage, 1.0f, SHOW_ANIM_DURATION).setEase(engine::Ease::OutBounce))
+        .insert(0.0f, scaleTo(tweens, modeImage, 1.0f, a11y.motionDuration(SHOW_ANIM_DURATION))
+                          .setEase(a11y.motionEase(engine::Ease::OutBounce)))
         .setTimeScale(SPEED)
         .onComplete([this] { shown(); })
         .bindTo(gameObject().handle());

@@ -1,5 +1,7 @@
 #include "ui/HitMessage.h"
 
+#include "scene/AccessibilitySettings.h"
+
 #include "scene/EventsController.h"
 #include "scene/GameController.h"
 #include "scene/LogSpawner.h"
@@ -101,7 +103,8 @@ void HitMessage::show(Awesomeness rating) {
     auto& tweens = world().tweens();
     const auto rt = image.get() ? engine::handleOf(image.get()->rectTransform())
                                 : engine::ComponentHandle<engine::ui::RectTransform>{};
-    const auto slideX = [&tweens, rt](float x, float duration) {
+    const engine::Ease ease = accessibilityOf(world()).motionEase(engine::Ease::OutBounce);
+    const auto slideX = [&tweens, rt, ease](float x, float duration) {
         return tweens
             .to<float>([rt] { return rt.get() ? rt.get()->anchoredPosition().x : 0.0f; },
                        [rt](float v) {
@@ -109,7 +112,7 @@ void HitMessage::show(Awesomeness rating) {
                                r->setAnchoredPosition({v, r->anchoredPosition().y});
                        },
                        x, duration)
-            .setEase(engine::Ease::OutBounce);
+            .setEase(ease);
     };
     sequence_.kill();
     sequence_ = tweens.sequence();

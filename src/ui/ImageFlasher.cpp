@@ -1,5 +1,7 @@
 #include "ui/ImageFlasher.h"
 
+#include "scene/AccessibilitySettings.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 
@@ -25,7 +27,7 @@ void ImageFlasher::onEnable() {
                          if (auto* x = target.get())
                              x->setAlpha(a);
                      },
-                     0.0f, 1.0f, flashDuration)
+                     0.0f, 1.0f, accessibilityOf(world()).flashDuration(flashDuration))
                  .setEase(engine::Ease::Linear)
                  .setLoops(-1, engine::LoopType::Yoyo)
                  .setUnscaled()

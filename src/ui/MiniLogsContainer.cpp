@@ -1,5 +1,7 @@
 #include "ui/MiniLogsContainer.h"
 
+#include "scene/AccessibilitySettings.h"
+
 #include "ui/HudTweens.h"
 
 #include "scene/EventsController.h"
@@ -166,7 +168,9 @@ void MiniLogsContainer::WhiteStumpFadeInFadeOut(int times, float duration, long 
     // Flashes of logs arriving close together overlap; each one adds its own share, and the exact total waits
     // for the last of them.
     auto flash = tweens.sequence();
-    flash.insert(0.0f, alphaTo(tweens, whiteStumpImage, STUMP_FLASH_ALPHA, duration))
+    // The white wash comes with every log, far quicker than reduced flashing allows: then only the stump swells.
+    const float washAlpha = accessibilityOf(world()).reducedFlashing ? 0.0f : STUMP_FLASH_ALPHA;
+    flash.insert(0.0f, alphaTo(tweens, whiteStumpImage, washAlpha, duration))
         .insert(0.0f, scaleTo(tweens, whiteStumpImage, STUMP_FLASH_SCALE, duration))
         .insert(0.0f, scaleTo(tweens, stumpImage, STUMP_FLASH_SCALE, duration))
         .insertCallback(duration,

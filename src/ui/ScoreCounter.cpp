@@ -17,7 +17,8 @@ void ScoreCounter::show(long long points, bool bump) {
         return;
     const bool changed = shown_ >= 0 && points != shown_;
     shown_ = points;
-    t->setText(engine::ui::format(SCORE_FORMAT, points));
+    engine::ui::formatInto(formatted_, SCORE_FORMAT, points);
+    t->setText(formatted_);
     if (!changed || !bump)
         return;
     // A quick swell and back, restarted by every change so fast chops never leave it swollen.

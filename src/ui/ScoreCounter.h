@@ -6,6 +6,8 @@
 #include "engine/tween/TweenScheduler.h"
 #include "engine/ui/RichText.h"
 
+#include <string>
+
 namespace grove {
 
 // A display only: the gameplay screen decides what it shows (see UIGameplayScreen).
@@ -27,6 +29,7 @@ protected:
 private:
     engine::TweenRef bump_;
     long long shown_ = -1;
+    std::string formatted_; // the text's last value, kept for its buffer
 };
 
 } // namespace grove

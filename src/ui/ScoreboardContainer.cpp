@@ -1,5 +1,7 @@
 #include "ui/ScoreboardContainer.h"
 
+#include "scene/AccessibilitySettings.h"
+
 #include "ui/HudTweens.h"
 #include "ui/Scoreboard.h"
 #include "ui/ScoreboardThick.h"
@@ -136,13 +138,15 @@ void ScoreboardContainer::ShowScoreboard(int scoreboardIx, int numberOfLogs) {
     hideSequence_.kill();
     showSequence_.kill();
     showSequence_ = tweens.sequence();
+    const auto& a11y = accessibilityOf(world());
+    const engine::Ease bounce = a11y.motionEase(engine::Ease::OutBounce);
     for (const auto& h : {scoreboardText, scoreboardTextShadow}) {
         showSequence_.insert(TEXT_DELAY, alphaTo(tweens, h, 1.0f, TEXT_FADE));
         showSequence_.insert(TEXT_DELAY,
-                             scaleTo(tweens, h, 1.0f, TEXT_SCALE_DURATION).setEase(engine::Ease::OutBounce));
+                             scaleTo(tweens, h, 1.0f, a11y.motionDuration(TEXT_SCALE_DURATION)).setEase(bounce));
     }
     showSequence_
-        .insert(DROP_DELAY, moveYTo(tweens, rectTransform, initYPos, DROP_DURATION).setEase(engine::Ease::OutBounce))
+        .insert(DROP_DELAY, moveYTo(tweens, rectTransform, initYPos, a11y.motionDuration(DROP_DURATION)).setEase(bounce))
         .insert(DROP_DELAY, alphaTo(tweens, scoreboardCanvasGroup, 1.0f, BOARD_FADE_IN))
         .bindTo(gameObject().handle());
 }

@@ -1,5 +1,7 @@
 #include "ui/ScoreboardItem.h"
 
+#include "scene/AccessibilitySettings.h"
+
 #include "ui/HudTweens.h"
 
 #include "engine/core/GameObject.h"
@@ -26,19 +28,24 @@ void ScoreboardItem::awake() {
 }
 
 void ScoreboardItem::onDisable() {
+    stopAnimation();
+}
+
+void ScoreboardItem::stopAnimation() {
     sequence_.kill();
+    done_ = nullptr;
 }
 
 void ScoreboardItem::OnDespawn() {
     SetScoreItemActive(false, false);
 }
 
-void ScoreboardItem::SetScoreItemActive(bool active, bool animated, std::function<void()> cb) {
+void ScoreboardItem::SetScoreItemActive(bool active, bool animated, engine::InlineFunction<void()> cb) {
     if (animated) {
         AnimateActive(active, DEFAULT_DURATION, std::move(cb));
         return;
     }
-    sequence_.kill();
+    stopAnimation();
     show(activeImage, active);
     show(inactiveImage, !active);
     setScale(activeImage, 1.0f);
@@ -47,8 +54,10 @@ void ScoreboardItem::SetScoreItemActive(bool active, bool animated, std::functio
     show(animateImage, false);
 }
 
-void ScoreboardItem::AnimateActive(bool active, float duration, std::function<void()> cb) {
-    sequence_.kill();
+void ScoreboardItem::AnimateActive(bool active, float duration, engine::InlineFunction<void()> cb) {
+    stopAnimation();
+    // Kept by the tile rather than captured, so the completion's captures stay small enough to need no heap.
+    done_ = std::move(cb);
     const auto outgoing = active ? inactiveImage : activeImage;
     const auto incoming = active ? activeImage : inactiveImage;
     if (auto* flash = animateImage.get()) {
@@ -72,7 +81,9 @@ void ScoreboardItem::AnimateActive(bool active, float duration, std::function<vo
     };
     // Both halves are laid out at once; the swap at the middle sets exactly the values the second half starts from.
     sequence_ = tweens.sequence();
-    sequence_.insert(0.0f, alphaFromTo(0.0f, 0.5f, duration))
+    // Tiles light one after another, quicker than reduced flashing allows: then they light without the white wash.
+    const float washAlpha = accessibilityOf(world()).reducedFlashing ? 0.0f : 0.5f;
+    sequence_.insert(0.0f, alphaFromTo(0.0f, washAlpha, duration))
         .insert(0.0f, scaleTo(tweens, animateImage, END_SCALE, duration))
         .insert(0.0f, scaleTo(tweens, outgoing, END_SCALE, duration))
         .insertCallback(duration,
@@ -89,14 +100,16 @@ void ScoreboardItem::AnimateActive(bool active, float duration, std::function<vo
                             show(incoming, true);
                             setScale(incoming, END_SCALE);
                         })
-        .insert(duration, alphaFromTo(0.5f, 0.0f, duration))
+        .insert(duration, alphaFromTo(washAlpha, 0.0f, duration))
         .insert(duration, scaleFromTo(animateImage, END_SCALE, 1.0f, duration))
         .insert(duration, scaleFromTo(incoming, END_SCALE, 1.0f, duration))
-        .onComplete([self, cb = std::move(cb)] {
+        .onComplete([self] {
             auto* item = self.get();
             if (!item)
                 return;
             show(item->animateImage, false);
+            const auto cb = std::move(item->done_);
+            item->done_ = nullptr;
             if (cb)
                 cb();
         })

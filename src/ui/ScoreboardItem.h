@@ -27,8 +27,8 @@ public:
     engine::ComponentHandle<engine::ui::Image> animateImage;
     engine::ComponentHandle<engine::ui::UIParticleSystem> succParticleSystem;
 
-    void SetScoreItemActive(bool active, bool animated, std::function<void()> cb = {});
-    void AnimateActive(bool active, float duration = DEFAULT_DURATION, std::function<void()> cb = {});
+    void SetScoreItemActive(bool active, bool animated, engine::InlineFunction<void()> cb = {});
+    void AnimateActive(bool active, float duration = DEFAULT_DURATION, engine::InlineFunction<void()> cb = {});
 
     bool animating() const { return sequence_.alive(); }
 
@@ -40,7 +40,10 @@ protected:
     void onDisable() override;
 
 private:
+    void stopAnimation();
+
     engine::TweenRef sequence_;
+    engine::InlineFunction<void()> done_; // the running animation's callback; dropped when it is stopped
 };
 
 } // namespace grove

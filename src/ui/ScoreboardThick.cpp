@@ -1,5 +1,7 @@
 #include "ui/ScoreboardThick.h"
 
+#include "scene/AccessibilitySettings.h"
+
 #include "ui/HudTweens.h"
 
 #include "startup/AudioManager.h"
@@ -35,12 +37,17 @@ void ScoreboardThick::AnimateThick(std::function<void()> cb, float cbDelay) {
     delayed_.kill();
     if (auto* audio = AudioManager::Instance())
         audio->PlayScoreboardThick();
+    const auto& a11y = accessibilityOf(world());
     for (const auto& image : {thick, whiteThick})
         if (auto* i = image.get()) {
             i->transform().setLocalScale(glm::vec3(THICK_MAX_SCLAE));
             i->setAlpha(1.0f);
             i->gameObject().setActive(true);
         }
+    // The white flash over the tick, left out with reduced flashing.
+    if (auto* w = whiteThick.get(); w && a11y.reducedFlashing)
+        w->setAlpha(0.0f);
+    const engine::Ease pop = a11y.motionEase(engine::Ease::OutBack);
     auto& tweens = world().tweens();
     const auto self = engine::handleOf(*this);
     sequence_ = tweens.sequence();
@@ -54,8 +61,8 @@ void ScoreboardThick::AnimateThick(std::function<void()> cb, float cbDelay) {
                             }
                         })
         .insert(0.0f, alphaTo(tweens, whiteThick, 0.0f, ANIM_DURATION))
-        .insert(0.0f, scaleTo(tweens, thick, 1.0f, ANIM_DURATION).setEase(engine::Ease::OutBack))
-        .insert(0.0f, scaleTo(tweens, whiteThick, 1.0f, ANIM_DURATION).setEase(engine::Ease::OutBack))
+        .insert(0.0f, scaleTo(tweens, thick, 1.0f, ANIM_DURATION).setEase(pop))
+        .insert(0.0f, scaleTo(tweens, whiteThick, 1.0f, ANIM_DURATION).setEase(pop))
         .onComplete([self, cbDelay, cb = std::move(cb)]() mutable {
             auto* t = self.get();
             if (!t)

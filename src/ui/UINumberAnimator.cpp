@@ -42,8 +42,10 @@ void UINumberAnimator::showTarget() {
 }
 
 void UINumberAnimator::SetCurrentAmountAsFormattedText() {
-    if (engine::ui::RichText* t = text.get())
-        t->setText(engine::ui::format(textFormat, currentAmount));
+    if (engine::ui::RichText* t = text.get()) {
+        engine::ui::formatInto(formatted_, textFormat, currentAmount);
+        t->setText(formatted_);
+    }
 }
 
 void UINumberAnimator::Init(int initialAmount) {

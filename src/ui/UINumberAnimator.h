@@ -45,6 +45,8 @@ protected:
 private:
     engine::Routine Animate();
     void showTarget();
+
+    std::string formatted_; // the text's last value, kept for its buffer
 };
 
 } // namespace grove

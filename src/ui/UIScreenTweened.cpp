@@ -1,5 +1,7 @@
 #include "ui/UIScreenTweened.h"
 
+#include "scene/AccessibilitySettings.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/ui/CanvasGroup.h"
@@ -82,8 +84,10 @@ void UIScreenTweened::FadeCanvasGroups(engine::TweenRef& sequence, bool useShowS
     const float fadeDuration = useShowSettings ? info->showFadeDurationPerItem : info->hideFadeDurationPerItem;
     const float slideFrom = useShowSettings ? info->movementDistance : 0.0f;
     const float slideTo = useShowSettings ? 0.0f : -info->movementDistance;
-    const float slideDuration = useShowSettings ? info->showDurationPerItem : info->hideDurationPerItem;
-    const engine::Ease slideEase = useShowSettings ? engine::Ease::OutBounce : engine::Ease::InSine;
+    const auto& a11y = accessibilityOf(world());
+    const float slideDuration =
+        a11y.motionDuration(useShowSettings ? info->showDurationPerItem : info->hideDurationPerItem);
+    const engine::Ease slideEase = a11y.motionEase(useShowSettings ? engine::Ease::OutBounce : engine::Ease::InSine);
     for (std::size_t i = 0; i < canvasGroupsToTween.size(); ++i) {
         const float at = static_cast<float>(i) * delay;
         const auto group = canvasGroupsToTween[i];

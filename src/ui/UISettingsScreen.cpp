@@ -1,6 +1,6 @@
 #include "ui/UISettingsScreen.h"
 
-#include "ui/AccessibilitySettings.h"
+#include "scene/AccessibilitySettings.h"
 #include "ui/MenuKit.h"
 #include "ui/ScreenTable.h"
 #include "ui/SettingsLink.h"
@@ -9,6 +9,7 @@
 #include "ui/UILeaderboardScreen.h"
 #include "ui/UIScreenManager.h"
 #include "ui/UIToastController.h"
+#include "ui/UIKeyRebindRow.h"
 #include "ui/UiResources.h"
 
 #include "scene/GameplayLinks.h"
@@ -189,6 +190,12 @@ void UISettingsScreen::OnGainedFocus() {
 }
 
 void UISettingsScreen::PerformBack() {
+    // Escape (or the back key) while a key row waits cancels the rebinding, not the screen.
+    for (const auto& h : keyRows)
+        if (auto* row = h.get(); row && row->HoldsTheKeys()) {
+            row->CancelListening();
+            return;
+        }
     menu::press(backButton.get());
 }
 
@@ -239,6 +246,11 @@ void UISettingsScreen::showAccessibility() {
         b->SetSoundEnabled(a11y.reducedFlashing);
     if (auto* b = reducedMotionButton.get())
         b->SetSoundEnabled(a11y.reducedMotion);
+    for (const auto& h : keyRows)
+        if (auto* row = h.get()) {
+            row->CancelListening();
+            row->Refresh();
+        }
 }
 
 // Portrait: one column from the top of the card. Landscape: the title across, then two columns. Rows whose
@@ -361,10 +373,16 @@ UIScreenTweened* buildSettingsScreen(ScreenContext& context) {
 
     auto& flashing = menu::switchRow(content, r, "ReducedFlashing", r.localize("REDUCED_FLASHING"), "icon_eye", COLUMN_WIDTH);
     screen.reducedFlashingButton = engine::handleOf(flashing);
-    screen.items_.push_back({flashing.gameObject().transform().parent()->gameObject().handle(), 130, 1});
+    screen.items_.push_back({flashing.gameObject().transform().parent()->gameObject().handle(), 130, 0});
     auto& motion = menu::switchRow(content, r, "ReducedMotion", r.localize("REDUCED_MOTION"), "icon_eye", COLUMN_WIDTH);
     screen.reducedMotionButton = engine::handleOf(motion);
-    screen.items_.push_back({motion.gameObject().transform().parent()->gameObject().handle(), 130, 1});
+    screen.items_.push_back({motion.gameObject().transform().parent()->gameObject().handle(), 130, 0});
+
+    for (const auto& action : AccessibilitySettings::REMAPPABLE) {
+        auto& row = keyRebindRow(content, r, action, COLUMN_WIDTH);
+        screen.keyRows.push_back(engine::handleOf(row));
+        screen.items_.push_back({row.gameObject().handle(), 150, 1});
+    }
 
     auto& gdpr = menu::button(content, r, "Consent", r.localize("PRIVACY_CONSENT"), {COLUMN_WIDTH, BUTTON_HEIGHT}, "icon_shield");
     screen.gdprButton = engine::handleOf(gdpr);

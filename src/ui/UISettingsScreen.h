@@ -8,11 +8,13 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace grove {
 
 class SoundTweenButton;
 class TweenButton;
+class UIKeyRebindRow;
 struct AccessibilitySettings;
 struct ScreenContext;
 struct SettingsLink;
@@ -36,6 +38,8 @@ public:
     engine::ComponentHandle<TweenButton> gdprButton;
     engine::ComponentHandle<SoundTweenButton> reducedFlashingButton;
     engine::ComponentHandle<SoundTweenButton> reducedMotionButton;
+    // Chop, pause and back, in that order.
+    std::vector<engine::ComponentHandle<UIKeyRebindRow>> keyRows;
     float loginTimeout = 10.0f;
 
     void OnBackButtonPressed();

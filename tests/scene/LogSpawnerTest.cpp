@@ -38,7 +38,7 @@ protected:
             return generator.generateGroup(multiplier, Character::Character1);
         };
         services.get<ScreensLink>().showScoreboard = [this](int, int) { log.push_back("scoreboard"); };
-        services.get<PhysicsProbe>().overlapSphere = [this](glm::vec3, float, std::uint32_t) { return underAxe; };
+        services.get<PhysicsProbe>().overlapSphere = [this](glm::vec3, float, std::uint32_t, auto& out) { out = underAxe; };
         services.get<CoreLink>().onGameEnded = [this](auto onResult, auto onRate) {
             ++runsEnded;
             pendingResult = std::move(onResult);

@@ -38,11 +38,11 @@ protected:
         services.get<CoreLink>().getNewLogGroup = [this](int m) {
             return generator.generateGroup(m, Character::Character1);
         };
-        services.get<PhysicsProbe>().overlapSphere = [this](glm::vec3 at, float radius, std::uint32_t) {
+        services.get<PhysicsProbe>().overlapSphere = [this](glm::vec3 at, float radius, std::uint32_t, auto& out) {
             probes.push_back(at);
             EXPECT_FLOAT_EQ(radius, LogSpawner::AXE_PROBE_RADIUS);
-            return logUnderAxe ? std::vector<engine::physics::ColliderId>{{4, 1}}
-                               : std::vector<engine::physics::ColliderId>{};
+            out = logUnderAxe ? std::vector<engine::physics::ColliderId>{{4, 1}}
+                              : std::vector<engine::physics::ColliderId>{};
         };
         auto& w = world();
         w.createObject("Main Camera").addComponent<CameraDescription>();

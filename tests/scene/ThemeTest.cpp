@@ -2,6 +2,7 @@
 
 #include "assets/CharacterConfigAsset.h"
 #include "assets/ResourceLoader.h"
+#include "scene/AccessibilitySettings.h"
 #include "scene/BackgroundAnimationObject.h"
 #include "scene/BackgroundThemeManager.h"
 #include "scene/BounceMovementStats.h"
@@ -211,6 +212,34 @@ TEST_F(ThemeTest, TheBackgroundFollowsTheCharacterAndTheGodFire) {
     EventsController::TriggerOnGameplayModeChange(GameMode::Normal);
     stepSeconds(0.4);
     EXPECT_FALSE(fireObject.activeSelf());
+}
+
+// Calm flashing: the fires' flicker runs slower and the god fire behind the scenery stays softer.
+TEST_F(ThemeTest, CalmFlashingSlowsTheFiresAndSoftensTheGodFire) {
+    world().services().get<AccessibilitySettings>().reducedFlashing = true;
+    auto& bg = world().createObject("Background").addComponent<BackgroundThemeManager>();
+    auto& god = world().createObject("God fire", &bg.transform());
+    auto& godView = addSkeleton(god);
+    auto& godFire = god.addComponent<GodFireBackgroundAnimationObject>();
+    godFire.skeletonAnimation = engine::handleOf(godView);
+    godFire.idleAnimationKey = godFire.idleAnimation2Key = "fire";
+    bg.animationObject = engine::handleOf(godFire);
+    auto& fg = world().createObject("Foreground").addComponent<ForegroundThemeManager>();
+    auto& strip = world().createObject("Fire", &fg.transform());
+    auto& stripView = addSkeleton(strip);
+    auto& fire = strip.addComponent<FireBackgroundAnimationObject>();
+    fire.skeletonAnimation = engine::handleOf(stripView);
+    fire.idleAnimationKey = fire.idleAnimation2Key = "fire";
+    fg.fireObject = engine::handleOf(fire);
+    strip.setActive(false);
+    makeManager();
+    step();
+
+    EventsController::TriggerOnGameplayModeChange(GameMode::God);
+    stepSeconds(0.6);
+    EXPECT_FLOAT_EQ(godView.skeleton()->alpha, AccessibilitySettings::CALM_FIRE_ALPHA);
+    EXPECT_FLOAT_EQ(godView.animationState()->timeScale, AccessibilitySettings::CALM_FIRE_SPEED);
+    EXPECT_FLOAT_EQ(stripView.animationState()->timeScale, AccessibilitySettings::CALM_FIRE_SPEED);
 }
 
 TEST_F(ThemeTest, RaisedModesSlideTheForegroundAwayForTheFires) {

@@ -33,7 +33,7 @@ protected:
         auto& services = world().services();
         services.get<CoreLink>().coreInited = [] { return true; };
         services.get<CoreLink>().onLogHit = [this](bool) { return ++chops; };
-        services.get<PhysicsProbe>().overlapSphere = [this](glm::vec3, float, std::uint32_t) { return underAxe; };
+        services.get<PhysicsProbe>().overlapSphere = [this](glm::vec3, float, std::uint32_t, auto& out) { out = underAxe; };
         services.get<SoundLink>().playGameOverSound = [this](bool tnt) { sounds.push_back(tnt ? "boom" : "miss"); };
         services.get<SoundLink>().playMissedSound = [this] { sounds.push_back("passed"); };
         movement.zCurve = engine::AnimationCurve::constant(0.0f);

@@ -6,14 +6,20 @@
 
 namespace {
 std::atomic<long> gAllocations{0};
-}
+thread_local long tAllocations = 0;
+} // namespace
 
 long grove::test::allocationCount() {
     return gAllocations.load();
 }
 
+long grove::test::threadAllocationCount() {
+    return tAllocations;
+}
+
 void* operator new(std::size_t n) {
     ++gAllocations;
+    ++tAllocations;
     if (void* p = std::malloc(n ? n : 1))
         return p;
     throw std::bad_alloc();
@@ -36,6 +42,7 @@ void operator delete[](void* p, std::size_t) noexcept {
 }
 void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
     ++gAllocations;
+    ++tAllocations;
     return std::malloc(n ? n : 1);
 }
 void* operator new[](std::size_t n, const std::nothrow_t& tag) noexcept {

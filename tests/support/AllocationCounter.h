@@ -5,5 +5,7 @@
 namespace grove::test {
 
 long allocationCount();
+// Only the calling thread's: for code whose other threads (storage, audio) may allocate meanwhile.
+long threadAllocationCount();
 
 } // namespace grove::test

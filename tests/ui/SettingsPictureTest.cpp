@@ -2,7 +2,7 @@
 // portrait and landscape, and the settings screen in Chinese: test-pictures/settings_*.png and friends.
 #include "UiPictures.h"
 
-#include "ui/AccessibilitySettings.h"
+#include "scene/AccessibilitySettings.h"
 #include "ui/Hud.h"
 #include "ui/ScreenTable.h"
 #include "ui/SettingsLink.h"
@@ -22,6 +22,7 @@
 #include "engine/text/FontChain.h"
 #include "engine/text/GlyphAtlas.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UIPass.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 
@@ -39,6 +40,7 @@ struct Shot {
     const char* screen; // "settings", "leaderboard", "achievements"
     bool landscape;
     const char* lang;
+    bool controller = false; // the key rows show the controller's buttons
 };
 
 // How much of the picture is the card's cream (the warm style, not a plain box).
@@ -106,7 +108,8 @@ TEST_P(SettingsPictureTest, Renders) {
     auto& canvas = shot.landscape ? engine::ui::createCanvas(world, "UI", {1920, 1080}, 1.0f)
                                   : engine::ui::createCanvas(world, "UI", {1080, 1920}, 0.0f);
     world.createObject("EventSystem").addComponent<engine::ui::EventSystem>();
-    world.createObject("Input").addComponent<InputController>().SetInputType(engine::InputType::Keyboard);
+    world.createObject("Input").addComponent<InputController>().SetInputType(
+        shot.controller ? engine::InputType::Controller : engine::InputType::Keyboard);
     auto& manager = world.createObject("UIScreenManager").addComponent<UIScreenManager>();
     Hud hud;
     ScreenContext context{world, resources, &canvas, hud, report};
@@ -120,8 +123,11 @@ TEST_P(SettingsPictureTest, Renders) {
         manager.OpenScreen(manager.screens.LeaderboardScreen(), LeaderboardKind::BestRun, false);
     else
         manager.OpenScreen(manager.screens.AchievementsScreen(), {}, false);
-    for (int i = 0; i < 30; ++i)
+    // Laid out every frame as the game's UI pass does, so the card fits the screen it has measured.
+    for (int i = 0; i < 30; ++i) {
+        engine::ui::UIPass::layout(world);
         engine.step();
+    }
 
     // The play view's sky behind the dimmed backdrop.
     const auto img = test::renderCanvases(world, window, {0.45f, 0.7f, 0.9f, 1}, shot.png);
@@ -132,6 +138,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, SettingsPictureTest,
                          ::testing::Values(Shot{"settings_portrait.png", "settings", false, "en"},
                                            Shot{"settings_landscape.png", "settings", true, "en"},
                                            Shot{"settings_zh.png", "settings", false, "zh-cn"},
+                                           Shot{"settings_controller_landscape.png", "settings", true, "en", true},
                                            Shot{"leaderboard_portrait.png", "leaderboard", false, "en"},
                                            Shot{"leaderboard_landscape.png", "leaderboard", true, "en"},
                                            Shot{"achievements_portrait.png", "achievements", false, "en"},

@@ -2,7 +2,7 @@
 // play scene's screen table against a stand-in core (the settings link).
 #include "../scene/SceneTestSupport.h"
 
-#include "ui/AccessibilitySettings.h"
+#include "scene/AccessibilitySettings.h"
 #include "ui/Hud.h"
 #include "ui/ScreenTable.h"
 #include "ui/SettingsLink.h"
@@ -10,6 +10,7 @@
 #include "ui/ToastBuilder.h"
 #include "ui/TweenButton.h"
 #include "ui/UIAchievementsScreen.h"
+#include "ui/UIKeyRebindRow.h"
 #include "ui/UILeaderboardScreen.h"
 #include "ui/UIScreenManager.h"
 #include "ui/UISettingsScreen.h"
@@ -17,8 +18,10 @@
 #include "ui/UiResources.h"
 
 #include "scene/ContentResult.h"
+#include "scene/GameplayLinks.h"
 #include "scene/InputController.h"
 
+#include "support/SdlEvents.h"
 #include "support/TempDir.h"
 
 #include "engine/core/GameObject.h"
@@ -318,6 +321,84 @@ TEST_F(SettingsScreenTest, AccessibilitySwitchesChangeAndStoreTheSettings) {
     EXPECT_GT(s.reducedMotionButton.get()->buttonRectTransform.get()->anchoredPosition().x, 0);
     press(s.reducedMotionButton);
     EXPECT_EQ(saved, (std::vector<bool>{true, false}));
+}
+
+// A key row waits for the next key once pressed: Escape ends the wait and leaves the screen open; another key
+// becomes the action's, is stored and reaches the engine's bindings; a key another row had swaps with it.
+TEST_F(SettingsScreenTest, KeyRowsTakeTheNextKeyAndEscapeCancelsTheWait) {
+    world().services().get<CoreLink>().isBackActionEnabled = [] { return true; };
+    auto& a11y = world().services().get<AccessibilitySettings>();
+    int saves = 0;
+    a11y.save = [&](const AccessibilitySettings& settings) {
+        ++saves;
+        settings.applyTo(engine().input());
+    };
+    openSettings();
+    auto& s = settings();
+    ASSERT_EQ(s.keyRows.size(), 3u);
+    auto& chop = *s.keyRows[0].get();
+    auto& pause = *s.keyRows[1].get();
+    chop.hintFormat = "Press {key} to chop";
+    chop.Refresh();
+    EXPECT_EQ(chop.keyLabel.get()->text(), "Space");
+    EXPECT_EQ(chop.hint.get()->text(), "Press Space to chop");
+    const auto tap = [&](SDL_Scancode code) {
+        engine().pushEvent(key(code, true));
+        step();
+        engine().pushEvent(key(code, false));
+        step();
+    };
+
+    press(chop.button);
+    step();
+    EXPECT_TRUE(chop.IsListening());
+    EXPECT_EQ(chop.hint.get()->text(), chop.waitingText);
+    tap(SDL_SCANCODE_ESCAPE);
+    EXPECT_FALSE(chop.IsListening());
+    EXPECT_EQ(stack(), (std::vector<std::string>{"SettingsScreen"})) << "Escape ended the wait, not the screen";
+    EXPECT_EQ(saves, 0);
+
+    press(chop.button);
+    step();
+    tap(SDL_SCANCODE_J);
+    EXPECT_FALSE(chop.IsListening());
+    EXPECT_EQ(a11y.keyFor(engine::ACTION_CHOP), SDL_SCANCODE_J);
+    EXPECT_EQ(chop.keyLabel.get()->text(), "J");
+    EXPECT_EQ(chop.hint.get()->text(), "Press J to chop");
+    EXPECT_EQ(saves, 1);
+    engine().pushEvent(key(SDL_SCANCODE_J, true));
+    step();
+    EXPECT_TRUE(engine().input().pressed(engine::ACTION_CHOP)) << "the engine chops with the new key";
+    engine().pushEvent(key(SDL_SCANCODE_J, false));
+    step();
+
+    press(pause.button);
+    step();
+    tap(SDL_SCANCODE_J);
+    EXPECT_EQ(pause.keyLabel.get()->text(), "J");
+    EXPECT_EQ(chop.keyLabel.get()->text(), "P") << "chop took pause's old key";
+    EXPECT_EQ(saves, 2);
+
+    // The back action still works once nothing waits.
+    tap(SDL_SCANCODE_ESCAPE);
+    EXPECT_EQ(stack(), (std::vector<std::string>{"Landing"}));
+}
+
+TEST_F(SettingsScreenTest, WithAControllerTheKeyRowsShowItsButtonsAndDoNotWait) {
+    openSettings();
+    auto& chop = *settings().keyRows[0].get();
+    EXPECT_FALSE(shown(chop.padBadge));
+    InputController::Instance()->SetInputType(engine::InputType::Controller);
+    step();
+    EXPECT_TRUE(shown(chop.padBadge));
+    EXPECT_FALSE(shown(chop.keyLabel));
+    press(chop.button);
+    step();
+    EXPECT_FALSE(chop.IsListening()) << "controller buttons are not remapped";
+    InputController::Instance()->SetInputType(engine::InputType::Keyboard);
+    step();
+    EXPECT_FALSE(shown(chop.padBadge));
+    EXPECT_TRUE(shown(chop.keyLabel));
 }
 
 TEST(AccessibilitySettings, SurviveARestartOfThePreferences) {

@@ -6,13 +6,13 @@
 
 namespace engine {
 
-RoutineHandle Behaviour::startRoutine(Routine routine, std::string name) {
+RoutineHandle Behaviour::startRoutine(Routine routine, std::string_view name) {
     if (isDestroying() || !gameObject().activeInHierarchy()) {
         Log::warn("routine", "routine not started: '{}' is inactive or being destroyed", debugName());
         return {};
     }
     return world().routines().start(std::move(routine), handle().key(),
-                                    name.empty() ? std::string(debugName()) : std::move(name));
+                                    name.empty() ? std::string_view(debugName()) : name);
 }
 
 void Behaviour::stopRoutine(RoutineHandle h) {

@@ -5,6 +5,7 @@
 #include "engine/routine/RoutineScheduler.h"
 
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -13,7 +14,7 @@ public:
     // Starts a routine owned by this behaviour: it runs at once up to its first wait. Refused (logged,
     // the routine discarded, empty handle) unless the object is active in the hierarchy and the behaviour
     // not being destroyed. All its routines stop when the behaviour is disabled (onDisable) or destroyed.
-    RoutineHandle startRoutine(Routine routine, std::string name = {});
+    RoutineHandle startRoutine(Routine routine, std::string_view name = {});
     void stopRoutine(RoutineHandle handle);
     void stopAllRoutines();
     bool routineRunning(RoutineHandle handle) const;

@@ -67,6 +67,8 @@ public:
     // The first component of type T on a live object, in creation order; inactive objects only when asked.
     template <class T> T* findObjectOfType(bool includeInactive = false) const;
     template <class T> std::vector<T*> findObjectsOfType(bool includeInactive = false) const;
+    // The first component of type T for which match(t) is true, without building a list (for per-frame lookups).
+    template <class T, class Match> T* findObjectOfType(Match&& match, bool includeInactive = false) const;
     // The first live object active in the hierarchy with this name.
     GameObject* find(std::string_view name) const;
     std::vector<GameObject*> rootObjects() const;
@@ -137,6 +139,18 @@ template <class T> T* World::findObjectOfType(bool includeInactive) const {
             continue;
         if (T* t = o->getComponent<T>())
             return t;
+    }
+    return nullptr;
+}
+
+template <class T, class Match> T* World::findObjectOfType(Match&& match, bool includeInactive) const {
+    for (const auto& o : objects_) {
+        if (o->isDestroying() || (!includeInactive && !o->activeInHierarchy()))
+            continue;
+        for (const auto& c : o->components())
+            if (!c->isDestroying())
+                if (auto* t = dynamic_cast<T*>(c.get()); t && match(*t))
+                    return t;
     }
     return nullptr;
 }

@@ -78,24 +78,39 @@ private:
         std::function<bool()> alive;
         bool removed = false;
     };
+    static constexpr std::size_t MAX_SPARE_ENTRIES = 64;
     struct List final : detail::ListenerList {
         explicit List(std::string n) : name(std::move(n)) {}
         std::string name;
         std::vector<std::shared_ptr<Entry>> entries;
         std::deque<std::vector<std::shared_ptr<Entry>>> snapshots;
+        // Entries of removed listeners that no snapshot holds, cleared, for the next subscriptions: objects that
+        // follow an event while enabled (pooled ones, again and again) allocate nothing for it once warm.
+        std::vector<std::shared_ptr<Entry>> spares;
         std::size_t snapshotsInUse = 0;
         std::uint64_t nextId = 1;
         void remove(std::uint64_t id) override {
             for (auto it = entries.begin(); it != entries.end(); ++it) {
                 if ((*it)->id == id) {
                     (*it)->removed = true;
+                    std::shared_ptr<Entry> gone = std::move(*it);
                     entries.erase(it);
+                    recycle(std::move(gone));
                     return;
                 }
             }
         }
         bool contains(std::uint64_t id) const override {
             return std::any_of(entries.begin(), entries.end(), [id](const auto& e) { return e->id == id; });
+        }
+        // After the entry left the list: its captures may unsubscribe others from this list when released.
+        void recycle(std::shared_ptr<Entry> e) {
+            if (e.use_count() != 1 || spares.size() >= MAX_SPARE_ENTRIES)
+                return;
+            e->fn = nullptr;
+            e->alive = nullptr;
+            if (spares.size() < MAX_SPARE_ENTRIES)
+                spares.push_back(std::move(e));
         }
         void purge() {
             std::erase_if(entries, [](const auto& e) { return e->removed; });
@@ -107,6 +122,10 @@ private:
         // Holds the list too: a listener may destroy the event itself.
         explicit Snapshot(const std::shared_ptr<List>& l) : list(l), entries(take(*l)) {}
         ~Snapshot() {
+            // A listener removed during the raise is held only here now; its entry can serve the next one.
+            for (auto& e : entries)
+                if (e->removed && e.use_count() == 1)
+                    list->recycle(std::move(e));
             entries.clear();
             --list->snapshotsInUse;
         }
@@ -126,7 +145,14 @@ private:
     Subscription add(Listener fn, std::function<bool()> alive) {
         if (!fn)
             return {};
-        auto entry = std::make_shared<Entry>(Entry{list_->nextId++, std::move(fn), std::move(alive)});
+        std::shared_ptr<Entry> entry;
+        if (list_->spares.empty()) {
+            entry = std::make_shared<Entry>(Entry{list_->nextId++, std::move(fn), std::move(alive)});
+        } else {
+            entry = std::move(list_->spares.back());
+            list_->spares.pop_back();
+            *entry = Entry{list_->nextId++, std::move(fn), std::move(alive)};
+        }
         list_->entries.push_back(entry);
         return Subscription(list_, entry->id);
     }

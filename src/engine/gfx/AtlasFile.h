@@ -18,6 +18,7 @@ struct AtlasRegion {
     glm::vec2 size{0.0f};           // design pixels (at scale 1)
     glm::vec2 pivot{0.5f};
     std::optional<glm::vec4> slice; // left, bottom, right, top borders in design pixels
+    bool opaque = false;            // every texel has full alpha (found by TextureAtlas::load)
 };
 
 struct AtlasFile {

@@ -88,7 +88,9 @@ void Renderer::submit(const SpriteDraw& draw) {
     item.clip = draw.order.clip;
     item.texture = draw.sprite.texture ? draw.sprite.texture : white_.get();
     item.shader = draw.material && draw.material->shader() ? draw.material->shader().get() : unlit_.get();
-    item.blend = draw.material ? draw.material->blend : BlendMode::Premultiplied;
+    // Blending an opaque texel over anything gives the texel: an untinted opaque sprite skips the blend.
+    const bool opaque = !draw.material && draw.sprite.opaque && draw.color.a >= 1.0f;
+    item.blend = draw.material ? draw.material->blend : opaque ? BlendMode::Opaque : BlendMode::Premultiplied;
     item.depthTest = draw.material && draw.material->depthTest;
     item.firstVertex = static_cast<std::uint32_t>(vertices_.size());
 

@@ -14,6 +14,9 @@ struct Sprite {
     glm::vec4 uv{0.0f, 0.0f, 1.0f, 1.0f}; // u0, v at the top edge, u1, v at the bottom edge
     glm::vec2 size{1.0f};                 // world units
     glm::vec2 pivot{0.5f};                // (0,0) bottom-left, (1,1) top-right
+    // Every texel of it has full alpha (an atlas region found so at load): drawn untinted and without a
+    // material, it needs no blending, which is the cheapest fill.
+    bool opaque = false;
 
     // The whole texture at pixelsPerUnit texels per world unit; a render target's texture is flipped to stay upright.
     static Sprite fromTexture(const Texture& texture, float pixelsPerUnit = 100.0f) {

@@ -1,10 +1,31 @@
 #include "engine/gfx/TextureAtlas.h"
 
+#include "engine/gfx/Image.h"
+
 #include <cstdint>
 #include <fstream>
+#include <future>
 #include <stdexcept>
+#include <utility>
 
 namespace engine::gfx {
+namespace {
+
+// A region outside its page is not opaque here; parse refuses it anyway.
+bool wholeOpaque(const Image& page, const AtlasRegion& r) {
+    if (r.w <= 0 || r.h <= 0 || r.x < 0 || r.y < 0 || std::int64_t(r.x) + r.w > page.width ||
+        std::int64_t(r.y) + r.h > page.height)
+        return false;
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        const std::uint8_t* row = page.rgba.data() + (static_cast<std::size_t>(y) * page.width + r.x) * 4;
+        for (int x = 0; x < r.w; ++x)
+            if (row[x * 4 + 3] != 255)
+                return false;
+    }
+    return true;
+}
+
+} // namespace
 
 std::unique_ptr<TextureAtlas> TextureAtlas::load(const std::filesystem::path& jsonPath, TextureFilter filter) {
     std::ifstream in(jsonPath, std::ios::binary);
@@ -12,8 +33,53 @@ std::unique_ptr<TextureAtlas> TextureAtlas::load(const std::filesystem::path& js
         throw std::runtime_error(std::string(ERR_PARSE) + jsonPath.string());
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::filesystem::path folder = jsonPath.parent_path();
-    return parse(text, jsonPath.string(),
-                 [&](const std::string& file) { return Texture::fromFile(folder / file, filter); });
+    // Decoding (inflate and premultiply) is most of an atlas's load: every page at once, off this thread. The JSON
+    // is checked first, so a page name that leaves the folder is refused before anything reads it.
+    const AtlasFile file = AtlasFile::parse(text, jsonPath.string());
+    // Each worker also finds which of its page's regions are wholly opaque.
+    struct Decoded {
+        Image image;
+        std::vector<std::string> opaqueRegions;
+    };
+    std::vector<std::pair<std::string, std::future<Decoded>>> decoding;
+    decoding.reserve(file.pages.size());
+    for (std::size_t p = 0; p < file.pages.size(); ++p)
+        decoding.emplace_back(file.pages[p].file,
+                              std::async(std::launch::async, [&file, p, path = folder / file.pages[p].file] {
+                                  Decoded d{Image::load(path), {}};
+                                  for (const AtlasRegion& r : file.regions)
+                                      if (r.page == static_cast<int>(p) && wholeOpaque(d.image, r))
+                                          d.opaqueRegions.push_back(r.name);
+                                  d.image.premultiply();
+                                  return d;
+                              }));
+    std::vector<std::string> opaque;
+    auto atlas = parse(text, jsonPath.string(), [&](const std::string& name) -> std::shared_ptr<Texture> {
+        for (auto& [pageFile, pending] : decoding)
+            if (pageFile == name && pending.valid()) {
+                Decoded d = pending.get();
+                opaque.insert(opaque.end(), d.opaqueRegions.begin(), d.opaqueRegions.end());
+                return Texture::fromImage(d.image, filter);
+            }
+        return Texture::fromFile(folder / name, filter);
+    });
+    for (const std::string& name : opaque)
+        if (auto it = atlas->regions_.find(name); it != atlas->regions_.end())
+            it->second.opaque = true;
+    return atlas;
+}
+
+std::filesystem::path TextureAtlas::resolutionFor(const std::filesystem::path& jsonPath, int screenHeight) {
+    if (screenHeight <= 0 || screenHeight >= FULL_SIZE_FROM_HEIGHT)
+        return jsonPath;
+    constexpr std::string_view SUFFIX = ".atlas.json";
+    const std::string file = jsonPath.filename().string();
+    if (file.size() <= SUFFIX.size() || file.compare(file.size() - SUFFIX.size(), SUFFIX.size(), SUFFIX) != 0)
+        return jsonPath;
+    std::filesystem::path half = jsonPath;
+    half.replace_filename(file.substr(0, file.size() - SUFFIX.size()) + "_half" + std::string(SUFFIX));
+    std::error_code ec;
+    return std::filesystem::is_regular_file(half, ec) ? half : jsonPath;
 }
 
 std::unique_ptr<TextureAtlas> TextureAtlas::parse(std::string_view json, const std::string& name,
@@ -53,6 +119,7 @@ std::optional<Sprite> TextureAtlas::sprite(const std::string& name) const {
     s.uv = r->uv;
     s.size = r->size / pixelsPerUnit_;
     s.pivot = r->pivot;
+    s.opaque = r->opaque;
     return s;
 }
 

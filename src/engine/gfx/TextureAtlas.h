@@ -24,8 +24,16 @@ public:
     static constexpr const char* ERR_PARSE = AtlasFile::ERR_PARSE;
     static constexpr const char* ERR_PAGE_PATH = AtlasFile::ERR_PAGE_PATH;
 
+    // Screens shorter than this show atlases at half their design size, so they load the half-size bake.
+    static constexpr int FULL_SIZE_FROM_HEIGHT = 1080;
+    // The bake to load for a screen of screenHeight pixels: <name>_half.atlas.json beside jsonPath when the screen
+    // is shorter than FULL_SIZE_FROM_HEIGHT and that bake exists, else jsonPath. Regions keep their design sizes
+    // either way, so sprites are as large in the world.
+    static std::filesystem::path resolutionFor(const std::filesystem::path& jsonPath, int screenHeight);
+
     // Loads the JSON and every page (premultiplied). Throws ERR_PARSE/ERR_FORMAT/ERR_PAGE_PATH or Image::ERR_LOAD
-    // with the file named; nothing is half-loaded. Regions are checked against the real page sizes.
+    // with the file named; nothing is half-loaded. Regions are checked against the real page sizes. The pages are
+    // decoded on worker threads at once; only their upload runs on the calling (GL) thread.
     static std::unique_ptr<TextureAtlas> load(const std::filesystem::path& jsonPath,
                                               TextureFilter filter = TextureFilter::Linear);
 

@@ -75,6 +75,7 @@ void Input::beginFrame() {
     }
     mouseMoved_ = false;
     mouseButtonDown_ = false;
+    keyPressed_ = 0;
     anyButtonDown_ = false;
     std::erase_if(touches_, [](const TouchPoint& t) { return t.ended; });
     for (auto& t : touches_)
@@ -110,6 +111,8 @@ void Input::handleEvent(const SDL_Event& e) {
         set(BindingSource::Key, e.key.keysym.scancode, 0, e.type == SDL_KEYDOWN);
         lastActiveDevice_ = InputType::Keyboard;
         if (e.type == SDL_KEYDOWN) {
+            if (keyPressed_ == 0)
+                keyPressed_ = e.key.keysym.scancode;
             anyButtonDown_ = true;
             lastButtonDevice_ = InputType::Keyboard;
         }

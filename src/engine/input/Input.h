@@ -85,6 +85,8 @@ public:
     const std::vector<TouchPoint>& touches() const { return touches_; }
     // A key, mouse button or controller button went down this frame.
     bool anyButtonDownThisFrame() const { return anyButtonDown_; }
+    // The first key that went down this frame (an SDL_Scancode), 0 when none did: what a rebinding waits for.
+    int keyPressedThisFrame() const { return keyPressed_; }
     // The kind of device whose button went down last (keyboard, mouse, controller); Touch until then.
     InputType lastButtonDevice() const { return lastButtonDevice_; }
     // The kind of device that did anything last (touch, mouse movement or button, key, controller).
@@ -113,6 +115,7 @@ private:
     bool mouseMoved_ = false;
     bool mouseButtonDown_ = false;
     bool anyButtonDown_ = false;
+    int keyPressed_ = 0;
     InputType lastButtonDevice_ = InputType::Touch;
     InputType lastActiveDevice_ = InputType::Touch;
     bool cursorVisible_ = true;

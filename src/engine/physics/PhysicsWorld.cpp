@@ -773,9 +773,17 @@ bool PhysicsWorld::setTriggerTransform(TriggerId id, const Transform& t) {
 // [SECTION] Queries
 
 std::vector<OverlapHit> PhysicsWorld::overlapSphere(glm::vec3 centre, float radius, uint32_t layerMask) const {
+    std::vector<OverlapHit> out;
+    overlapSphere(centre, radius, layerMask, out);
+    return out;
+}
+
+void PhysicsWorld::overlapSphere(glm::vec3 centre, float radius, uint32_t layerMask,
+                                 std::vector<OverlapHit>& out) const {
     Impl& m = *impl_;
+    out.clear();
     if (!(radius > 0.0f))
-        return {};
+        return;
     btSphereShape sphere(radius);
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);
@@ -797,11 +805,8 @@ std::vector<OverlapHit> PhysicsWorld::overlapSphere(glm::vec3 centre, float radi
     std::sort(found.begin(), found.end(), [](auto& a, auto& b) { return a.first < b.first; });
     found.erase(std::unique(found.begin(), found.end(), [](auto& a, auto& b) { return a.first == b.first; }),
                 found.end());
-    std::vector<OverlapHit> out;
-    out.reserve(found.size());
     for (auto& f : found)
         out.push_back(f.second);
-    return out;
 }
 
 void PhysicsWorld::forEachBody(const std::function<void(BodyId)>& fn) const {

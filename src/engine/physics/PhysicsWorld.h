@@ -109,6 +109,8 @@ public:
     // (the bodies' own collision masks play no part). Order: collider creation order, which is stable across
     // runs and does not depend on positions or on the broad phase.
     std::vector<OverlapHit> overlapSphere(glm::vec3 centre, float radius, uint32_t layerMask) const;
+    // The same into out (cleared first), so a caller that keeps its list probes without allocating.
+    void overlapSphere(glm::vec3 centre, float radius, uint32_t layerMask, std::vector<OverlapHit>& out) const;
 
     // Calls fn(id) for every live body in creation order.
     void forEachBody(const std::function<void(BodyId)>& fn) const;

@@ -32,7 +32,7 @@ RoutineScheduler::~RoutineScheduler() {
         finish(*e);
 }
 
-RoutineHandle RoutineScheduler::start(Routine routine, std::uint64_t owner, std::string name) {
+RoutineHandle RoutineScheduler::start(Routine routine, std::uint64_t owner, std::string_view name) {
     if (!routine.valid())
         return {};
     std::unique_ptr<Entry> entry;
@@ -49,7 +49,7 @@ RoutineHandle RoutineScheduler::start(Routine routine, std::uint64_t owner, std:
     }
     entry->id = nextId_++;
     entry->owner = owner;
-    entry->name = std::move(name);
+    entry->name.assign(name); // a reused entry's name keeps its capacity
     entry->stack.push_back(routine.release());
     Entry& e = *entry;
     entries_.push_back(std::move(entry));

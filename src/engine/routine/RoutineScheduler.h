@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -29,7 +30,7 @@ public:
 
     // Runs the routine at once up to its first wait. name tags its log lines. Returns an empty handle
     // when the routine is invalid or finished within that first run.
-    RoutineHandle start(Routine routine, std::uint64_t owner = 0, std::string name = {});
+    RoutineHandle start(Routine routine, std::uint64_t owner = 0, std::string_view name = {});
 
     // Stops a routine: its coroutine frame is destroyed (locals' destructors run) before the next resumption.
     // A routine that stops itself (directly or through its owner) is destroyed when it next suspends.

@@ -14,7 +14,7 @@ struct TweenScheduler::Node {
     Kind kind = Kind::Value;
     SlotId id;
     std::unique_ptr<Driver> driver;
-    std::function<void()> callback;
+    InlineFunction<void()> callback;
     float duration = 0.0f;
     float delay = 0.0f;
     Ease ease = Ease::Linear;
@@ -23,10 +23,10 @@ struct TweenScheduler::Node {
     float timeScale = 1.0f;
     bool unscaled = false;
     bool paused = false;
-    std::function<void()> onUpdate;
-    std::function<void()> onComplete;
-    std::function<void()> onStepComplete;
-    std::function<bool()> alive;
+    InlineFunction<void()> onUpdate;
+    InlineFunction<void()> onComplete;
+    InlineFunction<void()> onStepComplete;
+    InlineFunction<bool()> alive;
     Node* parent = nullptr;
     struct Child {
         Node* node;
@@ -89,8 +89,14 @@ constexpr std::size_t MAX_SPARES = 512;
 } // namespace
 
 std::unique_ptr<TweenScheduler::Node> TweenScheduler::takeNode() {
-    if (spareNodes_.empty())
-        return std::make_unique<Node>();
+    if (spareNodes_.empty()) {
+        // Any node may come back as a sequence: room for a usual sequence's children from the start, so a
+        // recycled value node does not grow its list child by child.
+        constexpr std::size_t USUAL_SEQUENCE_CHILDREN = 8;
+        auto fresh = std::make_unique<Node>();
+        fresh->children.reserve(USUAL_SEQUENCE_CHILDREN);
+        return fresh;
+    }
     auto n = std::move(spareNodes_.back());
     spareNodes_.pop_back();
     return n;
@@ -132,7 +138,7 @@ TweenRef TweenScheduler::makeValue(std::unique_ptr<Driver> driver, float duratio
 
 struct TweenScheduler::CustomDriver final : Driver {
     static constexpr int SPARE = 4;
-    std::function<void(float)> fn;
+    InlineFunction<void(float)> fn;
     void capture() override {}
     void apply(float e) override { fn(e); }
     void clear() override { fn = nullptr; }
@@ -140,7 +146,7 @@ struct TweenScheduler::CustomDriver final : Driver {
     static_assert(SPARE < DRIVER_KINDS);
 };
 
-TweenRef TweenScheduler::custom(std::function<void(float)> apply, float duration) {
+TweenRef TweenScheduler::custom(InlineFunction<void(float)> apply, float duration) {
     if (!apply)
         return {};
     auto d = takeDriver<CustomDriver>();
@@ -154,7 +160,7 @@ TweenRef TweenScheduler::sequence() {
     return add(std::move(n));
 }
 
-TweenRef TweenScheduler::delayedCall(float delay, std::function<void()> fn) {
+TweenRef TweenScheduler::delayedCall(float delay, InlineFunction<void()> fn) {
     auto n = takeNode();
     n->kind = Node::Kind::Callback;
     n->callback = std::move(fn);
@@ -353,16 +359,16 @@ TweenRef& TweenRef::setTimeScale(float scale) {
 TweenRef& TweenRef::setUnscaled(bool unscaled) {
     GROVE_TWEEN_SET(n->unscaled = unscaled);
 }
-TweenRef& TweenRef::onUpdate(std::function<void()> fn) {
+TweenRef& TweenRef::onUpdate(InlineFunction<void()> fn) {
     GROVE_TWEEN_SET(n->onUpdate = std::move(fn));
 }
-TweenRef& TweenRef::onComplete(std::function<void()> fn) {
+TweenRef& TweenRef::onComplete(InlineFunction<void()> fn) {
     GROVE_TWEEN_SET(n->onComplete = std::move(fn));
 }
-TweenRef& TweenRef::onStepComplete(std::function<void()> fn) {
+TweenRef& TweenRef::onStepComplete(InlineFunction<void()> fn) {
     GROVE_TWEEN_SET(n->onStepComplete = std::move(fn));
 }
-TweenRef& TweenRef::bindAlive(std::function<bool()> alive) {
+TweenRef& TweenRef::bindAlive(InlineFunction<bool()> alive) {
     GROVE_TWEEN_SET(n->alive = std::move(alive));
 }
 TweenRef& TweenRef::pause() {
@@ -386,11 +392,11 @@ TweenRef& TweenRef::appendInterval(float seconds) {
                     interval->duration = std::max(0.0f, seconds); TweenRef r = s_->add(std::move(interval));
                     s_->adopt(*n, *s_->node(r), static_cast<float>(cycleOf(*n))));
 }
-TweenRef& TweenRef::appendCallback(std::function<void()> fn) {
+TweenRef& TweenRef::appendCallback(InlineFunction<void()> fn) {
     GROVE_TWEEN_SET(TweenRef r = s_->delayedCall(0.0f, std::move(fn));
                     s_->adopt(*n, *s_->node(r), static_cast<float>(cycleOf(*n))));
 }
-TweenRef& TweenRef::insertCallback(float at, std::function<void()> fn) {
+TweenRef& TweenRef::insertCallback(float at, InlineFunction<void()> fn) {
     GROVE_TWEEN_SET(TweenRef r = s_->delayedCall(0.0f, std::move(fn)); s_->adopt(*n, *s_->node(r), std::max(0.0f, at)));
 }
 

@@ -1,6 +1,7 @@
 // Tweens and sequences: values driven over time with eases, delays, loops and callbacks, stepped once a frame.
 #pragma once
 
+#include "engine/core/InlineFunction.h"
 #include "engine/slots/SlotMap.h"
 #include "engine/tween/Ease.h"
 
@@ -39,16 +40,16 @@ public:
     // Runs on unscaled time, so it plays while the game's time scale is 0. Ignored inside a sequence.
     TweenRef& setUnscaled(bool unscaled = true);
     // Called after each step that changed it, and once when it completes.
-    TweenRef& onUpdate(std::function<void()> fn);
-    TweenRef& onComplete(std::function<void()> fn);
+    TweenRef& onUpdate(InlineFunction<void()> fn);
+    TweenRef& onComplete(InlineFunction<void()> fn);
     // Called at the end of each loop cycle (a yoyo's every half), after that step's value is applied and before
     // onComplete; once per step however many cycles the step passed.
-    TweenRef& onStepComplete(std::function<void()> fn);
+    TweenRef& onStepComplete(InlineFunction<void()> fn);
     // Dies, without completion, as soon as owner.alive() is false (an ObjectHandle, for example).
     template <class Owner> TweenRef& bindTo(const Owner& owner) {
         return bindAlive([owner] { return owner.alive(); });
     }
-    TweenRef& bindAlive(std::function<bool()> alive);
+    TweenRef& bindAlive(InlineFunction<bool()> alive);
     TweenRef& pause();
     TweenRef& play();
 
@@ -57,8 +58,8 @@ public:
     TweenRef& join(TweenRef child);                    // at the start time of the last appended or joined child
     TweenRef& insert(float atSeconds, TweenRef child); // at a fixed time
     TweenRef& appendInterval(float seconds);
-    TweenRef& appendCallback(std::function<void()> fn);
-    TweenRef& insertCallback(float atSeconds, std::function<void()> fn);
+    TweenRef& appendCallback(InlineFunction<void()> fn);
+    TweenRef& insertCallback(float atSeconds, InlineFunction<void()> fn);
 
     // Jumps to the end, applying end values and running the completion callback (for endless loops: the
     // end of the current cycle). Then it is dead.
@@ -90,13 +91,13 @@ public:
     // Value tweens of float, glm::vec2, glm::vec3 or glm::vec4 (colours). to() reads the start value
     // through get when the tween starts (after its delay); fromTo() starts from `from`.
     template <class T>
-    TweenRef to(std::type_identity_t<std::function<T()>> get, std::type_identity_t<std::function<void(T)>> set, T end,
+    TweenRef to(std::type_identity_t<InlineFunction<T()>> get, std::type_identity_t<InlineFunction<void(T)>> set, T end,
                 float duration);
-    template <class T> TweenRef fromTo(std::type_identity_t<std::function<void(T)>> set, T from, T end, float duration);
+    template <class T> TweenRef fromTo(std::type_identity_t<InlineFunction<void(T)>> set, T from, T end, float duration);
     // Any setter: receives the eased progress (0 at start, 1 at end; may overshoot with back eases).
-    TweenRef custom(std::function<void(float)> apply, float duration);
+    TweenRef custom(InlineFunction<void(float)> apply, float duration);
     TweenRef sequence();
-    TweenRef delayedCall(float delay, std::function<void()> fn);
+    TweenRef delayedCall(float delay, InlineFunction<void()> fn);
 
     void step(float deltaTime, float unscaledDeltaTime);
     void killAll();
@@ -125,8 +126,8 @@ private:
                                      : std::is_same_v<T, glm::vec2> ? 1
                                      : std::is_same_v<T, glm::vec3> ? 2
                                                                     : 3;
-        std::function<T()> get;
-        std::function<void(T)> set;
+        InlineFunction<T()> get;
+        InlineFunction<void(T)> set;
         T from{};
         T end{};
         void capture() override {
@@ -178,8 +179,8 @@ private:
 };
 
 template <class T>
-TweenRef TweenScheduler::to(std::type_identity_t<std::function<T()>> get,
-                            std::type_identity_t<std::function<void(T)>> set, T end, float duration) {
+TweenRef TweenScheduler::to(std::type_identity_t<InlineFunction<T()>> get,
+                            std::type_identity_t<InlineFunction<void(T)>> set, T end, float duration) {
     static_assert(SUPPORTED<T>, "tween values are float, glm::vec2, glm::vec3 or glm::vec4");
     auto d = takeDriver<ValueDriver<T>>();
     d->get = std::move(get);
@@ -191,7 +192,7 @@ TweenRef TweenScheduler::to(std::type_identity_t<std::function<T()>> get,
 }
 
 template <class T>
-TweenRef TweenScheduler::fromTo(std::type_identity_t<std::function<void(T)>> set, T from, T end, float duration) {
+TweenRef TweenScheduler::fromTo(std::type_identity_t<InlineFunction<void(T)>> set, T from, T end, float duration) {
     static_assert(SUPPORTED<T>, "tween values are float, glm::vec2, glm::vec3 or glm::vec4");
     auto d = takeDriver<ValueDriver<T>>();
     d->set = std::move(set);

@@ -9,13 +9,14 @@ namespace {
 // Walks the groups from object up; f returns false to stop.
 template <class F> void walkGroups(const GameObject& object, F&& f) {
     for (const Transform* t = &object.transform(); t; t = t->parent()) {
+        // Walked in place: every selectable asks once a frame, so no list is built.
         bool stop = false;
-        for (const CanvasGroup* g : t->gameObject().getComponents<CanvasGroup>()) {
-            if (!g->isActiveAndEnabled())
-                continue;
-            if (!f(*g) || g->ignoreParentGroups())
+        t->gameObject().forEachComponent<CanvasGroup>([&](const CanvasGroup& g) {
+            if (!g.isActiveAndEnabled())
+                return;
+            if (!f(g) || g.ignoreParentGroups())
                 stop = true;
-        }
+        });
         if (stop)
             return;
     }

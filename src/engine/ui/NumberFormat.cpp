@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <fmt/format.h>
+#include <span>
 #include <vector>
 
 namespace engine::ui {
@@ -64,8 +65,15 @@ std::string formatNumber(double value, int decimals, const NumberFormatInfo& inf
 }
 
 std::string formatText(std::string_view pattern, std::initializer_list<FormatArg> args, const NumberFormatInfo& info) {
-    const std::vector<FormatArg> list(args);
     std::string out;
+    formatTextInto(out, pattern, args, info);
+    return out;
+}
+
+void formatTextInto(std::string& out, std::string_view pattern, std::initializer_list<FormatArg> args,
+                    const NumberFormatInfo& info) {
+    const std::span<const FormatArg> list(args.begin(), args.size());
+    out.clear();
     for (std::size_t i = 0; i < pattern.size(); ++i) {
         const char c = pattern[i];
         if ((c == '{' || c == '}') && i + 1 < pattern.size() && pattern[i + 1] == c) {
@@ -120,7 +128,6 @@ std::string formatText(std::string_view pattern, std::initializer_list<FormatArg
             out += decimals >= 0 ? formatNumber(d, decimals, info) : fmt::format("{}", d);
         }
     }
-    return out;
 }
 
 } // namespace engine::ui

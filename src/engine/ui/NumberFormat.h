@@ -30,18 +30,28 @@ using FormatArg = std::variant<long long, double, std::string>;
 std::string formatText(std::string_view pattern, std::initializer_list<FormatArg> args,
                        const NumberFormatInfo& info = NUMBER_FORMAT_INFO);
 
-// format("{0:N0} <sprite=0>", score): any integers, floating-point values and strings.
+// The same into out, reusing its buffer: a text formatted every frame allocates nothing once it has grown.
+void formatTextInto(std::string& out, std::string_view pattern, std::initializer_list<FormatArg> args,
+                    const NumberFormatInfo& info = NUMBER_FORMAT_INFO);
+
+namespace detail {
+template <class T> FormatArg formatArg(const T& a) {
+    if constexpr (std::is_integral_v<T>)
+        return static_cast<long long>(a);
+    else if constexpr (std::is_floating_point_v<T>)
+        return static_cast<double>(a);
+    else
+        return std::string(a);
+}
+} // namespace detail
+
+// format("{0:N0} <sprite=0>", score): any integers, floating-point values and strings; formatInto reuses out.
+template <class... A> void formatInto(std::string& out, std::string_view pattern, const A&... args) {
+    formatTextInto(out, pattern, {detail::formatArg(args)...});
+}
+
 template <class... A> std::string format(std::string_view pattern, const A&... args) {
-    auto arg = [](const auto& a) -> FormatArg {
-        using T = std::decay_t<decltype(a)>;
-        if constexpr (std::is_integral_v<T>)
-            return static_cast<long long>(a);
-        else if constexpr (std::is_floating_point_v<T>)
-            return static_cast<double>(a);
-        else
-            return std::string(a);
-    };
-    return formatText(pattern, {arg(args)...});
+    return formatText(pattern, {detail::formatArg(args)...});
 }
 
 } // namespace engine::ui

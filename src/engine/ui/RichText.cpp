@@ -29,10 +29,10 @@ void RichText::invalidate() {
     layoutChanged();
 }
 
-void RichText::setText(std::string t) {
+void RichText::setText(std::string_view t) {
     if (t == text_)
         return;
-    text_ = std::move(t);
+    text_.assign(t);
     invalidate();
 }
 void RichText::setFonts(const text::FontChain* fonts, text::GlyphAtlas* atlas) {
@@ -139,7 +139,8 @@ const RichText::Layout& RichText::layout() const {
         layout_.caret = p.offset + p.mesh.caret;
         layout_.lines = p.mesh.lineCount;
     } else {
-        const std::vector<RichLine> lines = parseRichText(text_);
+        std::vector<RichLine>& lines = richLines_;
+        parseRichText(text_, lines);
         const float blockHeight = (m.ascender - m.descender) + lineHeight * static_cast<float>(lines.size() - 1);
         const float top = r.y + r.height * align.y +
                           blockHeight * (align.y == 1.0f   ? 0.0f

@@ -5,6 +5,7 @@
 #include "engine/gfx/Sprite.h"
 #include "engine/text/TextLayout.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RichTextMarkup.h"
 
 #include <memory>
 #include <string>
@@ -31,7 +32,7 @@ public:
     static void setDefaultFonts(const text::FontChain* fonts, text::GlyphAtlas* atlas);
 
     const std::string& text() const { return text_; }
-    void setText(std::string t);
+    void setText(std::string_view t); // keeps its buffer: a changing text allocates only to grow
     void setFonts(const text::FontChain* fonts, text::GlyphAtlas* atlas);
     int fontSize() const { return fontSize_; }
     void setFontSize(int size);
@@ -96,6 +97,7 @@ private:
     std::shared_ptr<const TextSpriteSet> spriteSet_;
 
     mutable Layout layout_;
+    mutable std::vector<RichLine> richLines_; // the markup's last parse, kept for its buffers
     mutable bool valid_ = false;
     mutable Rect laidOutRect_{-1, -1, -1, -1};
     mutable int laidOutPixelSize_ = 0;

@@ -51,24 +51,38 @@ Parsed parseTag(std::string_view body) {
 } // namespace
 
 std::vector<RichLine> parseRichText(std::string_view text) {
-    std::vector<RichLine> lines(1);
-    std::vector<glm::vec4> colors;
-    std::string pending;
-    auto flush = [&] {
-        if (pending.empty())
-            return;
-        RichRun r;
-        r.text = std::move(pending);
-        if (!colors.empty())
-            r.color = colors.back();
-        lines.back().runs.push_back(std::move(r));
-        pending.clear();
+    std::vector<RichLine> lines;
+    parseRichText(text, lines);
+    return lines;
+}
+
+void parseRichText(std::string_view text, std::vector<RichLine>& lines) {
+    // The colour stack is kept between calls (one per thread; parsing calls nothing else).
+    static thread_local std::vector<glm::vec4> colors;
+    colors.clear();
+    if (lines.empty())
+        lines.emplace_back();
+    std::size_t lineCount = 1, runCount = 0;
+    RichRun* open = nullptr; // the text run being filled; closed by a tag or a newline
+    auto nextRun = [&]() -> RichRun& {
+        auto& runs = lines[lineCount - 1].runs;
+        if (runCount == runs.size())
+            runs.emplace_back();
+        RichRun& r = runs[runCount++];
+        r.text.clear();
+        r.color.reset();
+        r.sprite = -1;
+        return r;
     };
+    auto endLine = [&] { lines[lineCount - 1].runs.resize(runCount); };
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (c == '\n') {
-            flush();
-            lines.emplace_back();
+            open = nullptr;
+            endLine();
+            if (++lineCount > lines.size())
+                lines.emplace_back();
+            runCount = 0;
             continue;
         }
         if (c == '\r')
@@ -78,22 +92,27 @@ std::vector<RichLine> parseRichText(std::string_view text) {
             if (close != std::string_view::npos) {
                 const Parsed t = parseTag(text.substr(i + 1, close - i - 1));
                 if (t.tag != Tag::None) {
-                    flush();
+                    open = nullptr;
                     if (t.tag == Tag::Color)
                         colors.push_back(t.color);
                     else if (t.tag == Tag::EndColor && !colors.empty())
                         colors.pop_back();
                     else if (t.tag == Tag::Sprite)
-                        lines.back().runs.push_back({"", std::nullopt, t.sprite});
+                        nextRun().sprite = t.sprite;
                     i = close;
                     continue;
                 }
             }
         }
-        pending += c;
+        if (!open) {
+            open = &nextRun();
+            if (!colors.empty())
+                open->color = colors.back();
+        }
+        open->text += c;
     }
-    flush();
-    return lines;
+    endLine();
+    lines.resize(lineCount);
 }
 
 bool hasRichTags(std::string_view text) {

@@ -24,6 +24,9 @@ struct RichLine {
 
 // Splits at newlines and tags. Unknown or malformed tags stay as literal text; a stray </color> is ignored.
 std::vector<RichLine> parseRichText(std::string_view text);
+// The same into lines, reusing its lines, runs and run texts: a text that keeps its shape (a score counting up)
+// parses again without allocating.
+void parseRichText(std::string_view text, std::vector<RichLine>& lines);
 // True when the text holds a tag parseRichText understands.
 bool hasRichTags(std::string_view text);
 

@@ -73,6 +73,47 @@ TEST_F(AssetTest, AtlasRegionsCarryUvsDesignSizePivotAndSlice) {
     EXPECT_FALSE(atlas->sprite("blue").has_value());
 }
 
+// Pages are decoded side by side; each must still land on its own page index, and a missing page names itself.
+TEST_F(AssetTest, PagesDecodedTogetherKeepTheirOrder) {
+    writePage(dir.path() / "page_0.png");
+    Image wide;
+    wide.width = 8;
+    wide.height = 1;
+    wide.rgba.assign(8 * 4, 255);
+    wide.writePng(dir.path() / "page_1.png");
+    writeText(dir.path() / "two.atlas.json", R"({"format": 1, "pages": [{"file": "page_0.png"}, {"file": "page_1.png"}],
+      "regions": {"a": {"page": 1, "x": 2, "y": 0, "w": 4, "h": 1}, "b": {"page": 0, "x": 0, "y": 0, "w": 2, "h": 2}}})");
+    const auto atlas = TextureAtlas::load(dir.path() / "two.atlas.json");
+    ASSERT_EQ(atlas->pages().size(), 2u);
+    EXPECT_EQ(atlas->pages()[0]->width(), 4);
+    EXPECT_EQ(atlas->pages()[1]->width(), 8);
+    EXPECT_EQ(atlas->find("a")->uv, glm::vec4(0.25f, 0.0f, 0.75f, 1.0f));
+
+    std::filesystem::remove(dir.path() / "page_1.png");
+    try {
+        TextureAtlas::load(dir.path() / "two.atlas.json");
+        FAIL() << "a missing page loaded";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find("page_1.png"), std::string::npos) << e.what();
+    }
+}
+
+TEST_F(AssetTest, ShortScreensTakeTheHalfSizeBakeWhenThereIsOne) {
+    const auto full = dir.path() / "a.atlas.json", half = dir.path() / "a_half.atlas.json";
+    const auto lone = dir.path() / "lone.atlas.json";
+    writeText(full, ATLAS);
+    writeText(half, ATLAS);
+    writeText(lone, ATLAS);
+    struct Case {
+        std::filesystem::path asked;
+        int height;
+        std::filesystem::path loaded;
+    };
+    for (const Case& c : {Case{full, 960, half}, Case{full, 1079, half}, Case{full, 1080, full},
+                          Case{full, 2160, full}, Case{full, 0, full}, Case{lone, 480, lone}})
+        EXPECT_EQ(TextureAtlas::resolutionFor(c.asked, c.height), c.loaded) << c.asked << " at " << c.height;
+}
+
 TEST_F(AssetTest, AtlasSpritesDrawTheirOwnRegionPremultiplied) {
     writePage(dir.path() / "page_0.png");
     writeText(dir.path() / "a.atlas.json", ATLAS);

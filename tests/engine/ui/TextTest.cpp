@@ -96,6 +96,22 @@ TEST(RichTextMarkup, UnknownAndBrokenTagsStayAsText) {
     EXPECT_EQ(parseRichText("x</color>y")[0].runs.size(), 2u); // a stray close is dropped
 }
 
+// Parsing into a kept list reuses its lines and runs: nothing of an earlier, differently shaped text may stay.
+TEST(RichTextMarkup, ParsingIntoAKeptListGivesWhatAFreshParseGives) {
+    const char* texts[] = {"a<color=#ff0000>b</color>c\nsecond line\n<sprite=1>", "12,345 <sprite=0>",
+                           "<color=#00ff00>green</color>", "", "one\ntwo\nthree\nfour", "<sprite=3>x<sprite=4>"};
+    std::vector<RichLine> kept;
+    for (const char* first : texts)
+        for (const char* second : texts) {
+            parseRichText(first, kept);
+            parseRichText(second, kept);
+            const auto fresh = parseRichText(second);
+            ASSERT_EQ(kept.size(), fresh.size()) << first << " then " << second;
+            for (std::size_t i = 0; i < fresh.size(); ++i)
+                EXPECT_EQ(kept[i].runs, fresh[i].runs) << first << " then " << second << ", line " << i;
+        }
+}
+
 struct TextScene {
     Gl& g = gl();
     World world;
