@@ -2,7 +2,9 @@
 #include "SeededPlay.h"
 #include "game/GCore.h"
 #include "scene/CharacterManager.h"
+#include "scene/GameController.h"
 #include "scene/InputController.h"
+#include "ui/PauseControl.h"
 
 #include "../support/RunProcess.h"
 #include "../support/TempDir.h"
@@ -95,6 +97,48 @@ TEST(GameSessionTest, TheStartCharacterIsTakenOnlyWhenItIsUnlocked) {
         EXPECT_EQ(session.core().getCurrentCharacter(), c.expected);
         EXPECT_EQ(CharacterManager::Instance()->CurrentCharacter, c.expected);
     }
+}
+
+// The HUD's pause button shows only while a run is played, not under the game-over screen after it.
+TEST(GameSessionTest, ThePauseButtonShowsOnlyDuringARun) {
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    test::TempDir data("grove-session");
+    Options o = seededPlay(data.path());
+    o.exitAfterRuns = 0;
+    GameSession session(o);
+    auto buttonShown = [&] {
+        for (auto* control : session.engine().world().findObjectsOfType<PauseControl>(true))
+            for (std::size_t i = 0; i < control->transform().childCount(); ++i)
+                if (control->transform().child(i)->gameObject().activeSelf())
+                    return true;
+        return false;
+    };
+    auto running = [] { return GameController::Instance() && GameController::Instance()->isGameSessionActive; };
+    bool sawRun = false, sawAfter = false;
+    // The button follows the run from the frame after a change.
+    bool was = false;
+    int steady = 0;
+    for (int i = 0; i < 20000 && !sawAfter; ++i) {
+        session.step();
+        // The button is the gameplay screen's: it can only show while that screen is up.
+        auto* control = session.engine().world().findObjectOfType<PauseControl>(true);
+        if (control == nullptr || !control->gameObject().activeInHierarchy())
+            continue;
+        const bool now = running();
+        steady = now == was ? steady + 1 : 0;
+        was = now;
+        if (steady < 2)
+            continue;
+        if (now) {
+            sawRun = true;
+            EXPECT_TRUE(buttonShown()) << "frame " << i;
+        } else if (session.summary().runs >= 1) {
+            sawAfter = true;
+            EXPECT_FALSE(buttonShown()) << "frame " << i;
+        }
+    }
+    EXPECT_TRUE(sawRun);
+    EXPECT_TRUE(sawAfter);
 }
 
 } // namespace
