@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RichText.h"
@@ -33,20 +34,13 @@ std::string withKey(std::string format, const std::string& key) {
     return format;
 }
 
-const char* padRegionOf(std::string_view action) {
-    if (action == engine::ACTION_CHOP)
-        return UIKeyRebindRow::PAD_CHOP_REGION;
-    if (action == engine::ACTION_PAUSE)
-        return UIKeyRebindRow::PAD_PAUSE_REGION;
-    return UIKeyRebindRow::PAD_BACK_REGION;
-}
-
 } // namespace
 
 void UIKeyRebindRow::StartListening() {
     // A key just taken may also be the submit that presses this button: it does not start another wait.
-    if (controllerInUse() || keyTakenAt_ == static_cast<double>(world().clock().frameCount()))
+    if (keyTakenAt_ == static_cast<double>(world().clock().frameCount()))
         return;
+    forPad_ = controllerInUse();
     state_ = State::Armed;
     Refresh();
 }
@@ -67,9 +61,42 @@ bool UIKeyRebindRow::controllerInUse() const {
     return c && c->InputType() == engine::InputType::Controller;
 }
 
+bool UIKeyRebindRow::selectionMovedAway() const {
+    // A tap or click leaves nothing selected; keys or a controller that move on leave this wait behind.
+    const auto* events = engine::ui::EventSystem::current();
+    const engine::GameObject* selected = events ? events->currentSelectedGameObject() : nullptr;
+    const auto* own = button.get();
+    return selected && own && selected != &own->gameObject();
+}
+
+bool UIKeyRebindRow::takeKey() {
+    const auto* in = currentInput();
+    const int key = in ? in->keyPressedThisFrame() : 0;
+    if (key == 0)
+        return false;
+    auto& a11y = world().services().get<AccessibilitySettings>();
+    // Back's key backs out of the wait (in back's own row that is keeping it).
+    if (key != a11y.keyFor(engine::ACTION_UI_CANCEL) && a11y.rebind(action, key))
+        a11y.save(a11y);
+    return true;
+}
+
+bool UIKeyRebindRow::takePad() {
+    const auto* in = currentInput();
+    const int pad = in ? in->padButtonPressedThisFrame() : -1;
+    // The pad's directions move the selection; they are no choice and do not end the wait by themselves.
+    if (!AccessibilitySettings::isChoosablePad(pad))
+        return false;
+    auto& a11y = world().services().get<AccessibilitySettings>();
+    if (pad != a11y.padFor(engine::ACTION_UI_CANCEL) && a11y.rebindPad(action, pad))
+        a11y.save(a11y);
+    return true;
+}
+
 void UIKeyRebindRow::update() {
     if (controllerInUse() != showedController_) {
-        if (controllerInUse())
+        // The other kind of input ends a wait for this one.
+        if (state_ != State::Idle && forPad_ != controllerInUse())
             state_ = State::Idle;
         Refresh();
     }
@@ -79,17 +106,14 @@ void UIKeyRebindRow::update() {
     }
     if (state_ != State::Listening)
         return;
-    const auto* in = currentInput();
-    const int key = in ? in->keyPressedThisFrame() : 0;
-    if (key == 0)
+    if (selectionMovedAway()) {
+        CancelListening();
+        return;
+    }
+    if (!(forPad_ ? takePad() : takeKey()))
         return;
     keyTakenAt_ = static_cast<double>(world().clock().frameCount());
     state_ = State::Idle;
-    if (key != SDL_SCANCODE_ESCAPE) {
-        auto& a11y = world().services().get<AccessibilitySettings>();
-        if (a11y.rebind(action, key))
-            a11y.save(a11y);
-    }
     // Another row may have given up its key to this one: every row shows what it has now.
     if (auto* parent = gameObject().transform().parent())
         for (auto* child : parent->children())
@@ -101,15 +125,24 @@ void UIKeyRebindRow::update() {
 void UIKeyRebindRow::Refresh() {
     showedController_ = controllerInUse();
     const auto& a11y = accessibilityOf(world());
-    const std::string key = showedController_ ? padName : keyName(a11y.keyFor(action));
+    const bool waiting = state_ != State::Idle;
+    const int pad = a11y.padFor(action);
+    const std::string key = showedController_ ? padName(pad) : keyName(a11y.keyFor(action));
     if (auto* label = keyLabel.get()) {
-        label->setText(state_ != State::Idle ? "..." : key);
-        label->gameObject().setActive(!showedController_);
+        label->setText(waiting ? "..." : key);
+        label->gameObject().setActive(!showedController_ || waiting);
     }
-    if (auto* badge = padBadge.get())
-        badge->gameObject().setActive(showedController_);
-    if (auto* h = hint.get())
-        h->setText(state_ != State::Idle ? waitingText : withKey(hintFormat, key));
+    if (auto* badge = padBadge.get()) {
+        badge->gameObject().setActive(showedController_ && !waiting);
+        const auto* resources = world().services().find<UiResources>();
+        if (const auto* atlas = resources ? resources->atlas(menu::ATLAS) : nullptr)
+            badge->setSprite(*atlas, padRegion(pad));
+    }
+    if (auto* h = hint.get()) {
+        const std::string cancel = forPad_ ? padName(a11y.padFor(engine::ACTION_UI_CANCEL))
+                                           : keyName(a11y.keyFor(engine::ACTION_UI_CANCEL));
+        h->setText(waiting ? withKey(forPad_ ? padWaitingText : waitingText, cancel) : withKey(hintFormat, key));
+    }
 }
 
 UIKeyRebindRow& keyRebindRow(engine::GameObject& parent, const UiResources& resources, const RemappableAction& action,
@@ -135,7 +168,7 @@ UIKeyRebindRow& keyRebindRow(engine::GameObject& parent, const UiResources& reso
 
     auto& button = menu::button(row, resources, "KeyButton", "", KEY_SIZE);
     menu::place(button.gameObject(), width * 0.5f - KEY_SIZE.x * 0.5f - 10.0f, 0);
-    auto& badge = menu::icon(button.gameObject(), resources, "PadBadge", padRegionOf(action.action), {88, 88});
+    auto& badge = menu::icon(button.gameObject(), resources, "PadBadge", padRegion(action.defaultPad), {88, 88});
     menu::place(badge.gameObject(), 0, 4);
     badge.setRaycastTarget(false);
     badge.gameObject().setActive(false);
@@ -151,7 +184,7 @@ UIKeyRebindRow& keyRebindRow(engine::GameObject& parent, const UiResources& reso
                                                                              : "BACK";
     r.hintFormat = resources.localize("KEY_HINT_" + suffix);
     r.waitingText = resources.localize("KEY_WAITING");
-    r.padName = resources.localize("PAD_" + suffix);
+    r.padWaitingText = resources.localize("PAD_WAITING");
     button.onClick
         .subscribe(row.handle(),
                    [self = engine::handleOf(r)] {

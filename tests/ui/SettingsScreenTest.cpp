@@ -323,9 +323,10 @@ TEST_F(SettingsScreenTest, AccessibilitySwitchesChangeAndStoreTheSettings) {
     EXPECT_EQ(saved, (std::vector<bool>{true, false}));
 }
 
-// A key row waits for the next key once pressed: Escape ends the wait and leaves the screen open; another key
-// becomes the action's, is stored and reaches the engine's bindings; a key another row had swaps with it.
-TEST_F(SettingsScreenTest, KeyRowsTakeTheNextKeyAndEscapeCancelsTheWait) {
+// A key row waits for the next key once pressed: back's key ends the wait and leaves the screen open; another key
+// becomes the action's, is stored and reaches the engine's bindings; a key another row had swaps with it. Once back
+// has moved off Escape, Escape is a key like any other (back's row takes it again); Reset keys restores them all.
+TEST_F(SettingsScreenTest, KeyRowsTakeTheNextKeyAndBacksKeyCancelsTheWait) {
     world().services().get<CoreLink>().isBackActionEnabled = [] { return true; };
     auto& a11y = world().services().get<AccessibilitySettings>();
     int saves = 0;
@@ -338,7 +339,9 @@ TEST_F(SettingsScreenTest, KeyRowsTakeTheNextKeyAndEscapeCancelsTheWait) {
     ASSERT_EQ(s.keyRows.size(), 3u);
     auto& chop = *s.keyRows[0].get();
     auto& pause = *s.keyRows[1].get();
+    auto& back = *s.keyRows[2].get();
     chop.hintFormat = "Press {key} to chop";
+    chop.waitingText = "Press a key ({key} cancels)";
     chop.Refresh();
     EXPECT_EQ(chop.keyLabel.get()->text(), "Space");
     EXPECT_EQ(chop.hint.get()->text(), "Press Space to chop");
@@ -348,53 +351,143 @@ TEST_F(SettingsScreenTest, KeyRowsTakeTheNextKeyAndEscapeCancelsTheWait) {
         engine().pushEvent(key(code, false));
         step();
     };
+    // As the keys do it: the row's button selected, then pressed.
+    const auto listen = [&](UIKeyRebindRow& row) {
+        engine::ui::EventSystem::current()->setSelectedGameObject(&row.button.get()->gameObject());
+        press(row.button);
+    };
+    const auto rebind = [&](UIKeyRebindRow& row, SDL_Scancode code) {
+        listen(row);
+        step();
+        EXPECT_TRUE(row.IsListening());
+        tap(code);
+        EXPECT_FALSE(row.IsListening());
+    };
+    const auto presses = [&](SDL_Scancode code, std::string_view action) {
+        engine().pushEvent(key(code, true));
+        step();
+        const bool pressed = engine().input().pressed(action);
+        engine().pushEvent(key(code, false));
+        step();
+        return pressed;
+    };
 
-    press(chop.button);
+    listen(chop);
     step();
-    EXPECT_TRUE(chop.IsListening());
-    EXPECT_EQ(chop.hint.get()->text(), chop.waitingText);
+    EXPECT_EQ(chop.hint.get()->text(), "Press a key (Esc cancels)");
     tap(SDL_SCANCODE_ESCAPE);
     EXPECT_FALSE(chop.IsListening());
     EXPECT_EQ(stack(), (std::vector<std::string>{"SettingsScreen"})) << "Escape ended the wait, not the screen";
     EXPECT_EQ(saves, 0);
 
-    press(chop.button);
-    step();
-    tap(SDL_SCANCODE_J);
-    EXPECT_FALSE(chop.IsListening());
+    rebind(chop, SDL_SCANCODE_J);
     EXPECT_EQ(a11y.keyFor(engine::ACTION_CHOP), SDL_SCANCODE_J);
     EXPECT_EQ(chop.keyLabel.get()->text(), "J");
     EXPECT_EQ(chop.hint.get()->text(), "Press J to chop");
     EXPECT_EQ(saves, 1);
-    engine().pushEvent(key(SDL_SCANCODE_J, true));
-    step();
-    EXPECT_TRUE(engine().input().pressed(engine::ACTION_CHOP)) << "the engine chops with the new key";
-    engine().pushEvent(key(SDL_SCANCODE_J, false));
-    step();
+    EXPECT_TRUE(presses(SDL_SCANCODE_J, engine::ACTION_CHOP)) << "the engine chops with the new key";
 
-    press(pause.button);
-    step();
-    tap(SDL_SCANCODE_J);
+    rebind(pause, SDL_SCANCODE_J);
     EXPECT_EQ(pause.keyLabel.get()->text(), "J");
     EXPECT_EQ(chop.keyLabel.get()->text(), "P") << "chop took pause's old key";
     EXPECT_EQ(saves, 2);
+
+    // Back onto Q: now Q cancels a wait, and Escape can be chosen, by back itself too.
+    rebind(back, SDL_SCANCODE_Q);
+    EXPECT_EQ(a11y.keyFor(engine::ACTION_UI_CANCEL), SDL_SCANCODE_Q);
+    listen(chop);
+    step();
+    EXPECT_EQ(chop.hint.get()->text(), "Press a key (Q cancels)");
+    tap(SDL_SCANCODE_Q);
+    EXPECT_FALSE(chop.IsListening());
+    EXPECT_EQ(a11y.keyFor(engine::ACTION_CHOP), SDL_SCANCODE_P);
+    EXPECT_EQ(stack(), (std::vector<std::string>{"SettingsScreen"}));
+    rebind(back, SDL_SCANCODE_ESCAPE);
+    EXPECT_EQ(a11y.keyFor(engine::ACTION_UI_CANCEL), SDL_SCANCODE_ESCAPE) << "Escape chosen again";
+    EXPECT_EQ(stack(), (std::vector<std::string>{"SettingsScreen"}));
+
+    const int before = saves;
+    press(s.resetKeysButton);
+    step();
+    EXPECT_EQ(saves, before + 1);
+    EXPECT_EQ(a11y.keys, AccessibilitySettings().keys);
+    EXPECT_EQ(chop.keyLabel.get()->text(), "Space");
+    EXPECT_EQ(pause.keyLabel.get()->text(), "P");
+    EXPECT_TRUE(presses(SDL_SCANCODE_SPACE, engine::ACTION_CHOP));
+    EXPECT_FALSE(presses(SDL_SCANCODE_J, engine::ACTION_PAUSE));
 
     // The back action still works once nothing waits.
     tap(SDL_SCANCODE_ESCAPE);
     EXPECT_EQ(stack(), (std::vector<std::string>{"Landing"}));
 }
 
-TEST_F(SettingsScreenTest, WithAControllerTheKeyRowsShowItsButtonsAndDoNotWait) {
+// With a controller in use the rows show its buttons and wait for the next one: back's button (B) cancels, the
+// pad's directions move on and leave the wait, any other button becomes the action's and swaps like a key.
+TEST_F(SettingsScreenTest, WithAControllerTheKeyRowsShowItsButtonsAndTakeTheNextOne) {
+    world().services().get<CoreLink>().isBackActionEnabled = [] { return true; };
+    auto& a11y = world().services().get<AccessibilitySettings>();
+    int saves = 0;
+    a11y.save = [&](const AccessibilitySettings& settings) {
+        ++saves;
+        settings.applyTo(engine().input());
+    };
     openSettings();
     auto& chop = *settings().keyRows[0].get();
+    auto& pause = *settings().keyRows[1].get();
+    chop.hintFormat = "Press {key} to chop";
     EXPECT_FALSE(shown(chop.padBadge));
     InputController::Instance()->SetInputType(engine::InputType::Controller);
     step();
     EXPECT_TRUE(shown(chop.padBadge));
     EXPECT_FALSE(shown(chop.keyLabel));
-    press(chop.button);
+    EXPECT_EQ(chop.hint.get()->text(), "Press A to chop");
+    const auto tap = [&](SDL_GameControllerButton b) {
+        engine().pushEvent(pad(b, true));
+        step();
+        engine().pushEvent(pad(b, false));
+        step();
+    };
+    const auto listen = [&](UIKeyRebindRow& row) {
+        engine::ui::EventSystem::current()->setSelectedGameObject(&row.button.get()->gameObject());
+        press(row.button);
+        step();
+        EXPECT_TRUE(row.IsListening());
+    };
+
+    listen(chop);
+    tap(SDL_CONTROLLER_BUTTON_B);
+    EXPECT_FALSE(chop.IsListening());
+    EXPECT_EQ(stack(), (std::vector<std::string>{"SettingsScreen"})) << "B ended the wait, not the screen";
+    EXPECT_EQ(saves, 0);
+
+    listen(chop);
+    tap(SDL_CONTROLLER_BUTTON_X);
+    EXPECT_FALSE(chop.IsListening());
+    EXPECT_EQ(a11y.padFor(engine::ACTION_CHOP), SDL_CONTROLLER_BUTTON_X);
+    EXPECT_EQ(a11y.keyFor(engine::ACTION_CHOP), SDL_SCANCODE_SPACE) << "the key stays";
+    EXPECT_EQ(chop.hint.get()->text(), "Press X to chop");
+    EXPECT_EQ(saves, 1);
+    engine().pushEvent(pad(SDL_CONTROLLER_BUTTON_X, true));
     step();
-    EXPECT_FALSE(chop.IsListening()) << "controller buttons are not remapped";
+    EXPECT_TRUE(engine().input().pressed(engine::ACTION_CHOP)) << "the engine chops with the new button";
+    engine().pushEvent(pad(SDL_CONTROLLER_BUTTON_X, false));
+    step();
+
+    listen(pause);
+    tap(SDL_CONTROLLER_BUTTON_X);
+    EXPECT_EQ(a11y.padFor(engine::ACTION_PAUSE), SDL_CONTROLLER_BUTTON_X);
+    EXPECT_EQ(a11y.padFor(engine::ACTION_CHOP), SDL_CONTROLLER_BUTTON_START) << "chop took pause's old button";
+
+    listen(chop);
+    tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    EXPECT_FALSE(chop.IsListening()) << "the selection moved on";
+    EXPECT_EQ(a11y.padFor(engine::ACTION_CHOP), SDL_CONTROLLER_BUTTON_START);
+
+    press(settings().resetKeysButton);
+    step();
+    EXPECT_EQ(a11y.pads, AccessibilitySettings().pads);
+    EXPECT_EQ(chop.hint.get()->text(), "Press A to chop");
+
     InputController::Instance()->SetInputType(engine::InputType::Keyboard);
     step();
     EXPECT_FALSE(shown(chop.padBadge));
