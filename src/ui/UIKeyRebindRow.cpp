@@ -168,6 +168,9 @@ UIKeyRebindRow& keyRebindRow(engine::GameObject& parent, const UiResources& reso
 
     auto& button = menu::button(row, resources, "KeyButton", "", KEY_SIZE);
     menu::place(button.gameObject(), width * 0.5f - KEY_SIZE.x * 0.5f - 10.0f, 0);
+    // A key's name is the button's whole face: larger than a small button's label.
+    if (auto* face = button.textObject.get())
+        face->setFontSize(48);
     auto& badge = menu::icon(button.gameObject(), resources, "PadBadge", padRegion(action.defaultPad), {88, 88});
     menu::place(badge.gameObject(), 0, 4);
     badge.setRaycastTarget(false);

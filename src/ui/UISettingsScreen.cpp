@@ -390,7 +390,7 @@ UIScreenTweened* buildSettingsScreen(ScreenContext& context) {
         screen.keyRows.push_back(engine::handleOf(row));
         screen.items_.push_back({row.gameObject().handle(), 150, 1});
     }
-    auto& resetKeys = menu::button(content, r, "ResetKeys", r.localize("RESET_KEYS"), {COLUMN_WIDTH, BUTTON_HEIGHT}, "icon_back");
+    auto& resetKeys = menu::button(content, r, "ResetKeys", r.localize("RESET_KEYS"), {COLUMN_WIDTH, BUTTON_HEIGHT}, "icon_reset");
     screen.resetKeysButton = engine::handleOf(resetKeys);
     screen.items_.push_back({resetKeys.gameObject().handle(), BUTTON_HEIGHT, 1});
 
