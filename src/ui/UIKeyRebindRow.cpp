@@ -17,6 +17,8 @@
 
 #include <SDL2/SDL_scancode.h>
 
+#include <algorithm>
+
 namespace grove {
 
 namespace {
@@ -27,6 +29,9 @@ const engine::Input* currentInput() {
     auto* e = engine::Engine::current();
     return e ? &e->input() : nullptr;
 }
+
+constexpr int HINT_FONT_SIZE = 34;
+constexpr int HINT_MIN_FONT_SIZE = 24;
 
 std::string withKey(std::string format, const std::string& key) {
     if (const auto at = format.find("{key}"); at != std::string::npos)
@@ -142,6 +147,11 @@ void UIKeyRebindRow::Refresh() {
         const std::string cancel = forPad_ ? padName(a11y.padFor(engine::ACTION_UI_CANCEL))
                                            : keyName(a11y.keyFor(engine::ACTION_UI_CANCEL));
         h->setText(waiting ? withKey(forPad_ ? padWaitingText : waitingText, cancel) : withKey(hintFormat, key));
+        // A long key name must not run under the key's button: the line shrinks to its room.
+        h->setFontSize(HINT_FONT_SIZE);
+        const float room = engine::ui::rectOf(h->gameObject()).sizeDelta().x;
+        if (const auto size = h->preferredSize(); size && size->x > room && room > 0.0f)
+            h->setFontSize(std::max(HINT_MIN_FONT_SIZE, static_cast<int>(HINT_FONT_SIZE * room / size->x)));
     }
 }
 
@@ -162,7 +172,7 @@ UIKeyRebindRow& keyRebindRow(engine::GameObject& parent, const UiResources& reso
                              {textWidth, 70});
     label.setAlignment(engine::ui::TextAnchor::MiddleLeft);
     menu::place(label.gameObject(), textX, 28);
-    auto& hint = menu::text(row, resources, "Hint", "", 34, {textWidth, 50}, {0.42f, 0.3f, 0.2f, 1.0f});
+    auto& hint = menu::text(row, resources, "Hint", "", HINT_FONT_SIZE, {textWidth, 50}, {0.42f, 0.3f, 0.2f, 1.0f});
     hint.setAlignment(engine::ui::TextAnchor::MiddleLeft);
     menu::place(hint.gameObject(), textX, -40);
 
