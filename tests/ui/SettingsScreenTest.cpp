@@ -137,8 +137,32 @@ protected:
         return names;
     }
 
+    // The back action allowed and the key choices applied as the session applies them, each store counted.
+    AccessibilitySettings& keySettings() {
+        world().services().get<CoreLink>().isBackActionEnabled = [] { return true; };
+        auto& a11y = world().services().get<AccessibilitySettings>();
+        a11y.save = [this](const AccessibilitySettings& settings) {
+            ++saves;
+            settings.applyTo(engine().input());
+        };
+        return a11y;
+    }
+    // A press and its release, a frame each.
+    void tap(const SDL_Event& down, const SDL_Event& up) {
+        engine().pushEvent(down);
+        step();
+        engine().pushEvent(up);
+        step();
+    }
+    // As keys or a controller do it: the row's button selected, then pressed.
+    void listen(UIKeyRebindRow& row) {
+        engine::ui::EventSystem::current()->setSelectedGameObject(&row.button.get()->gameObject());
+        press(row.button);
+    }
+
     StandInCore core;
     std::vector<bool> saved;
+    int saves = 0;
     UiResources resources;
     LoadReport report;
     Hud hud;
@@ -327,13 +351,7 @@ TEST_F(SettingsScreenTest, AccessibilitySwitchesChangeAndStoreTheSettings) {
 // becomes the action's, is stored and reaches the engine's bindings; a key another row had swaps with it. Once back
 // has moved off Escape, Escape is a key like any other (back's row takes it again); Reset keys restores them all.
 TEST_F(SettingsScreenTest, KeyRowsTakeTheNextKeyAndBacksKeyCancelsTheWait) {
-    world().services().get<CoreLink>().isBackActionEnabled = [] { return true; };
-    auto& a11y = world().services().get<AccessibilitySettings>();
-    int saves = 0;
-    a11y.save = [&](const AccessibilitySettings& settings) {
-        ++saves;
-        settings.applyTo(engine().input());
-    };
+    auto& a11y = keySettings();
     openSettings();
     auto& s = settings();
     ASSERT_EQ(s.keyRows.size(), 3u);
@@ -345,22 +363,12 @@ TEST_F(SettingsScreenTest, KeyRowsTakeTheNextKeyAndBacksKeyCancelsTheWait) {
     chop.Refresh();
     EXPECT_EQ(chop.keyLabel.get()->text(), "Space");
     EXPECT_EQ(chop.hint.get()->text(), "Press Space to chop");
-    const auto tap = [&](SDL_Scancode code) {
-        engine().pushEvent(key(code, true));
-        step();
-        engine().pushEvent(key(code, false));
-        step();
-    };
-    // As the keys do it: the row's button selected, then pressed.
-    const auto listen = [&](UIKeyRebindRow& row) {
-        engine::ui::EventSystem::current()->setSelectedGameObject(&row.button.get()->gameObject());
-        press(row.button);
-    };
+    const auto tapKey = [&](SDL_Scancode code) { tap(key(code, true), key(code, false)); };
     const auto rebind = [&](UIKeyRebindRow& row, SDL_Scancode code) {
         listen(row);
         step();
         EXPECT_TRUE(row.IsListening());
-        tap(code);
+        tapKey(code);
         EXPECT_FALSE(row.IsListening());
     };
     const auto presses = [&](SDL_Scancode code, std::string_view action) {
@@ -375,7 +383,7 @@ TEST_F(SettingsScreenTest, KeyRowsTakeTheNextKeyAndBacksKeyCancelsTheWait) {
     listen(chop);
     step();
     EXPECT_EQ(chop.hint.get()->text(), "Press a key (Esc cancels)");
-    tap(SDL_SCANCODE_ESCAPE);
+    tapKey(SDL_SCANCODE_ESCAPE);
     EXPECT_FALSE(chop.IsListening());
     EXPECT_EQ(stack(), (std::vector<std::string>{"SettingsScreen"})) << "Escape ended the wait, not the screen";
     EXPECT_EQ(saves, 0);
@@ -398,7 +406,7 @@ TEST_F(SettingsScreenTest, KeyRowsTakeTheNextKeyAndBacksKeyCancelsTheWait) {
     listen(chop);
     step();
     EXPECT_EQ(chop.hint.get()->text(), "Press a key (Q cancels)");
-    tap(SDL_SCANCODE_Q);
+    tapKey(SDL_SCANCODE_Q);
     EXPECT_FALSE(chop.IsListening());
     EXPECT_EQ(a11y.keyFor(engine::ACTION_CHOP), SDL_SCANCODE_P);
     EXPECT_EQ(stack(), (std::vector<std::string>{"SettingsScreen"}));
@@ -417,20 +425,14 @@ TEST_F(SettingsScreenTest, KeyRowsTakeTheNextKeyAndBacksKeyCancelsTheWait) {
     EXPECT_FALSE(presses(SDL_SCANCODE_J, engine::ACTION_PAUSE));
 
     // The back action still works once nothing waits.
-    tap(SDL_SCANCODE_ESCAPE);
+    tapKey(SDL_SCANCODE_ESCAPE);
     EXPECT_EQ(stack(), (std::vector<std::string>{"Landing"}));
 }
 
 // With a controller in use the rows show its buttons and wait for the next one: back's button (B) cancels, the
 // pad's directions move on and leave the wait, any other button becomes the action's and swaps like a key.
 TEST_F(SettingsScreenTest, WithAControllerTheKeyRowsShowItsButtonsAndTakeTheNextOne) {
-    world().services().get<CoreLink>().isBackActionEnabled = [] { return true; };
-    auto& a11y = world().services().get<AccessibilitySettings>();
-    int saves = 0;
-    a11y.save = [&](const AccessibilitySettings& settings) {
-        ++saves;
-        settings.applyTo(engine().input());
-    };
+    auto& a11y = keySettings();
     openSettings();
     auto& chop = *settings().keyRows[0].get();
     auto& pause = *settings().keyRows[1].get();
@@ -441,27 +443,21 @@ TEST_F(SettingsScreenTest, WithAControllerTheKeyRowsShowItsButtonsAndTakeTheNext
     EXPECT_TRUE(shown(chop.padBadge));
     EXPECT_FALSE(shown(chop.keyLabel));
     EXPECT_EQ(chop.hint.get()->text(), "Press A to chop");
-    const auto tap = [&](SDL_GameControllerButton b) {
-        engine().pushEvent(pad(b, true));
-        step();
-        engine().pushEvent(pad(b, false));
-        step();
-    };
-    const auto listen = [&](UIKeyRebindRow& row) {
-        engine::ui::EventSystem::current()->setSelectedGameObject(&row.button.get()->gameObject());
-        press(row.button);
+    const auto tapPad = [&](SDL_GameControllerButton b) { tap(pad(b, true), pad(b, false)); };
+    const auto listenForPad = [&](UIKeyRebindRow& row) {
+        listen(row);
         step();
         EXPECT_TRUE(row.IsListening());
     };
 
-    listen(chop);
-    tap(SDL_CONTROLLER_BUTTON_B);
+    listenForPad(chop);
+    tapPad(SDL_CONTROLLER_BUTTON_B);
     EXPECT_FALSE(chop.IsListening());
     EXPECT_EQ(stack(), (std::vector<std::string>{"SettingsScreen"})) << "B ended the wait, not the screen";
     EXPECT_EQ(saves, 0);
 
-    listen(chop);
-    tap(SDL_CONTROLLER_BUTTON_X);
+    listenForPad(chop);
+    tapPad(SDL_CONTROLLER_BUTTON_X);
     EXPECT_FALSE(chop.IsListening());
     EXPECT_EQ(a11y.padFor(engine::ACTION_CHOP), SDL_CONTROLLER_BUTTON_X);
     EXPECT_EQ(a11y.keyFor(engine::ACTION_CHOP), SDL_SCANCODE_SPACE) << "the key stays";
@@ -473,13 +469,13 @@ TEST_F(SettingsScreenTest, WithAControllerTheKeyRowsShowItsButtonsAndTakeTheNext
     engine().pushEvent(pad(SDL_CONTROLLER_BUTTON_X, false));
     step();
 
-    listen(pause);
-    tap(SDL_CONTROLLER_BUTTON_X);
+    listenForPad(pause);
+    tapPad(SDL_CONTROLLER_BUTTON_X);
     EXPECT_EQ(a11y.padFor(engine::ACTION_PAUSE), SDL_CONTROLLER_BUTTON_X);
     EXPECT_EQ(a11y.padFor(engine::ACTION_CHOP), SDL_CONTROLLER_BUTTON_START) << "chop took pause's old button";
 
-    listen(chop);
-    tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    listenForPad(chop);
+    tapPad(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
     EXPECT_FALSE(chop.IsListening()) << "the selection moved on";
     EXPECT_EQ(a11y.padFor(engine::ACTION_CHOP), SDL_CONTROLLER_BUTTON_START);
 
