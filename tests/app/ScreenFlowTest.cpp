@@ -2,6 +2,7 @@
 
 #include "../support/TempDir.h"
 #include "support/EventTraceReader.h"
+#include "scene/AccessibilitySettings.h"
 #include "ui/ScoreCounter.h"
 #include "ui/SoundTweenButton.h"
 #include "ui/TweenButton.h"
@@ -448,6 +449,43 @@ TEST(ScreenFlowTest, ASignInThePlayerPressedAndThatFailedSaysSo) {
         EXPECT_TRUE(d.stepUntil([&] { return d.ready(settings); }, 60)) << "the screen takes input again";
         session.finish();
     }
+}
+
+// Keys and controller buttons chosen in one start are the engine's in the next: stored in prefs.json, applied at
+// the play scene's start.
+TEST(ScreenFlowTest, ChosenKeysAndButtonsSurviveARestart) {
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    test::TempDir dir("grove-keys");
+    Options o;
+    o.headless = true;
+    o.dataDir = (dir / "saves").string();
+    const auto bound = [](const engine::Input& input, engine::BindingSource source, int code) {
+        for (const auto& b : input.bindings())
+            if (b.action == engine::ACTION_CHOP && b.source == source && b.code == code)
+                return true;
+        return false;
+    };
+    for (int start = 0; start < 2; ++start) {
+        GameSession session(o);
+        ScreenDriver d(session);
+        ASSERT_TRUE(d.stepUntil([&] { return d.ready(d.screens().LandingScreen()); }, 3000));
+        auto& a11y = d.world().services().get<AccessibilitySettings>();
+        const engine::Input& input = session.engine().input();
+        if (start == 0) {
+            EXPECT_TRUE(bound(input, engine::BindingSource::ControllerButton, SDL_CONTROLLER_BUTTON_A));
+            a11y.rebind(engine::ACTION_CHOP, SDL_SCANCODE_J);
+            a11y.rebindPad(engine::ACTION_CHOP, SDL_CONTROLLER_BUTTON_X);
+            a11y.save(a11y);
+        } else {
+            EXPECT_EQ(a11y.keyFor(engine::ACTION_CHOP), SDL_SCANCODE_J);
+            EXPECT_EQ(a11y.padFor(engine::ACTION_CHOP), SDL_CONTROLLER_BUTTON_X);
+            EXPECT_TRUE(bound(input, engine::BindingSource::Key, SDL_SCANCODE_J));
+            EXPECT_TRUE(bound(input, engine::BindingSource::ControllerButton, SDL_CONTROLLER_BUTTON_X));
+            EXPECT_FALSE(bound(input, engine::BindingSource::ControllerButton, SDL_CONTROLLER_BUTTON_A));
+        }
+        session.finish();
+    }
+    EXPECT_TRUE(std::filesystem::exists(dir / "saves" / "prefs.json"));
 }
 
 } // namespace
