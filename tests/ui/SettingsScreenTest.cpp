@@ -10,6 +10,7 @@
 #include "ui/ToastBuilder.h"
 #include "ui/TweenButton.h"
 #include "ui/UIAchievementsScreen.h"
+#include "ui/SettingsCoreLink.h"
 #include "ui/UIKeyRebindRow.h"
 #include "ui/UILeaderboardScreen.h"
 #include "ui/UIScreenManager.h"
@@ -17,6 +18,7 @@
 #include "ui/UIToastGeneric.h"
 #include "ui/UiResources.h"
 
+#include "native/BaseCore.h"
 #include "scene/ContentResult.h"
 #include "scene/GameplayLinks.h"
 #include "scene/InputController.h"
@@ -34,6 +36,8 @@
 #include "engine/ui/RichText.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -503,6 +507,41 @@ TEST(AccessibilitySettings, SurviveARestartOfThePreferences) {
     const auto s = AccessibilitySettings::read(again);
     EXPECT_TRUE(s.reducedFlashing);
     EXPECT_FALSE(s.reducedMotion);
+}
+
+} // namespace
+} // namespace grove::test
+
+namespace grove::test {
+namespace {
+
+// The facade's own alerts reach the player in the scene's language; the player's name stays as the service gave
+// it, and an alert the game does not know is shown as it came.
+TEST(AlertToastTest, TheFacadesAlertsAreShownInTheScenesLanguage) {
+    UiResources zh;
+    zh.localization.loadDirectory(std::filesystem::path(GROVE_CONTENT_DIR) / "locale");
+    zh.localization.select({"zh-cn", "CN"});
+    UiResources en;
+    en.localization.loadDirectory(std::filesystem::path(GROVE_CONTENT_DIR) / "locale");
+    en.localization.select({"en", "US"});
+    struct Case {
+        std::string title, message;
+        std::pair<std::string, std::string> english, chinese;
+    };
+    const std::vector<Case> cases{
+        {BaseCore::ALERT_CONNECTION_TITLE, BaseCore::ALERT_CONNECTION_MESSAGE,
+         {BaseCore::ALERT_CONNECTION_TITLE, BaseCore::ALERT_CONNECTION_MESSAGE},
+         {"连接错误！", "无法连接到游戏服务，请检查网络连接。"}},
+        {"Signed In", "USER NAMEN signed in.", {"Signed In", "USER NAMEN signed in."}, {"已登录", "USER NAMEN 已登录。"}},
+        {"Signed Out", "Ann signed out.", {"Signed Out", "Ann signed out."}, {"已退出登录", "Ann 已退出登录。"}},
+        {"Signed In", "something else", {"Signed In", "something else"}, {"Signed In", "something else"}},
+        {"T", "M", {"T", "M"}, {"T", "M"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title + ": " + c.message);
+        EXPECT_EQ(localizedAlert(c.title, c.message, [&](std::string_view k) { return en.localize(k); }), c.english);
+        EXPECT_EQ(localizedAlert(c.title, c.message, [&](std::string_view k) { return zh.localize(k); }), c.chinese);
+    }
 }
 
 } // namespace
