@@ -74,8 +74,9 @@ struct AccessibilitySettings {
     // Gives `action` the key; another remappable action holding it takes this one's old key, so no two share one.
     // False (nothing changes) for an action that is not remappable or a code that is no key.
     bool rebind(std::string_view action, int key);
-    // The same for controller buttons: the face buttons, Back, Start, the shoulders and the stick clicks may be
-    // chosen; the pad's directions move the selection and the guide button belongs to the system.
+    // The same for controller buttons (-1 for an action that is not remappable): the face buttons, Back, Start, the
+    // shoulders and the stick clicks may be chosen; the pad's directions move the selection and the guide button
+    // belongs to the system.
     int padFor(std::string_view action) const;
     bool rebindPad(std::string_view action, int button);
     static bool isChoosablePad(int button);
