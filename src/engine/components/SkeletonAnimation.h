@@ -22,6 +22,7 @@ public:
 
     skeleton::Skeleton& skeleton() { return skeleton_; }
     skeleton::AnimationState& state() { return state_; }
+    const gfx::TextureAtlas* atlas() const { return atlas_; }
     bool unscaledTime = false;
     glm::vec4 color{1.0f};
 
