@@ -104,5 +104,43 @@ TEST(AspectPictureTest, EveryAspectShowsTheWholeChopperAndNoBareEdges) {
     }
 }
 
+// The x3 badge's purple.
+bool badgePurple(const std::uint8_t* p) {
+    return p[2] > 120 && p[2] > p[0] + 40 && p[2] > p[1] + 70;
+}
+
+// The same moment with every frame drawn and with only the pictures' frames drawn (as --autoplay does): one picture.
+// The HUD's canvas is laid out only on frames that draw, so whatever places itself by the canvas's size must not read
+// a rectangle left from before; the x3 badge then pops up whole, in the middle, over the scoreboard, and the god
+// banner shows. The pictures stay in test-pictures/ (badge_*.png).
+TEST(AspectPictureTest, ARunDrawnOnlyForItsPicturesShowsTheHudAsOneDrawnThroughout) {
+    test::TempDir data("grove-badge");
+    std::vector<Image> shots;
+    for (const char* mode : {"render", "no-render"}) {
+        const auto picture = pictureDir() / (std::string("badge_") + mode + ".png");
+        std::filesystem::remove(picture);
+        const auto run = test::runCommand("ALSOFT_DRIVERS=null SDL_VIDEODRIVER=offscreen " +
+                                          quoted(test::buildDir() / "grove-cleave") + " --headless --" + mode +
+                                          " --autoplay --autoplay-plan god --autoplay-skill 1 --seed 3"
+                                          " --frames 9000 --window 360x640 --data-dir " +
+                                          quoted(data / mode) + " --screenshot-at god+90:" + quoted(picture));
+        ASSERT_EQ(run.status, 0) << run.out;
+        shots.push_back(Image::load(picture));
+    }
+    ASSERT_EQ(shots[0].width, 360);
+    ASSERT_EQ(shots[1].width, 360);
+    EXPECT_TRUE(shots[0].rgba == shots[1].rgba) << "the picture depends on whether the frames before it were drawn";
+    const Image& img = shots[1];
+    Box badge;
+    for (int y = 0; y < img.height / 3; ++y)
+        for (int x = 0; x < img.width; ++x)
+            if (badgePurple(pixel(img, x, y)))
+                badge.add(x, y);
+    ASSERT_GT(badge.count, 300) << "no x3 badge";
+    EXPECT_GT(badge.x0, 2);
+    EXPECT_LT(badge.x1, img.width - 3);
+    EXPECT_NEAR((badge.x0 + badge.x1) / 2.0, img.width / 2.0, img.width * 0.05);
+}
+
 } // namespace
 } // namespace grove
