@@ -6,6 +6,7 @@
 #include "scene/ForegroundThemeManager.h"
 #include "scene/GroundHop.h"
 #include "scene/LogGeometry.h"
+#include "scene/SceneryWings.h"
 #include "scene/SingleTheme.h"
 #include "scene/SpriteBuilders.h"
 #include "scene/ThemeBase.h"
@@ -87,16 +88,33 @@ std::optional<engine::Prefab> fireStrip(VellAssets& assets, const nlohmann::json
     return fire;
 }
 
+// What a wide view's mirrored copies of the picture lay over themselves; without its picture they go bare (logged).
+void addWingPatch(engine::GameObject& picture, const VellAssets& assets, const nlohmann::json& patch) {
+    const auto& ref = patch.value("sprite", nlohmann::json::object());
+    const auto* atlas = assets.findAtlas(ref.value("atlas", ""));
+    const auto sprite = atlas ? atlas->sprite(ref.value("region", "")) : std::nullopt;
+    if (!sprite) {
+        engine::Log::warn(TAG, "{}: no wing patch picture {}", picture.name(), ref.dump());
+        return;
+    }
+    auto& p = picture.addComponent<SceneryWingPatch>();
+    p.sprite = *sprite;
+    p.offset = glm::vec2(vec2At(patch.value("position", nlohmann::json::array())));
+}
+
 } // namespace
 
 engine::Prefab backgroundThemePrefab(VellAssets& assets, const nlohmann::json& theme, int layer) {
     return {"Background theme", [&assets, theme, layer](engine::GameObject& o) {
                 o.addComponent<BackgroundTheme>();
                 int i = 0;
-                for (const auto& l : theme.value("layers", nlohmann::json::array()))
-                    spriteObject(o.world(), "Layer_" + std::to_string(i++), assets, l["sprite"],
-                                 vec2At(l.value("position", nlohmann::json::array())), layer,
-                                 l.value("sortingOrder", 0), &o.transform());
+                for (const auto& l : theme.value("layers", nlohmann::json::array())) {
+                    auto& picture = spriteObject(o.world(), "Layer_" + std::to_string(i++), assets, l["sprite"],
+                                                 vec2At(l.value("position", nlohmann::json::array())), layer,
+                                                 l.value("sortingOrder", 0), &o.transform());
+                    if (l.contains("wingPatch"))
+                        addWingPatch(picture, assets, l["wingPatch"]);
+                }
                 i = 0;
                 for (const auto& a : theme.value("animations", nlohmann::json::array()))
                     sceneryPiece(o, assets, a, layer, "Piece_" + std::to_string(i++));
