@@ -37,7 +37,8 @@ engine::SpriteRenderer& addMirrored(engine::GameObject& owner, const char* name,
     return s;
 }
 
-void addWing(engine::GameObject& owner, const engine::SpriteRenderer& source, glm::vec2 offset, bool flipX, bool flipY) {
+void addWing(engine::GameObject& owner, const engine::SpriteRenderer& source, glm::vec2 offset, bool flipX,
+             bool flipY) {
     auto& wing = addMirrored(owner, "Wing", source, source.sprite, offset, flipX, flipY, source.orderInLayer);
     // The patch mirrored with the copy, drawn just over it.
     if (const auto* patch = owner.getComponent<SceneryWingPatch>())

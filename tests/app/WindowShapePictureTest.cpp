@@ -159,12 +159,11 @@ TEST(AspectPictureTest, ALandscapeViewShowsOneSunAndTheFiresAcrossItsWholeWidth)
     const auto god = pictureDir() / "wide_god.png";
     std::filesystem::remove(calm);
     std::filesystem::remove(god);
-    const auto run = test::runCommand("ALSOFT_DRIVERS=null SDL_VIDEODRIVER=offscreen " +
-                                      quoted(test::buildDir() / "grove-cleave") +
-                                      " --headless --autoplay --autoplay-plan god --autoplay-skill 1 --seed 3"
-                                      " --frames 9000 --window 640x360 --data-dir " +
-                                      quoted(data.path()) + " --screenshot-at chop#8+5:" + quoted(calm) +
-                                      " --screenshot-at god+90:" + quoted(god));
+    const auto run = test::runCommand(
+        "ALSOFT_DRIVERS=null SDL_VIDEODRIVER=offscreen " + quoted(test::buildDir() / "grove-cleave") +
+        " --headless --autoplay --autoplay-plan god --autoplay-skill 1 --seed 3"
+        " --frames 9000 --window 640x360 --data-dir " +
+        quoted(data.path()) + " --screenshot-at chop#8+5:" + quoted(calm) + " --screenshot-at god+90:" + quoted(god));
     ASSERT_EQ(run.status, 0) << run.out;
     const Image sky = Image::load(calm);
     Box sun;

@@ -110,8 +110,8 @@ Figures measure(const Loop& loop, double expectedSeconds) {
             bends.push_back(std::abs(x[i + 1] - 2 * x[i] + x[i - 1]));
     }
     f.seamStepRank = rankAmong(std::abs(x[0] - x[n - 1]), steps);
-    f.seamBendRank = rankAmong(
-        std::max(std::abs(x[0] - 2 * x[n - 1] + x[n - 2]), std::abs(x[1] - 2 * x[0] + x[n - 1])), bends);
+    f.seamBendRank =
+        rankAmong(std::max(std::abs(x[0] - 2 * x[n - 1] + x[n - 2]), std::abs(x[1] - 2 * x[0] + x[n - 1])), bends);
     f.peakDb = db(peak);
     f.rmsDb = db(std::sqrt(squares / n));
     f.dcDb = db(std::abs(sum / n));
@@ -133,7 +133,7 @@ TEST(Music, EveryLoopIsCleanAndTheThemesShareOneLoudness) {
     const fs::path recipes = grove::test::sourceDir() / "content" / "audio" / "music";
     const auto manager = readJsonFile(baked / "data" / "audio" / "audio_manager.json");
     const auto groups = readJsonFile(baked / "audio" / "sound_groups.json")["groups"];
-    const char* themes[] = {"woodcutterBackgroundTheme", "chinaBackgroundTheme", "knightBackgroundTheme",
+    const char* themes[] = {"woodcutterBackgroundTheme", "chinaBackgroundTheme",  "knightBackgroundTheme",
                             "snowmanBackgroundTheme",    "jessieBackgroundTheme", "nazgulBackgroundTheme"};
     std::vector<std::pair<std::string, std::string>> clips; // purpose, clip
     for (const char* t : themes)

@@ -36,8 +36,8 @@ protected:
         engine::skeleton::SkeletonLoadOptions options;
         options.scale = 0.01f;
         auto& o = world().createObject("Fire", &parent.transform());
-        return o.addComponent<engine::SkeletonAnimation>(engine::skeleton::SkeletonLoader::loadText(strip(width), options),
-                                                         nullptr);
+        return o.addComponent<engine::SkeletonAnimation>(
+            engine::skeleton::SkeletonLoader::loadText(strip(width), options), nullptr);
     }
     static float mapped(const glm::mat4& m, float x) { return (m * glm::vec4(x, 0.0f, 0.0f, 1.0f)).x; }
 };

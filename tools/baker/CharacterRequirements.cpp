@@ -36,9 +36,9 @@ struct FigureNames {
     const char* fallback;
     bool event;
 };
-constexpr FigureNames FIGURE_NAMES[] = {{"idleAnimationKey", "idle", false},  {"idleAnimation2Key", "idle2", false},
-                                        {"hitAnimationKey", "swing", false},  {"hitStartEvent", "strike", true},
-                                        {"hitDieEvent", "freeze", true},      {"lateHitEvent", "late", true}};
+constexpr FigureNames FIGURE_NAMES[] = {{"idleAnimationKey", "idle", false}, {"idleAnimation2Key", "idle2", false},
+                                        {"hitAnimationKey", "swing", false}, {"hitStartEvent", "strike", true},
+                                        {"hitDieEvent", "freeze", true},     {"lateHitEvent", "late", true}};
 
 class Requirements {
 public:
@@ -139,8 +139,8 @@ private:
         const auto data = file.empty() ? nullptr : skeleton(file);
         const std::string name = o.value(field, fallback);
         if (data && !data->findAnimation(name))
-            missing(rel, c, "field '" + path + "." + field + "': skeleton '" + file + "' has no animation '" + name +
-                                "'");
+            missing(rel, c,
+                    "field '" + path + "." + field + "': skeleton '" + file + "' has no animation '" + name + "'");
     }
 
     void figure(const std::string& rel, const std::string& c, const Json& config, const char* field) {
@@ -159,8 +159,9 @@ private:
             const std::string where = std::string("field '") + field + "." + n.field + "'";
             if (!n.event && !data->findAnimation(name))
                 missing(rel, c, where + ": skeleton '" + file + "' has no animation '" + name + "'");
-            else if (n.event && hit &&
-                     std::none_of(hit->events.begin(), hit->events.end(), [&](const auto& e) { return e.name == name; }))
+            else if (n.event && hit && std::none_of(hit->events.begin(), hit->events.end(), [&](const auto& e) {
+                         return e.name == name;
+                     }))
                 missing(rel, c, where + ": the swing of '" + file + "' has no event '" + name + "'");
         }
         // The figure draws from its parts' atlas, whatever atlas the skeleton file names.
@@ -179,8 +180,9 @@ private:
                 drawn.insert(a.region.empty() ? a.name : a.region);
         for (const auto& region : drawn)
             if (!names->count(region))
-                missing(rel, c, std::string("field '") + field + ".parts': atlas '" + atlas + "' has no region '" +
-                                    region + "' that '" + file + "' draws");
+                missing(rel, c,
+                        std::string("field '") + field + ".parts': atlas '" + atlas + "' has no region '" + region +
+                            "' that '" + file + "' draws");
     }
 
     void configuration(const std::string& rel, const std::string& c) {
@@ -228,8 +230,9 @@ private:
         for (const char* key : {"fireStrip", "godFireRising", "explosion"}) {
             const std::string path = std::string("effectAnimations.") + key;
             if (!effects.contains(key) || !effects[key].is_object() || !effects[key].contains("skeleton")) {
-                missing(rel, c, "field '" + path + "': no " +
-                                    (std::string(key) == "explosion" ? "explosion" : "fire") + " skeleton");
+                missing(rel, c,
+                        "field '" + path + "': no " + (std::string(key) == "explosion" ? "explosion" : "fire") +
+                            " skeleton");
                 continue;
             }
             const Json& e = effects[key];

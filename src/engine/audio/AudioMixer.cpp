@@ -343,7 +343,8 @@ int AudioMixer::activeVoices(std::string_view group) const {
     const int gi = findGroup(group);
     if (gi < 0)
         return 0;
-    return int(std::count_if(voices_.begin(), voices_.end(), [gi](const Voice& v) { return v.active && v.group == gi; }));
+    return int(
+        std::count_if(voices_.begin(), voices_.end(), [gi](const Voice& v) { return v.active && v.group == gi; }));
 }
 
 void AudioMixer::update(float unscaledDt) {

@@ -3,8 +3,8 @@
 #include "support/TempDir.h"
 #include "support/TestFiles.h"
 
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 using namespace grove::baker;
@@ -123,17 +123,16 @@ TEST(ContentCheck, EveryCharacterBringsWhatTheSceneAndScreensNeed) {
     const std::vector<Fault> faults{
         {"data/characters/knight.json", erasePiece("log3_cut"), "Character3",
          "data/characters/knight.json: Character3: field 'logStats.textures': no log piece 'log3_cut'"},
-        {"skeletons/snowman_normal.json",
-         [](json& d) { d["animations"].erase("idle2"); }, "Character4",
+        {"skeletons/snowman_normal.json", [](json& d) { d["animations"].erase("idle2"); }, "Character4",
          "data/characters/snowman.json: Character4: field 'characterSpineObj.idleAnimation2Key': skeleton "
          "'skeletons/snowman_normal.json' has no animation 'idle2'"},
         {"data/characters/cowgirl.json",
          [](json& d) { d["characterRageSpineObj"]["parts"][0]["atlas"] = "cowgirl_scenery"; }, "Character5",
          "data/characters/cowgirl.json: Character5: field 'characterRageSpineObj.parts': atlas 'cowgirl_scenery' has "
          "no region 'rage_head' that 'skeletons/cowgirl_rage.json' draws"},
-        {"data/characters/shadowlord.json", [](json& d) { d["effectAnimations"].erase("godFireRising"); },
-         "Character6", "data/characters/shadowlord.json: Character6: field 'effectAnimations.godFireRising': no fire "
-                       "skeleton"},
+        {"data/characters/shadowlord.json", [](json& d) { d["effectAnimations"].erase("godFireRising"); }, "Character6",
+         "data/characters/shadowlord.json: Character6: field 'effectAnimations.godFireRising': no fire "
+         "skeleton"},
         {"data/characters/lady.json", [](json& d) { d["foregroundTheme"].erase("groundDecoration"); }, "Character2",
          "data/characters/lady.json: Character2: field 'foregroundTheme.groundDecoration': no ground decoration"},
         {"data/characters/asset_characters.json", [](json& d) { d["cheneseCharacterData"].erase(5); }, "Character6",
