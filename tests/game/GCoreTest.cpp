@@ -1,6 +1,7 @@
 #include "CoreFixture.h"
 
 #include "game/CoreError.h"
+#include "native/Other.h"
 
 #include "assets/CharacterConfigAsset.h"
 
@@ -287,6 +288,7 @@ TEST_F(GCoreTest, StorePagesNeedAHostStore) {
 TEST_F(GCoreTest, WrappersAnswerAtOnceWithoutAnAd) {
     init();
     core().showReward({}); // uses up the loaded video
+    core().showIntAd({});  // and the loaded interstitial
     std::vector<bool> rewards;
     core().showReward([&](bool ok) { rewards.push_back(ok); });
     EXPECT_EQ(rewards, std::vector<bool>{false});
@@ -411,7 +413,12 @@ TEST_F(GCoreTest, ResumeAsksForNotificationsOnceRageIsOldNews) {
     core().setActiveState(true);
     EXPECT_EQ(countSent(NComm::COMP_MISC, Misc::MISC_ASK_NOTIFICATION_PERM), 0u);
     playRun(1);
-    endRun();
+    // Rage is old news: the simulator's interstitial shows, and the result comes when it closes.
+    std::optional<GameEndedResult> result;
+    core().onGameEnded([&](GameEndedResult r) { result = std::move(r); }, {}, {});
+    step(Other::REPLY_DELAY + 0.1f);
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(result->playedAd);
     core().setActiveState(false);
     core().setActiveState(true);
     EXPECT_EQ(countSent(NComm::COMP_MISC, Misc::MISC_ASK_NOTIFICATION_PERM), 1u);
