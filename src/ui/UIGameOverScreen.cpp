@@ -577,12 +577,15 @@ void addVideoWarning(ScreenContext& context, const FittedLayout& onButton) {
                              {{side * 0.5f, side * 0.5f}, {side, side}});
     badge.gameObject().setActive(false);
     icon.animationImage = engine::handleOf(badge);
+    icon.scaleCurve = engine::AnimationCurve::constant(1.0f);
+    // A resource set read from no folder (tests, tools) has no content to read: the badge then shows unscaled.
+    if (ui.contentDir.empty())
+        return;
     if (auto data = VideoWarningIconData::read(ui.contentDir)) {
         icon.scaleCurve = data->scaleCurve;
         icon.speed = data->speed;
     } else {
         context.report.add("video warning icon", data.error());
-        icon.scaleCurve = engine::AnimationCurve::constant(1.0f);
     }
 }
 
