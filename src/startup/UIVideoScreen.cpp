@@ -177,7 +177,7 @@ UIVideoScreen* buildVideoScreen(ScreenContext& context) {
     const FittedLayout layout = addFitted(panel.gameObject(), "Layout", PORTRAIT_DESIGN);
     auto& tag = addText(layout, ui, "AdTag", ui.localize("VIDEO_AD"), PORTRAIT.tag, 44);
     auto& skip = addText(layout, ui, "Skip", "", PORTRAIT.skip, 44);
-    auto& close = addMenuButton(layout, ui, "ResumeButton", {"", "icon_close", "button_round"}, PORTRAIT.close,
+    auto& close = addMenuButton(layout, ui, "ResumeButton", {"", "icon_close", "button_dark"}, PORTRAIT.close,
                                 callOn(handle, &UIVideoScreen::OnResumeButtonPressed));
     engine::GameObject& playGroup = engine::ui::createUIObject(*layout.root, "PlayButtonGroup");
     placeIn(layout, playGroup, PORTRAIT.play);

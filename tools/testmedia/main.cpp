@@ -239,7 +239,7 @@ void makeClip(const char* path, const char* framesDir, int fps, const char* soun
     openOutput(out, path);
     Encoder video, audio;
     // A coarser quantiser keeps the clip small; one key picture a second lets the player seek cheaply.
-    setupVideo(out, video, w, h, fps, 5, fps);
+    setupVideo(out, video, w, h, fps, 10, 2 * fps);
     setupAudio(out, audio, "aac");
     startOutput(out, path);
     SwsContext* sws =
@@ -259,6 +259,8 @@ void makeClip(const char* path, const char* framesDir, int fps, const char* soun
         const int srcStride[1] = {w * 4};
         sws_scale(sws, src, srcStride, 0, h, frame->data, frame->linesize);
         frame->pts = int64_t(f);
+        // The fixed quantiser is read from each picture.
+        frame->quality = video.ctx->global_quality;
         drain(out.fmt, video, frame);
         writeAudio(out, audio, audioNext, int64_t(f + 1) * 44100 / fps, false, sound);
     }
