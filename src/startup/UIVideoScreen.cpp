@@ -145,9 +145,10 @@ struct VideoLayout {
     Place play;
 };
 
-constexpr VideoLayout PORTRAIT{{{980, 1820}, {130, 130}}, {{820, 1820}, {300, 90}}, {{110, 1820}, {140, 70}},
+// The close button covers the clip's own pause button in portrait, where the clip fills the screen.
+constexpr VideoLayout PORTRAIT{{{962, 1812}, {150, 150}}, {{780, 1812}, {300, 90}}, {{110, 1812}, {150, 76}},
                                {{540, 420}, {560, 190}}};
-constexpr VideoLayout LANDSCAPE{{{1820, 980}, {120, 120}}, {{1660, 980}, {300, 90}}, {{100, 980}, {140, 70}},
+constexpr VideoLayout LANDSCAPE{{{1820, 980}, {130, 130}}, {{1640, 980}, {300, 90}}, {{110, 980}, {150, 76}},
                                 {{960, 200}, {560, 190}}};
 
 } // namespace
@@ -175,7 +176,11 @@ UIVideoScreen* buildVideoScreen(ScreenContext& context) {
 
     auto& panel = menu::panel(*object, "Panel");
     const FittedLayout layout = addFitted(panel.gameObject(), "Layout", PORTRAIT_DESIGN);
-    auto& tag = addText(layout, ui, "AdTag", ui.localize("VIDEO_AD"), PORTRAIT.tag, 44);
+    // The tag on a dark plate, so it reads over any picture of the clip.
+    auto& tag = menu::icon(*layout.root, ui, "AdTag", "button_dark", PORTRAIT.tag.size);
+    tag.setType(engine::ui::ImageType::Sliced);
+    placeIn(layout, tag.gameObject(), PORTRAIT.tag);
+    menu::text(tag.gameObject(), ui, "Label", ui.localize("VIDEO_AD"), 44, PORTRAIT.tag.size, menu::CREAM);
     auto& skip = addText(layout, ui, "Skip", "", PORTRAIT.skip, 44);
     auto& close = addMenuButton(layout, ui, "ResumeButton", {"", "icon_close", "button_dark"}, PORTRAIT.close,
                                 callOn(handle, &UIVideoScreen::OnResumeButtonPressed));

@@ -42,7 +42,7 @@ int grass(const Image& img, float x0, float y0, float x1, float y1) {
 // The bonus video of a game-over screen on the desktop: the watch button opens the video screen with the game's own
 // clip (built by the content pipeline), watched to its end it shows the play button, and its close button counts
 // the bonus on. Pictures mid-clip and at the end in portrait and landscape (video_<layout>_<moment>.png).
-TEST(VideoPictureTest, TheBonusVideoPlaysTheGamesOwnClipVisiblyAndCountsWhenWatched) {
+TEST(VideoPictureTest, TheBonusVideoPlaysTheGamesOwnClipVisiblyAndOnlyAWatchedOneCounts) {
     setenv("ALSOFT_DRIVERS", "null", 0);
     for (const test::PictureLayout& layout : test::PICTURE_LAYOUTS) {
         if (std::string(layout.lang) != "en")
@@ -107,6 +107,37 @@ TEST(VideoPictureTest, TheBonusVideoPlaysTheGamesOwnClipVisiblyAndCountsWhenWatc
         ASSERT_TRUE(d.stepUntil([&] { return gameOver->shownScore() == 480 + 350; }, 300))
             << "the bonus is counted on";
         EXPECT_FALSE(d.manager()->IsScreenOpen(video));
+
+        // Closed early, then with no clip to play: nothing granted, and neither the video screen nor the game-over
+        // screen's overlay stays.
+        if (portrait) {
+            const auto offerAgain = [&] {
+                core.getAds().loadReward();
+                d.manager()->CloseScreen(gameOver, false);
+                d.manager()->OpenScreen(gameOver, std::any(offer), false);
+                ASSERT_TRUE(d.stepUntil([&] { return !gameOver->IsCountingUp() && gameOver->shownScore() == 480; },
+                                        900));
+                gameOver->OnWatchAdButtonPressed();
+                ASSERT_TRUE(gameOver->adOverlay.get()->activeSelf());
+            };
+            offerAgain();
+            ASSERT_TRUE(d.stepUntil([&] { return clip->isPlaying() && d.ready(video); }, 120));
+            d.steps(60);
+            d.click(video->resumeButton.SameOrientationObject());
+            EXPECT_EQ(answers, (std::vector<bool>{true, false}));
+
+            const test::TempDir empty("grove-no-clip");
+            clip->resourceDir = empty.path();
+            offerAgain();
+            ASSERT_TRUE(d.stepUntil([&] { return answers.size() == 3; }, 120)) << "a clip that cannot play ends";
+            EXPECT_FALSE(answers.back());
+            for (int i = 0; i < 2; ++i) {
+                d.steps(60);
+                EXPECT_FALSE(d.manager()->IsScreenOpen(video));
+                EXPECT_FALSE(gameOver->adOverlay.get()->activeSelf());
+                EXPECT_EQ(gameOver->shownScore(), 480) << "nothing granted";
+            }
+        }
         session.finish();
     }
 }
