@@ -23,11 +23,6 @@ namespace {
 
 constexpr const char* TAG = "video";
 
-template <class C> void setAlpha(const engine::ComponentHandle<C>& handle, float alpha) {
-    if (auto* c = handle.get())
-        c->setAlpha(alpha);
-}
-
 } // namespace
 
 VideoManager::VideoManager() = default;
@@ -35,9 +30,9 @@ VideoManager::~VideoManager() = default;
 
 void VideoManager::start() {
     // The screen asks for playback when it has the focus; until then nothing of the clip shows.
-    setAlpha(playButtonCanvasGroup, 0.0f);
-    setAlpha(blackOverlay, 1.0f);
-    setAlpha(rawImage, 0.0f);
+    setAlphaOf(playButtonCanvasGroup, 0.0f);
+    setAlphaOf(blackOverlay, 1.0f);
+    setAlphaOf(rawImage, 0.0f);
 }
 
 void VideoManager::PlayAdVideo() {
@@ -67,13 +62,13 @@ void VideoManager::onDisable() {
 
 engine::Routine VideoManager::playback(std::uint64_t generation) {
     videoPlayed = false;
-    setAlpha(playButtonCanvasGroup, 0.0f);
+    setAlphaOf(playButtonCanvasGroup, 0.0f);
     if (auto* group = playButtonCanvasGroup.get())
         group->setInteractable(false);
-    setAlpha(blackOverlay, 1.0f);
+    setAlphaOf(blackOverlay, 1.0f);
     co_await engine::nextFrame();
 
-    setAlpha(rawImage, 1.0f);
+    setAlphaOf(rawImage, 1.0f);
     // A fresh player each time: the last one's worker and sound go with it.
     videoPlayer = std::make_unique<engine::VideoPlayer>();
     if (!videoPlayer->load(clipPath())) {

@@ -43,11 +43,6 @@ namespace {
 
 constexpr const char* TAG = "game over";
 
-template <class C> void setAlpha(const engine::ComponentHandle<C>& handle, float alpha) {
-    if (auto* c = handle.get())
-        c->setAlpha(alpha);
-}
-
 void setTextAlpha(const engine::ComponentHandle<engine::ui::RichText>& handle, float alpha) {
     if (auto* t = handle.get()) {
         glm::vec4 c = t->color();

@@ -51,12 +51,8 @@ TEST(VideoPictureTest, TheBonusVideoPlaysTheGamesOwnClipVisiblyAndOnlyAWatchedOn
         test::TempDir dir("grove-video-pictures");
         GameSession session(test::pictureOptions(layout, dir / "saves"));
         test::ScreenDriver d(session);
-        ASSERT_TRUE(d.stepUntil([&] { return d.ready(d.screens().LandingScreen()); }, 3000));
-        d.screens().LandingScreen()->OnPlayButtonPressed();
-        ASSERT_TRUE(d.stepUntil([&] { return d.runOn(); }));
-        ASSERT_TRUE(d.stepUntil([&] { return !d.runOn(); }, 4000));
+        ASSERT_TRUE(test::loseARun(d));
         UIGameOverScreen* gameOver = d.screens().GameOverScreen();
-        ASSERT_TRUE(d.stepUntil([&] { return d.ready(gameOver) && !gameOver->IsCountingUp(); }, 1200));
 
         // A result with the bonus on offer, its video the core's own rewarded video.
         GCore& core = GCore::get();
@@ -68,8 +64,7 @@ TEST(VideoPictureTest, TheBonusVideoPlaysTheGamesOwnClipVisiblyAndOnlyAWatchedOn
                 cb(completed);
             });
         });
-        d.manager()->CloseScreen(gameOver, false);
-        d.manager()->OpenScreen(gameOver, std::any(offer), false);
+        test::showResult(d, offer);
         ASSERT_TRUE(d.stepUntil([&] { return !gameOver->IsCountingUp() && gameOver->shownScore() == 480; }, 900));
         gameOver->OnWatchAdButtonPressed();
 
@@ -113,8 +108,7 @@ TEST(VideoPictureTest, TheBonusVideoPlaysTheGamesOwnClipVisiblyAndOnlyAWatchedOn
         if (portrait) {
             const auto offerAgain = [&] {
                 core.getAds().loadReward();
-                d.manager()->CloseScreen(gameOver, false);
-                d.manager()->OpenScreen(gameOver, std::any(offer), false);
+                test::showResult(d, offer);
                 ASSERT_TRUE(d.stepUntil([&] { return !gameOver->IsCountingUp() && gameOver->shownScore() == 480; },
                                         900));
                 gameOver->OnWatchAdButtonPressed();

@@ -154,6 +154,16 @@ void setupVideo(Output& out, Encoder& video, int w, int h, int fps, int quantise
     finishEncoder(video);
 }
 
+// A YUV 4:2:0 picture of w x h with its buffers.
+AVFrame* newPicture(int w, int h) {
+    AVFrame* frame = av_frame_alloc();
+    frame->format = AV_PIX_FMT_YUV420P;
+    frame->width = w;
+    frame->height = h;
+    check(av_frame_get_buffer(frame, 0), "video buffer");
+    return frame;
+}
+
 void makeVideo(const char* path, int w, int h, double seconds, int fps) {
     Output out;
     openOutput(out, path);
@@ -166,11 +176,7 @@ void makeVideo(const char* path, int w, int h, double seconds, int fps) {
     SwsContext* sws =
         sws_getContext(w, h, AV_PIX_FMT_RGB24, w, h, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
     std::vector<uint8_t> rgb(size_t(w) * size_t(h) * 3);
-    AVFrame* frame = av_frame_alloc();
-    frame->format = AV_PIX_FMT_YUV420P;
-    frame->width = w;
-    frame->height = h;
-    check(av_frame_get_buffer(frame, 0), "video buffer");
+    AVFrame* frame = newPicture(w, h);
     int64_t audioNext = 0;
     for (int f = 0; f < frames; ++f) {
         for (int y = 0; y < h; ++y)
@@ -244,11 +250,7 @@ void makeClip(const char* path, const char* framesDir, int fps, const char* soun
     startOutput(out, path);
     SwsContext* sws =
         sws_getContext(w, h, AV_PIX_FMT_RGBA, w, h, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
-    AVFrame* frame = av_frame_alloc();
-    frame->format = AV_PIX_FMT_YUV420P;
-    frame->width = w;
-    frame->height = h;
-    check(av_frame_get_buffer(frame, 0), "video buffer");
+    AVFrame* frame = newPicture(w, h);
     int64_t audioNext = 0;
     for (size_t f = 0; f < frames.size(); ++f) {
         const engine::gfx::Image picture = f == 0 ? first : engine::gfx::Image::load(frames[f]);
