@@ -19,6 +19,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RichText.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace grove {

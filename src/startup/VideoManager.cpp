@@ -106,7 +106,8 @@ engine::Routine VideoManager::playback(std::uint64_t generation) {
 void VideoManager::update() {
     if (!videoPlayer || !videoPlayer->loaded() || !texture_)
         return;
-    if (playing_ && !videoPlayed)
+    // After the end the player only brings the held last picture.
+    if (playing_ || videoPlayed)
         videoPlayer->update(world().clock().unscaledDeltaTime());
     if (!videoPlayed && !videoPlayer->error().empty() && playing_) {
         fail(videoPlayer->error());

@@ -139,6 +139,7 @@ add_custom_command(OUTPUT ${GROVE_CLIP}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${clip_work}/frames ${clip_work}/runtime ${GROVE_CONTENT_OUT}/video
     COMMAND ${baker} sound --src ${GROVE_CONTENT_SRC} --recipe audio/clip/promo.json --out ${clip_work}
     COMMAND ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null XDG_RUNTIME_DIR=${clip_work}/runtime
+            ASAN_OPTIONS=detect_leaks=0
             $<TARGET_FILE:grove-cleave> --headless --autoplay --autoplay-skill 1 --seed 7 --window 360x640
             --data-dir ${clip_work}/data --content-dir ${GROVE_CONTENT_OUT} --frames 6000 --log-level error
             ${clip_shots}
