@@ -362,6 +362,36 @@ TEST_F(GCoreTest, WatchingTheNeededVideosUnlocksCharacter3AndSurvivesARestart) {
     EXPECT_EQ(core().hasUnseenCharacter(), Character::Character2) << "video unlocks are never 'new'";
 }
 
+// With the video on the screen (the simulator's presenter), only a video watched to its end counts toward the unlock;
+// one closed early or one that cannot show grants nothing and still answers.
+TEST_F(GCoreTest, ACharacterVideoCountsOnlyWhenWatchedToItsEnd) {
+    init();
+    setTotal(500);
+    auto& sim = static_cast<Other&>(core().getNComm());
+    enum class Viewer { ClosesEarly, Refuses, Watches } viewer = Viewer::ClosesEarly;
+    Other::AdClosed pending;
+    sim.setAdPresenter([&](Other::AdKind kind, Other::AdClosed closed) {
+        EXPECT_EQ(kind, Other::AdKind::Rewarded);
+        if (viewer == Viewer::Refuses)
+            return false;
+        pending = std::move(closed);
+        return true;
+    });
+    CharacterData d = core().getCharacterData(Character::Character3);
+    std::vector<bool> ends;
+    for (const Viewer v : {Viewer::ClosesEarly, Viewer::Refuses, Viewer::Watches}) {
+        viewer = v;
+        pending = nullptr;
+        d.showAd([&](bool ok) { ends.push_back(ok); });
+        step(5.0f);
+        if (pending)
+            pending(v == Viewer::Watches);
+    }
+    EXPECT_EQ(ends, (std::vector<bool>{false, false, true}));
+    EXPECT_EQ(core().getCharWatchedAds(Character::Character3), 1);
+    EXPECT_TRUE(core().isBackActionEnabled()) << "no ad is left visible";
+}
+
 TEST_F(GCoreTest, CancellingWithNoWaitLeavesTheNextVideoWorking) {
     init();
     core().showReward({}); // nothing loaded afterwards
