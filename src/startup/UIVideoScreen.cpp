@@ -18,6 +18,7 @@
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RichText.h"
+#include "game/GCore.h"
 
 #include <algorithm>
 #include <cmath>
@@ -199,6 +200,9 @@ UIVideoScreen* buildVideoScreen(ScreenContext& context) {
     manager.playButton = engine::handleOf(play);
     manager.playButtonCanvasGroup = engine::handleOf(playAlpha);
     manager.resourceDir = ui.contentDir;
+    manager.soundWanted = [] {
+        return !GCore::hasInstance() || !GCore::get().isCoreInitialized() || GCore::get().getSoundState();
+    };
     // A clip that cannot play ends the offer: nothing would ever show.
     manager.onFailed = [handle](const std::string&) {
         if (auto* s = handle.get())

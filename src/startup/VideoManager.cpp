@@ -84,8 +84,11 @@ engine::Routine VideoManager::playback(std::uint64_t generation) {
     if (auto* image = rawImage.get())
         image->setTexture(texture_);
     fitPicture();
-    if (engine::AudioMixer* mixer = audioPlayer ? audioPlayer : engine::AudioSystem::currentMixer())
-        videoPlayer->setAudioOutput(mixer->createStream());
+    // The clip's sound follows the player's sound setting, through the mute the core puts on the game while an ad
+    // is on the screen.
+    engine::AudioMixer* mixer = audioPlayer ? audioPlayer : engine::AudioSystem::currentMixer();
+    if (mixer && (!soundWanted || soundWanted()))
+        videoPlayer->setAudioOutput(mixer->createStream(true));
     videoPlayer->setSkipOnDrop(true);
     videoPlayer->prepare();
     while (!videoPlayer->isPrepared())

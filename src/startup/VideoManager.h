@@ -46,6 +46,8 @@ public:
     std::unique_ptr<engine::VideoPlayer> videoPlayer;
     // The clip's sound goes through it; null: the scene's mixer (none: the clip plays silent).
     engine::AudioMixer* audioPlayer = nullptr;
+    // The player wants sound (the sound setting); null: always.
+    std::function<bool()> soundWanted;
     engine::ComponentHandle<engine::ui::RawImage> rawImage;
     // A label for the scene; the clip is found by CLIP_RESOURCE under resourceDir.
     std::string videoName = "promo";

@@ -1,5 +1,6 @@
 #include "../scene/SceneTestSupport.h"
 #include "../native/NativeTestSupport.h"
+#include "../engine/audio/AudioTestSupport.h"
 
 #include "native/Ads.h"
 #include "native/Other.h"
@@ -14,6 +15,7 @@
 #include "ui/UIScreenManager.h"
 #include "ui/UiResources.h"
 
+#include "engine/audio/AudioMixer.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
@@ -218,6 +220,32 @@ TEST_F(VideoScreenTest, AnInterstitialMayBeClosedOnlyAfterItsCountdown) {
     step(30);
     EXPECT_FALSE(isOpen());
     EXPECT_EQ(finishedWatched.size(), 1u);
+}
+
+// The clip's sound track is heard through the mute the core puts on the game while an ad shows, unless the player
+// has the sound off.
+TEST_F(VideoScreenTest, TheClipIsHeardThroughTheAdsMuteButNotWithTheSoundOff) {
+    auto mixer = std::make_unique<engine::AudioMixer>(engine::AudioDevice::openLoopback(44100), 4);
+    player().audioPlayer = mixer.get();
+    mixer->setMuted(true);
+    for (const bool soundOn : {true, false}) {
+        SCOPED_TRACE(soundOn);
+        player().soundWanted = [soundOn] { return soundOn; };
+        open();
+        play(UIVideoScreen::PLAY_DELAY + 1.0);
+        ASSERT_TRUE(player().isPlaying());
+        mixer->update(0.0f);
+        const auto heard = mixer->device().render(4410);
+        if (soundOn) {
+            EXPECT_GT(engine::test::rms(heard), 0.05);
+            EXPECT_NEAR(engine::test::frequency(heard, 44100), 440.0, 12.0) << "the test clip's tone";
+        } else {
+            EXPECT_LT(engine::test::rms(heard), 0.001);
+        }
+        manager->CloseScreen(video, false);
+        step();
+    }
+    player().audioPlayer = nullptr;
 }
 
 class MissingClipTest : public VideoScreenTest {
