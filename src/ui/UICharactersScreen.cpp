@@ -397,7 +397,7 @@ CharacterStateLockedPanel& lockedPanel(GameObject& row, const UiResources& ui,
 CharacterStateUnlockedPanel& unlockedPanel(GameObject& row, const UiResources& ui,
                                            const std::shared_ptr<const TextSpriteSet>& logIcon) {
     GameObject& o = stretched(row, "Unlocked");
-    auto& board = rowBoard(o, ui, "Board", "row", glm::vec4(1.0f));
+    auto& board = rowBoard(o, ui, "ChooseButton", "row", glm::vec4(1.0f));
     auto& panel = o.addComponent<CharacterStateUnlockedPanel>();
     panel.charactersConfig = ui.characters;
     panel.textActiveColor = menu::INK;
@@ -539,6 +539,11 @@ UIScreenTweened* buildCharactersScreen(ScreenContext& context) {
         rrt.setAnchors({0.0f, 1.0f}, {0.0f, 1.0f});
         rrt.setPivot({0.5f, 0.5f});
         rrt.setSize(ROW_SIZE);
+        // Where the list's layout puts it, placed here too: a frame that lays nothing out (headless, no drawing)
+        // still finds, navigates and hits the rows where they show.
+        const float fromTop = static_cast<float>(rows - 1 - n) * (ROW_HEIGHT + ROW_SPACING);
+        rrt.setAnchoredPosition({CONTENT_PADDING.left + ROW_SIZE.x * 0.5f,
+                                 -(CONTENT_PADDING.top + fromTop + ROW_HEIGHT * 0.5f)});
         auto& row = rowObject.addComponent<CharacterRowComponent>();
         // The locked panel over the unlocked one, so its unlock swells over the row that replaces it.
         auto& unlocked = unlockedPanel(rowObject, ui, logIcon);
