@@ -67,7 +67,7 @@ void UICharactersScreen::OnEnter(std::any openData) {
         const auto& order = charactersConfig->OrderCharacters();
         const auto at = std::find(order.begin(), order.end(), shown_);
         if (at != order.end())
-            list->ScrollFocus(static_cast<int>(at - order.begin()), true);
+            list->ScrollFocus(static_cast<int>(order.end() - at) - 1, true);
     }
     if (auto* progress = progressComponent.get())
         progress->ApplyProgress(CharactersUnlockProgressComponent::MIN_PROGRESS, 0.0f, {});
@@ -558,12 +558,13 @@ UIScreenTweened* buildCharactersScreen(ScreenContext& context) {
         choose[n] = unlocked.tweenButton.get();
         if (auto* watch = locked.tweenButtonWatchAds.get()) {
             watch->ScrollView = engine::handleOf(scrollView);
-            watch->ScrollViewIndex = static_cast<int>(n);
+            watch->ScrollViewIndex = static_cast<int>(rows - 1 - n);
         }
     }
-    for (TweenButton* b : choose)
-        if (b)
-            scrollView.AddButton(*b, false);
+    // The scroll list counts its buttons from the top, as its layout places them.
+    for (std::size_t n = rows; n-- > 0;)
+        if (choose[n])
+            scrollView.AddButton(*choose[n], false);
 
     const auto titleRect = engine::handleOf(rectOf(title.gameObject()));
     const auto backRect = engine::handleOf(rectOf(back.gameObject()));

@@ -438,11 +438,16 @@ TEST_F(CharactersScreenTest, TheGlowTurnsTenDegreesASecondClockwise) {
     EXPECT_NEAR(glm::degrees(std::atan2(right.y, right.x)), -10.0f, 0.4f);
 }
 
-TEST_F(CharactersScreenTest, TheRowsAreAScrollListCountedFromTheBottom) {
+TEST_F(CharactersScreenTest, TheRowsAreAScrollListFromTheTopTheFirstCharacterLowest) {
     auto& list = *screen().scrollView.get();
     ASSERT_EQ(list.TweenButtons().size(), 6u);
-    for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(list.TweenButtons()[static_cast<std::size_t>(i)].get()->ScrollViewIndex, i);
+    for (int i = 0; i < 6; ++i) {
+        const TweenButton* b = list.TweenButtons()[static_cast<std::size_t>(i)].get();
+        EXPECT_EQ(b->ScrollViewIndex, i);
+        EXPECT_EQ(b, unlocked(screen().charactersConfig->OrderCharacters()[static_cast<std::size_t>(5 - i)])
+                         .tweenButton.get());
+    }
+    EXPECT_EQ(locked(Character::Character3).tweenButtonWatchAds.get()->ScrollViewIndex, 3);
     // The list lays its rows out from the top: the last character's row first, the first character's lowest.
     const auto& rows = row(Character::Character1).transform().parent()->children();
     ASSERT_GE(rows.size(), 7u);
