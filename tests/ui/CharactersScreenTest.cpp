@@ -428,6 +428,21 @@ TEST_F(CharactersScreenTest, BackReturnsToTheOpenerAndTheBackActionPressesBack) 
     EXPECT_TRUE(manager->IsScreenOnTop(opener));
 }
 
+TEST_F(CharactersScreenTest, TheGameEndedScreensContinueOpensItAndItsBackReturnsToTheirOpener) {
+    auto* ended = manager->Screens().GameEndedScreen();
+    ASSERT_NE(ended, nullptr);
+    manager->OpenScreen(opener, {}, false);
+    manager->ToggleScreen(opener, ended, std::any(static_cast<UIScreenTweened*>(opener)), false);
+    ASSERT_TRUE(manager->IsScreenOnTop(ended));
+    ended->PerformBack(); // a submit on Continue
+    step(90);
+    ASSERT_TRUE(manager->IsScreenOnTop(&screen()));
+    EXPECT_EQ(screen().returnScreen(), opener);
+    screen().PerformBack();
+    step(60);
+    EXPECT_TRUE(manager->IsScreenOnTop(opener));
+}
+
 // [SECTION] Widgets
 
 TEST_F(CharactersScreenTest, TheGlowTurnsTenDegreesASecondClockwise) {
