@@ -24,16 +24,6 @@ namespace {
 
 constexpr const char* TAG = "CharacterStateLockedPanel";
 
-void setShown(engine::ObjectHandle o, bool shown) {
-    if (auto* g = o.get())
-        g->setActive(shown);
-}
-
-template <class C> void setShown(engine::ComponentHandle<C> c, bool shown) {
-    if (auto* g = c.get())
-        g->gameObject().setActive(shown);
-}
-
 void setAlpha(engine::ComponentHandle<engine::ui::CanvasGroup> c, float a) {
     if (auto* g = c.get())
         g->setAlpha(a);

@@ -4,6 +4,7 @@
 #include "ui/UICharacters.h"
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 
 namespace engine::ui {
@@ -17,6 +18,16 @@ class CharacterData;
 class CharacterRowComponent;
 class UICharactersScreen;
 struct UiResources;
+
+// Shows or hides the object (a missing one is left alone).
+inline void setShown(engine::ObjectHandle object, bool shown) {
+    if (auto* o = object.get())
+        o->setActive(shown);
+}
+template <class C> void setShown(engine::ComponentHandle<C> component, bool shown) {
+    if (auto* c = component.get())
+        c->gameObject().setActive(shown);
+}
 
 // charactersScreen and rowComponent are found among the panel's parents when it is created. The texts and
 // pictures come from the scene's resource set (none in a scene without one: the panel keeps its texts).

@@ -18,16 +18,6 @@
 namespace grove {
 namespace {
 
-void setShown(engine::ObjectHandle o, bool shown) {
-    if (auto* g = o.get())
-        g->setActive(shown);
-}
-
-template <class C> void setShown(engine::ComponentHandle<C> c, bool shown) {
-    if (auto* g = c.get())
-        g->gameObject().setActive(shown);
-}
-
 void setTextColour(engine::ComponentHandle<engine::ui::RichText> t, glm::vec4 c) {
     if (auto* text = t.get())
         text->setColor(c);
