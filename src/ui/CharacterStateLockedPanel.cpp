@@ -211,6 +211,7 @@ void CharacterStateLockedPanel::OnExitPanel(bool animated) {
                              }
                          },
                          0.0f, UNLOCK_STATE_FADE));
+    seq.insert(0.0f, alphaTo(tweens, board, 0.0f, UNLOCK_SCALE_DURATION));
     const auto self = engine::handleOf(*this);
     seq.setUnscaled().bindTo(gameObject().handle()).onComplete([self] {
         auto* p = self.get();
@@ -227,6 +228,8 @@ void CharacterStateLockedPanel::OnExitPanel(bool animated) {
             c.a = 1.0f;
             s->setColor(c);
         }
+        if (auto* b = p->board.get())
+            b->setAlpha(1.0f);
     });
     unlockTween_ = seq;
 }

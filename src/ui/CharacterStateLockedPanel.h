@@ -48,6 +48,8 @@ public:
     engine::ComponentHandle<engine::ui::CanvasGroup> adCanvasGroup;
     engine::ComponentHandle<engine::ui::CanvasGroup> characterIconCanvasGroup;
     engine::ComponentHandle<engine::ui::CanvasGroup> logsCanvasGroup;
+    // The row's tinted board; it fades with the unlock, uncovering the unlocked panel's.
+    engine::ComponentHandle<engine::ui::Image> board;
     bool showingAd = false;
     engine::TweenRef fadeInTween;
     engine::TweenRef fadeOutTween;

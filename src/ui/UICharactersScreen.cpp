@@ -349,8 +349,10 @@ constexpr glm::vec2 NAME_BOX{320.0f, 72.0f};
 CharacterStateLockedPanel& lockedPanel(GameObject& row, const UiResources& ui,
                                        const std::shared_ptr<const TextSpriteSet>& logIcon) {
     GameObject& o = stretched(row, "Locked");
-    rowBoard(o, ui, "Board", "row", LOCKED_TINT).setRaycastTarget(false);
+    auto& board = rowBoard(o, ui, "Board", "row", LOCKED_TINT);
+    board.setRaycastTarget(false);
     auto& panel = o.addComponent<CharacterStateLockedPanel>();
+    panel.board = engine::handleOf(board);
     const float left = -ROW_SIZE.x * 0.5f;
 
     GameObject& iconGroup = centred(o, "Icon", {200, 200}, {left + 120.0f, 0});
