@@ -348,6 +348,14 @@ int AudioMixer::activeVoices() const {
     return int(std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.active; }));
 }
 
+int AudioMixer::activeVoices(std::string_view group) const {
+    const int gi = findGroup(group);
+    if (gi < 0)
+        return 0;
+    return int(
+        std::count_if(voices_.begin(), voices_.end(), [gi](const Voice& v) { return v.active && v.group == gi; }));
+}
+
 void AudioMixer::update(float unscaledDt) {
     const float dt = std::max(unscaledDt, 0.0f);
     if (audible()) {
