@@ -4,6 +4,7 @@
 #include "scene/NavigationController.h"
 #include "scene/VellScene.h"
 #include "startup/SceneTransitioner.h"
+#include "ui/CharacterStateLockedPanel.h"
 #include "ui/UIGameOverScreen.h"
 #include "ui/UIScreenBase.h"
 #include "ui/UIScreenManagerBase.h"
@@ -95,6 +96,31 @@ EventTrace::EventTrace(engine::Engine& engine, const std::filesystem::path& path
         l["score"] = score;
         write(l);
     }));
+    const auto character = [this](engine::Event<Character>& event, const char* phase) {
+        subscriptions_.push_back(event.subscribe([this, phase](Character c) {
+            auto l = line("character");
+            l["character"] = static_cast<int>(c);
+            l["phase"] = phase;
+            write(l);
+        }));
+    };
+    character(EC::OnPreChangeCharacter, "chosen");
+    character(EC::OnChangeCharacter, "loaded");
+    character(EC::OnCharacterLoadFailed, "failed");
+    subscriptions_.push_back(UIGameOverScreen::OnBonusVideoEnded.subscribe([this](bool completed) {
+        auto l = line("video");
+        l["for"] = "bonus";
+        l["completed"] = completed;
+        write(l);
+    }));
+    subscriptions_.push_back(
+        CharacterStateLockedPanel::OnUnlockVideoEnded.subscribe([this](Character c, bool completed) {
+            auto l = line("video");
+            l["for"] = "unlock";
+            l["character"] = static_cast<int>(c);
+            l["completed"] = completed;
+            write(l);
+        }));
 
     const auto screen = [this](UIScreenManagerBase::OnScreenEvent& event, const char* phase) {
         subscriptions_.push_back(event.subscribe([this, phase](UIScreenBase* s) {

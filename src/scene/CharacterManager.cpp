@@ -86,8 +86,11 @@ engine::Routine CharacterManager::OnLoadingComplete(Character character) {
 }
 
 void CharacterManager::keepShown(Character failed) {
-    if (CurrentCharacter == failed && shown_ != Character::None)
+    if (CurrentCharacter != failed)
+        return;
+    if (shown_ != Character::None)
         CurrentCharacter = shown_;
+    EventsController::TriggerOnCharacterLoadFailed(failed);
 }
 
 } // namespace grove

@@ -18,8 +18,8 @@ namespace grove {
 // Instance: the newest manager (it destroys an older one). CurrentCharacterData is the loaded configuration of
 // CurrentCharacter from its load's end until the next load ends; the one it replaced stays alive as prevData
 // while the old figures and sceneries are taken down. A load that ends after another character was chosen is
-// dropped. A load that finds no configuration is logged and announces nothing: the shown character stays, and
-// CurrentCharacter goes back to it.
+// dropped. A load that finds no configuration is logged and raises OnCharacterLoadFailed instead of OnChangeCharacter:
+// the shown character stays, and CurrentCharacter goes back to it.
 class CharacterManager : public engine::Behaviour {
 public:
     static constexpr const char* ASSET_EXTENSION = "asset";

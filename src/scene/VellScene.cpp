@@ -30,6 +30,7 @@
 #include "ui/SceneInput.h"
 #include "ui/ScoreboardBuilder.h"
 #include "ui/ScoreboardContainer.h"
+#include "ui/ChangeCharacterLoader.h"
 #include "ui/ScreenTable.h"
 #include "ui/ToastBuilder.h"
 #include "ui/UIGameOverScreen.h"
@@ -325,6 +326,7 @@ void buildScene(engine::World& world, const SceneRefs& refs) {
     const engine::ObjectHandle board = addScoreboard(canvas, refs, ui, hud, report);
     applyHudLayout(hud, board, layout);
     addScreens(world, canvas, ui, hud, report);
+    buildChangeCharacterLoader(canvas, ui);
     addToasts(canvas, ui);
     report.log(TAG);
 }

@@ -28,6 +28,7 @@
 #include "engine/tween/Ease.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/NumberFormat.h"
 #include "engine/ui/RectTransform.h"
@@ -444,11 +445,20 @@ void UIGameOverScreen::OnWatchAdButtonPressed() {
         auto* screen = self.get();
         if (!screen || !self.alive() || !screen->stillShown(shown))
             return;
+        OnBonusVideoEnded.raise(completed);
         auto& tweens = screen->world().tweens();
         const auto group = screen->watchAdButtonCanvasGroup;
-        screen->keep(alphaTo(tweens, group, 0.0f, 0.3f).onComplete([group] {
-            if (auto* g = group.get())
-                g->gameObject().setActive(false);
+        screen->keep(alphaTo(tweens, group, 0.0f, 0.3f).onComplete([self, group] {
+            auto* g = group.get();
+            if (!g)
+                return;
+            // A keyboard or controller player whose selection was on the button goes on from Play.
+            auto* events = engine::ui::EventSystem::current();
+            const bool selected = events && events->currentSelectedGameObject() &&
+                                  events->currentSelectedGameObject()->transform().isChildOf(g->transform());
+            g->gameObject().setActive(false);
+            if (auto* s = self.get(); s && selected)
+                s->UpdateSelection(false, false);
         }));
         if (completed) {
             screen->startCountingSound(screen->result->score);

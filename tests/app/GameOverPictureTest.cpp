@@ -6,6 +6,7 @@
 
 #include "engine/components/RenderSystem.h"
 #include "engine/gfx/Image.h"
+#include "engine/ui/RichText.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,11 @@ TEST(GameOverPictureTest, CountUpVideoOfferAndGameEndedInEveryLayout) {
         test::ScreenDriver d(session);
         ASSERT_TRUE(test::loseARun(d));
         UIGameOverScreen* gameOver = d.screens().GameOverScreen();
+        // The real run scored nothing: its 0 shows like any score.
+        shoot(session, d, std::string("gameover_") + layout.name + "_zero");
+        ASSERT_NE(gameOver->scoreText.get(), nullptr);
+        EXPECT_EQ(gameOver->scoreText.get()->text(), "0 <sprite=0>");
+        EXPECT_EQ(gameOver->scoreText.get()->color().a, 1.0f);
         // The pictures' results are made up: so is the total the counter lands on.
         gameOver->totalSource = [] { return 3880LL; };
         const bool portrait = layout.height > layout.width;
