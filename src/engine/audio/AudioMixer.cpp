@@ -5,6 +5,8 @@
 #include <AL/al.h>
 #include <algorithm>
 #include <exception>
+#include <future>
+#include <unordered_map>
 
 namespace engine {
 namespace {
@@ -68,6 +70,26 @@ void AudioMixer::loadGroups(const std::vector<SoundGroupDef>& groups, const std:
     groups_.clear();
     groupIndex_.clear();
     warnedUnknown_.clear();
+    // Every clip not loaded yet is decoded at once on its own thread (the music tracks take most of the start-up's
+    // audio time one after another); the buffers are then made here, in the table's order.
+    struct Decoded {
+        std::shared_ptr<const AudioClip> clip;
+        std::string error;
+    };
+    std::unordered_map<std::string, std::future<Decoded>> decoding;
+    if (audible())
+        for (const SoundGroupDef& def : groups)
+            for (const std::string& clipPath : def.clips) {
+                std::string key = (contentDir / clipPath).lexically_normal().string();
+                if (clipBuffers_.count(key) || decoding.count(key))
+                    continue;
+                auto task = std::async(std::launch::async, [key] {
+                    Decoded d;
+                    d.clip = loadAudioClip(key, d.error);
+                    return d;
+                });
+                decoding.emplace(std::move(key), std::move(task));
+            }
     for (const SoundGroupDef& def : groups) {
         Group g;
         g.def = def;
@@ -79,8 +101,12 @@ void AudioMixer::loadGroups(const std::vector<SoundGroupDef>& groups, const std:
                 g.buffers.push_back(it->second);
                 continue;
             }
-            std::string error;
-            auto clip = loadAudioClip(key, error);
+            auto pending = decoding.find(key);
+            if (pending == decoding.end() || !pending->second.valid())
+                continue; // failed once already: logged then
+            Decoded decoded = pending->second.get();
+            const std::string& error = decoded.error;
+            auto clip = std::move(decoded.clip);
             if (!clip) {
                 Log::error(TAG, "group \"{}\": clip {}: {}", def.name, key, error);
                 continue;
