@@ -487,7 +487,7 @@ def tower(x, base, w, h, wall, roof, flag):
 
 
 def wall(y, h, col, hi):
-    b = [f'<rect x="0" y="{y}" width="{W}" height="{h}" fill="{col}" stroke="{OUT}" stroke-width="5"/>']
+    b = [f'<rect x="{-EDGE}" y="{y}" width="{W+2*EDGE}" height="{h}" fill="{col}" stroke="{OUT}" stroke-width="5"/>']
     for x in range(0, W, 90):
         b.append(f'<rect x="{x+8}" y="{y-36}" width="56" height="40" fill="{col}" stroke="{OUT}" stroke-width="5"/>')
     for r in range(int(h / 40)):
@@ -631,7 +631,7 @@ def foreground(ch):
     s = ch['scene']; fg = s['fg']
     d = lin('fg', [(0, fg[0]), (0.5, fg[1]), (1, fg[2])])
     rnd = random.Random(21)
-    x = 0; top = 'M0,520 L0,90'
+    x = 0; top = f'M{-EDGE},520 L{-EDGE},90 L0,90'
     while x < W:
         nx = x + rnd.uniform(26, 46)
         if s.get('smoothTop'):
@@ -639,7 +639,7 @@ def foreground(ch):
         else:
             top += f' Q{x+8:.0f},{60-rnd.uniform(10,50):.0f} {(x+nx)/2:.0f},{40+rnd.uniform(-20,10):.0f} Q{nx-6:.0f},{70:.0f} {nx:.0f},{90+rnd.uniform(-10,10):.0f}'
         x = nx
-    top += f' L{W},520 Z'
+    top += f' L{x+EDGE:.0f},520 Z'
     b = [f'<path d="{top}" fill="url(#fg)" stroke="{OUT}" stroke-width="6" stroke-linejoin="round"/>']
     for i in range(40):
         x = rnd.uniform(10, 1070); y = rnd.uniform(130, 500)

@@ -1,6 +1,9 @@
 import os, json
 ROOT=os.path.join(os.path.dirname(os.path.abspath(__file__)),'..','art')
 OUT='#3b2314'   # the one outline colour
+# How far a full-width picture's side edges run outside it (past any outline's half width): an outline along an
+# edge would show as a line where a mirrored copy of the picture joins it.
+EDGE=10
 FONT="font-family=\"Comfortaa\" font-weight=\"bold\""
 def svg(w,h,body,defs='',vb=None):
     vb = vb or f"0 0 {w} {h}"

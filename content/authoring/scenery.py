@@ -16,10 +16,10 @@ def pine(x,base,h,w,col,dark,outline=True,seed=0):
         parts.append(f'<path d="M{x+tw*0.05:.1f},{ty-th*0.8:.1f} Q{x+tw*0.2:.1f},{ty-th*0.3:.1f} {x+tw*0.45:.1f},{ty-2:.1f} Q{x+tw*0.2:.1f},{ty+th*0.05:.1f} {x+tw*0.1:.1f},{ty:.1f} Z" fill="{dark}" opacity="0.55"/>')
     return ''.join(parts)
 def ridge(y0,amp,step,seed,fill,stroke=None,h=H):
-    rnd=random.Random(seed); d=f'M0,{h} L0,{y0}'; x=0
+    rnd=random.Random(seed); d=f'M{-EDGE},{h} L{-EDGE},{y0} L0,{y0}'; x=0
     while x<W:
         nx=x+step*rnd.uniform(0.7,1.3); d+=f' Q{(x+nx)/2:.1f},{y0-amp*rnd.uniform(0.4,1.0):.1f} {nx:.1f},{y0+rnd.uniform(-amp*0.2,amp*0.2):.1f}'; x=nx
-    d+=f' L{W},{h} Z'
+    d+=f' L{x+EDGE:.1f},{h} Z'
     st=f' stroke="{stroke}" stroke-width="5" stroke-linejoin="round"' if stroke else ''
     return f'<path d="{d}" fill="{fill}"{st}/>'
 SUN=(800,760)
@@ -65,10 +65,10 @@ def foreground():
     d=lin('fg',[(0,'#6fae45'),(0.5,'#4f8a35'),(1,'#335f24')])+rad('stumpTop',[(0,'#f5d9a4'),(1,'#d6a464')])
     rnd=random.Random(21)
     # grass bank with a tufted top edge
-    x=0; top='M0,520 L0,90'
+    x=0; top=f'M{-EDGE},520 L{-EDGE},90 L0,90'
     while x<W:
         nx=x+rnd.uniform(26,46); top+=f' Q{x+8:.0f},{60-rnd.uniform(10,50):.0f} {(x+nx)/2:.0f},{40+rnd.uniform(-20,10):.0f} Q{nx-6:.0f},{70:.0f} {nx:.0f},{90+rnd.uniform(-10,10):.0f}'; x=nx
-    top+=f' L{W},520 Z'
+    top+=f' L{x+EDGE:.0f},520 Z'
     b=[f'<path d="{top}" fill="url(#fg)" stroke="{OUT}" stroke-width="6" stroke-linejoin="round"/>']
     for i in range(40):
         x=rnd.uniform(10,1070); y=rnd.uniform(130,500)
