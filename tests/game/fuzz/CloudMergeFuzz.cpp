@@ -6,12 +6,11 @@
 // JSON document the cloud side encrypts, so the fuzzer reaches the merge rather than the cipher).
 #include "game/ProgressStore.h"
 
+#include "fuzz/FuzzMainQueue.h"
+
 #include "engine/json/BoundedJson.h"
 #include "engine/log/Log.h"
-#include "storage/BGTask.h"
-#include "storage/CQueue.h"
 #include "storage/CloudLogStorage2.h"
-#include "storage/MainThread.h"
 #include "storage/StoreCodec.h"
 
 #include <chrono>
@@ -51,22 +50,7 @@ struct StubCore : grove::CloudCore, grove::CloudSavedGames {
     }
 };
 
-struct MainQueue {
-    grove::CQueue queue;
-    grove::MainThread::Binding binding{queue};
-    grove::CQueue::Clock::time_point now{};
-
-    void settle() {
-        for (int i = 0; i < 1000; ++i) {
-            grove::BGTask::waitIdle();
-            if (queue.size() == 0)
-                return;
-            now += grove::CQueue::DRAIN_INTERVAL;
-            queue.check(now);
-        }
-        std::abort(); // work that never settles is a hang
-    }
-};
+using grove::fuzz::MainQueue;
 
 // A device's progress store and the game's view over it, merging copies as the game core does.
 struct Device {
