@@ -69,17 +69,30 @@ public:
             texels[i + 3] = 128;
         }
         texture_ = std::make_unique<engine::gfx::Texture>(2, 2, texels.data());
+        // A page the size of the game's atlas pages, with varied translucent texels, sampled across the screen about
+        // one texel per pixel as the half-size atlases are at 540x960.
+        std::vector<std::uint8_t> page(std::size_t(PAGE) * PAGE * 4);
+        for (std::size_t i = 0; i < page.size(); i += 4) {
+            const auto a = static_cast<std::uint8_t>(96 + (i / 4 * 2654435761u >> 27));
+            page[i] = static_cast<std::uint8_t>(a * 3 / 4);
+            page[i + 1] = static_cast<std::uint8_t>(a / 2);
+            page[i + 2] = static_cast<std::uint8_t>(a / 4);
+            page[i + 3] = a;
+        }
+        page_ = std::make_unique<engine::gfx::Texture>(PAGE, PAGE, page.data());
         camera_.clearColor = {0.2f, 0.3f, 0.4f, 1.0f};
     }
 
-    // Draws and waits until every pixel is written; milliseconds.
-    double draw(const engine::gfx::FramebufferRef& screen, int layers) {
+    // Draws and waits until every pixel is written; milliseconds. `fromPage` samples the atlas-sized page.
+    double draw(const engine::gfx::FramebufferRef& screen, int layers, bool fromPage = false) {
         const double start = nowMs();
         const float height = camera_.orthographicSize * 2.0f;
         const float width = height * camera_.aspectFor(screen.width, screen.height);
         for (int i = 0; i < layers; ++i) {
             engine::gfx::SpriteDraw d;
-            d.sprite.texture = texture_.get();
+            d.sprite.texture = fromPage ? page_.get() : texture_.get();
+            if (fromPage)
+                d.sprite.uv = {0.0f, 0.0f, float(screen.width) / PAGE, std::min(1.0f, float(screen.height) / PAGE)};
             d.sprite.size = {width, height};
             d.order.orderInLayer = i;
             renderer_.submit(d);
@@ -91,9 +104,11 @@ public:
     }
 
 private:
+    static constexpr int PAGE = 1024;
     engine::gfx::Renderer renderer_;
     engine::gfx::Camera camera_;
     std::unique_ptr<engine::gfx::Texture> texture_;
+    std::unique_ptr<engine::gfx::Texture> page_;
 };
 
 // Each iteration: one god-mode frame of the game (its step, then waiting for the rasteriser), one reference pass of a
@@ -119,7 +134,7 @@ void BM_GodFrameAgainstBlendedPass(benchmark::State& state) {
         }
         BlendedPass pass;
         engine::gfx::Window& window = s.runtime().window();
-        std::vector<double> frame, cpu, one, many, ratio;
+        std::vector<double> frame, cpu, one, many, pageOne, pageMany, ratio;
         for (auto _ : state) {
             if (!inGodMode() && !playToGodMode(s)) {
                 state.SkipWithError("god mode did not come back");
@@ -133,6 +148,8 @@ void BM_GodFrameAgainstBlendedPass(benchmark::State& state) {
             const engine::FrameTimings& t = s.engine().lastFrameTimings();
             const double p1 = pass.draw(window.screen(), 1);
             const double pn = pass.draw(window.screen(), MANY_LAYERS);
+            pageOne.push_back(pass.draw(window.screen(), 1, true));
+            pageMany.push_back(pass.draw(window.screen(), MANY_LAYERS, true));
             state.SetIterationTime(f / 1000.0);
             frame.push_back(f);
             cpu.push_back((t.update + t.render) * 1000.0);
@@ -148,6 +165,10 @@ void BM_GodFrameAgainstBlendedPass(benchmark::State& state) {
         state.counters["fill_ratio"] = median(ratio);
         // The frame in full-screen blended layers (the pass's fixed cost counted once).
         state.counters["blended_layers"] = layer > 0.0 ? 1.0 + (median(frame) - median(one)) / layer : 0.0;
+        // The same with layers sampled from an atlas-sized page, as the game's sprites are.
+        const double pageLayer = (median(pageMany) - median(pageOne)) / (MANY_LAYERS - 1);
+        state.counters["page_layer_ms"] = pageLayer;
+        state.counters["page_layers"] = pageLayer > 0.0 ? 1.0 + (median(frame) - median(pageOne)) / pageLayer : 0.0;
         state.counters["update_render_ms"] = median(cpu);
         state.counters["cpu_of_budget"] = median(cpu) / FRAME_BUDGET_MS;
         state.counters["frame_of_budget"] = median(frame) / FRAME_BUDGET_MS;
