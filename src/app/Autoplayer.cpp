@@ -1,6 +1,8 @@
 #include "app/Autoplayer.h"
 
 #include "startup/SceneTransitioner.h"
+#include "startup/UIVideoScreen.h"
+#include "startup/VideoManager.h"
 #include "scene/AccessibilitySettings.h"
 #include "scene/EventsController.h"
 #include "scene/LogGeometry.h"
@@ -134,8 +136,12 @@ bool Autoplayer::atTitleScreen() const {
     const auto ready = [manager](UIScreenTweened* s) { return s && manager->IsScreenOnTop(s) && s->IsInteractable(); };
     // The game-over screen's count-up and the logs' flight are watched to their end, as a player would.
     auto* gameOver = manager->Screens().GameOverScreen();
+    // A video (an ad, the bonus) is watched to its end, then closed with its close button.
+    auto* video = dynamic_cast<UIVideoScreen*>(manager->GetScreenOnTop());
+    const VideoManager* clip = video ? video->videoManager.get() : nullptr;
     return ready(manager->Screens().LandingScreen()) ||
-           (ready(gameOver) && !gameOver->IsCountingUp() && !gameOver->logsFlying());
+           (ready(gameOver) && !gameOver->IsCountingUp() && !gameOver->logsFlying()) ||
+           (ready(video) && video->resumeButtonShown() && clip && clip->videoPlayed);
 }
 
 SDL_Scancode Autoplayer::chopKey() {

@@ -54,7 +54,7 @@ private:
     // Without a key: the chop key, as the player has it (it may be remapped).
     void pushKey(bool down, SDL_Scancode key = SDL_SCANCODE_UNKNOWN);
     SDL_Scancode chopKey();
-    // The title screen or a game-over screen done counting is up and takes presses.
+    // The title screen, a game-over screen done counting or a video watched to its end is up and takes presses.
     bool atTitleScreen() const;
     // What a press takes to become a strike (input, swing start, the strike event's frame) is learnt from the
     // strikes themselves, in game seconds at pace 1, so the aim holds whatever the frame time or the skeleton.

@@ -21,7 +21,9 @@
 #include "scene/SceneryWings.h"
 #include "scene/ScreenChangeDetector.h"
 #include "startup/AudioGroupNames.h"
+#include "startup/AdVideoPresenter.h"
 #include "startup/AudioManager.h"
+#include "startup/UIVideoScreen.h"
 #include "ui/Hud.h"
 #include "ui/HudLayout.h"
 #include "ui/ImageFlasher.h"
@@ -259,12 +261,21 @@ engine::ObjectHandle addScoreboard(engine::GameObject& canvas, const SceneRefs& 
     return board.area;
 }
 
+// The video screen (no slot of the registry) and, on the desktop, the simulator's ads played on it.
+void addAdVideos(engine::World& world, ScreenContext& context) {
+    UIVideoScreen* video = buildVideoScreen(context);
+    if (!video)
+        return;
+    world.createObject("AdVideos").addComponent<AdVideoPresenter>().videoScreen = engine::handleOf(*video);
+}
+
 // The screen stack and its screens from the screen table; its start opens the landing screen.
 void addScreens(engine::World& world, engine::GameObject& canvas, const UiResources& ui, const Hud& hud,
                 LoadReport& report) {
     auto& screens = world.createObject("UIScreenManager").addComponent<UIScreenManager>();
     ScreenContext context{world, ui, &canvas, hud, report};
     buildScreens(screenTable(), context, screens);
+    addAdVideos(world, context);
     engine::ui::addUIScreenCamera(world);
 }
 

@@ -171,7 +171,7 @@ const AudioMixer::Voice* AudioMixer::resolve(VoiceHandle voice) const {
 
 void AudioMixer::applyGain(const Voice& v) const {
     const Group& g = groups_[size_t(v.group)];
-    alSourcef(v.source, AL_GAIN, std::max(g.def.volume * g.volume * v.volume, 0.0f));
+    alSourcef(v.source, AL_GAIN, muted_ ? 0.0f : std::max(g.def.volume * g.volume * v.volume, 0.0f));
 }
 
 void AudioMixer::applyGroupGains(int group) {
@@ -398,14 +398,23 @@ void AudioMixer::stopAll() {
 
 void AudioMixer::setMuted(bool muted) {
     muted_ = muted;
-    if (audible())
-        alListenerf(AL_GAIN, muted ? 0.0f : 1.0f);
+    if (!audible())
+        return;
+    // Per source, not the listener's gain: a stream heard when muted must still reach the output.
+    for (const Voice& v : voices_)
+        if (v.active)
+            applyGain(v);
+    for (StreamingSource* s : streams_)
+        s->applyGain();
 }
 
-std::unique_ptr<StreamingSource> AudioMixer::createStream() {
+std::unique_ptr<StreamingSource> AudioMixer::createStream(bool heardWhenMuted) {
     std::unique_ptr<StreamingSource> s(new StreamingSource(audible() ? this : nullptr));
-    if (audible())
+    s->heardWhenMuted_ = heardWhenMuted;
+    if (audible()) {
         streams_.push_back(s.get());
+        s->applyGain();
+    }
     return s;
 }
 
