@@ -233,7 +233,7 @@ VoiceHandle AudioMixer::startVoice(int gi) {
     return {uint32_t(slot - voices_.data()), slot->generation.value()};
 }
 
-bool AudioMixer::feedStream(Voice& v) {
+void AudioMixer::reclaimPlayed(Voice& v) {
     ALint processed = 0;
     alGetSourcei(v.source, AL_BUFFERS_PROCESSED, &processed);
     for (ALint i = 0; i < processed; ++i) {
@@ -241,6 +241,10 @@ bool AudioMixer::feedStream(Voice& v) {
         alSourceUnqueueBuffers(v.source, 1, &buffer);
         spareStreamBuffers_.push_back(buffer);
     }
+}
+
+bool AudioMixer::feedStream(Voice& v) {
+    reclaimPlayed(v);
     ALint queued = 0;
     alGetSourcei(v.source, AL_BUFFERS_QUEUED, &queued);
     const EncodedClip& clip = v.stream->clip();
@@ -268,13 +272,7 @@ void AudioMixer::releaseVoice(Voice& v) {
     alSourceStop(v.source);
     if (v.stream) {
         // Stopped, every queued buffer counts as played: take them all back.
-        ALint processed = 0;
-        alGetSourcei(v.source, AL_BUFFERS_PROCESSED, &processed);
-        for (ALint i = 0; i < processed; ++i) {
-            unsigned buffer = 0;
-            alSourceUnqueueBuffers(v.source, 1, &buffer);
-            spareStreamBuffers_.push_back(buffer);
-        }
+        reclaimPlayed(v);
         alSourcei(v.source, AL_BUFFER, 0);
         v.stream.reset();
     }

@@ -140,6 +140,8 @@ private:
     void releaseBuffers();
     // Decodes into the stream's played buffers (or spare ones) and queues them; false once nothing is queued.
     bool feedStream(Voice& v);
+    // Moves a streamed voice's played buffers to the spares.
+    void reclaimPlayed(Voice& v);
     void forgetStream(StreamingSource* stream);
     bool audible() const { return device_->hasContext(); }
 
