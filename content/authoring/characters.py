@@ -552,7 +552,7 @@ def clearing(col1, col2, edge, speck, seed):
     return d, ''.join(b)
 
 
-def background(ch):
+def background(ch, sun=True):
     s = ch['scene']; k = ch['key']
     sky = lin('sky', s['sky']) + rad('sun', [(0, s['sun'][0]), (0.25, s['sun'][1], 0.9), (1, s['sun'][1], 0)])
     cd, cb = clearing(*s['clearing'], seed=5)
@@ -560,8 +560,9 @@ def background(ch):
     b = [f'<rect width="{W}" height="{H}" fill="url(#sky)"/>']
     if s.get('stars'):
         b.append(stars(90, 3, 1000))
-    b.append(f'<circle cx="{s["sunAt"][0]}" cy="{s["sunAt"][1]}" r="330" fill="url(#sun)"/><circle cx="{s["sunAt"][0]}" cy="{s["sunAt"][1]}" r="{s.get("sunR",92)}" fill="{s["sun"][0]}"/>')
-    if k == 'shadowlord':
+    if sun:
+        b.append(f'<circle cx="{s["sunAt"][0]}" cy="{s["sunAt"][1]}" r="330" fill="url(#sun)"/><circle cx="{s["sunAt"][0]}" cy="{s["sunAt"][1]}" r="{s.get("sunR",92)}" fill="{s["sun"][0]}"/>')
+    if k == 'shadowlord' and sun:
         b.append(f'<circle cx="{s["sunAt"][0]+40}" cy="{s["sunAt"][1]-20}" r="{s["sunR"]-12}" fill="#c9c2dc" opacity="0.35"/>'
                  f'<circle cx="{s["sunAt"][0]-30}" cy="{s["sunAt"][1]+30}" r="16" fill="#cfc7b0" opacity="0.6"/>')
     r = s['ridges']
@@ -623,7 +624,7 @@ def background(ch):
     for i in range(26):
         x = rnd.uniform(20, 1060); y = rnd.uniform(1330, 1440)
         b.append(f'<circle cx="{x:.0f}" cy="{y:.0f}" r="{rnd.uniform(4,7):.1f}" fill="{rnd.choice(s["flowers"])}" stroke="{dark(s["bush"],0.8)}" stroke-width="1.5"/>')
-    return svg(W, H, ''.join(b), defs)
+    return svg(W, H, ''.join(b), defs) if sun else (''.join(b), defs)
 
 
 def foreground(ch):
@@ -710,6 +711,7 @@ def leaf(ch):
 def write_scenery(ch):
     A = ch['key'] + '_scenery'; s = ch['scene']
     write(A, 'background', background(ch))
+    write(A, 'sun_cover', sun_cover(W, H, *background(ch, False), *s['sunAt'])[0])
     write(A, 'foreground', foreground(ch))
     write(A, 'ground_grass', ground(ch))
     write(A, 'cloud_big', cloud(420, 200, s['cloud'], 1, s.get('swirl', False)))
@@ -786,6 +788,7 @@ def write_config(ch):
     cfg['character'] = f'Character{ch["n"]}'
     cfg['logStats']['character'] = f'Character{ch["n"]}'
     cfg['characterAxeOffset'] = 1.0
+    cfg['backgroundTheme']['layers'][0]['wingPatch']['position'] = sun_cover(W, H, '', '', *ch['scene']['sunAt'])[1]
     with open(os.path.join(CONTENT, f'data/characters/{k}.json'), 'w') as f:
         json.dump(cfg, f, indent=2); f.write('\n')
     ui = os.path.join(CONTENT, f'data/ui/characters/character{ch["n"]}.json')

@@ -22,15 +22,17 @@ def ridge(y0,amp,step,seed,fill,stroke=None,h=H):
     d+=f' L{W},{h} Z'
     st=f' stroke="{stroke}" stroke-width="5" stroke-linejoin="round"' if stroke else ''
     return f'<path d="{d}" fill="{fill}"{st}/>'
-def background():
+SUN=(800,760)
+def background(sun=True):
     d=(lin('sky',[(0,'#6fbfe3'),(0.45,'#bfe6ef'),(0.62,'#ffe7b8'),(1,'#ffe7b8')])
        +rad('sun',[(0,'#fff8d8'),(0.25,'#fff1b8',0.95),(1,'#ffd88a',0)])
        +lin('mead',[(0,'#b8d77a'),(1,'#86b552')])
        +lin('path',[(0,'#efdcaa'),(1,'#e2c58a')]))
-    b=[f'<rect width="{W}" height="{H}" fill="url(#sky)"/>',
-       f'<circle cx="800" cy="760" r="330" fill="url(#sun)"/>',
-       f'<circle cx="800" cy="760" r="92" fill="#fff4c4"/>',
-       ridge(1080,160,260,1,'#c3bfdf'),
+    b=[f'<rect width="{W}" height="{H}" fill="url(#sky)"/>']
+    if sun:
+        b+=[f'<circle cx="800" cy="760" r="330" fill="url(#sun)"/>',
+            f'<circle cx="800" cy="760" r="92" fill="#fff4c4"/>']
+    b+=[ridge(1080,160,260,1,'#c3bfdf'),
        ridge(1110,110,190,2,'#a9b3d6'),
        ridge(1180,70,70,3,'#98c48d'),
        ridge(1240,60,55,4,'#7fb276'),
@@ -58,7 +60,7 @@ def background():
         x=rnd.uniform(20,1060); y=rnd.uniform(1330,1440)
         c=rnd.choice(['#fff3d6','#ffd35a','#ff9aa8'])
         b.append(f'<circle cx="{x:.0f}" cy="{y:.0f}" r="{rnd.uniform(4,7):.1f}" fill="{c}" stroke="#6f9a43" stroke-width="1.5"/>')
-    return svg(W,H,''.join(b),d)
+    return svg(W,H,''.join(b),d) if sun else (''.join(b),d)
 def foreground():
     d=lin('fg',[(0,'#6fae45'),(0.5,'#4f8a35'),(1,'#335f24')])+rad('stumpTop',[(0,'#f5d9a4'),(1,'#d6a464')])
     rnd=random.Random(21)
@@ -103,6 +105,7 @@ def treetop():
     return svg(400,1000,pine(200,996,860,380,'#4f8a3e','#2f5f2a',True,12))
 def main():
     write(A,'background',background())
+    write(A,'sun_cover',sun_cover(W,H,*background(False),*SUN)[0])
     write(A,'foreground',foreground())
     write(A,'ground_grass',ground_grass())
     write(A,'cloud_big',cloud(420,200,1)); write(A,'cloud_small',cloud(260,130,2))

@@ -1,6 +1,7 @@
 #include "app/EventTrace.h"
 
 #include "scene/EventsController.h"
+#include "scene/NavigationController.h"
 #include "scene/VellScene.h"
 #include "startup/SceneTransitioner.h"
 #include "ui/UIGameOverScreen.h"
@@ -107,6 +108,21 @@ EventTrace::EventTrace(engine::Engine& engine, const std::filesystem::path& path
     screen(UIScreenManagerBase::OnOpenScreenAnimationEnded, "opened");
     screen(UIScreenManagerBase::OnCloseScreenAnimationStarted, "closing");
     screen(UIScreenManagerBase::OnCloseScreenAnimationEnded, "closed");
+    subscriptions_.push_back(UIScreenManagerBase::OnScreenFocusChanged.subscribe([this](UIScreenBase* s, bool gained) {
+        auto l = line("focus");
+        l["screen"] = s ? s->gameObject().name() : std::string();
+        l["phase"] = gained ? "gained" : "lost";
+        write(l);
+    }));
+    subscriptions_.push_back(NavigationController::OnSelectedObjectChanged.subscribe(
+        [this](engine::ObjectHandle, engine::ObjectHandle current) {
+            auto l = line("select");
+            const engine::GameObject* object = current.get();
+            l["object"] = object ? object->name() : std::string();
+            const auto* owner = object ? object->getComponentInParent<UIScreenBase>() : nullptr;
+            l["screen"] = owner ? owner->gameObject().name() : std::string();
+            write(l);
+        }));
     subscriptions_.push_back(
         SceneTransitioner::OnTransition.subscribe([this](const std::string& scene, const std::string& phase) {
             auto l = line("transition");

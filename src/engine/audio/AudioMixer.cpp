@@ -7,6 +7,8 @@
 #include <cstring>
 #include <exception>
 #include <fstream>
+#include <future>
+#include <unordered_map>
 
 namespace engine {
 namespace {
@@ -86,6 +88,30 @@ void AudioMixer::loadGroups(const std::vector<SoundGroupDef>& groups, const std:
     groups_.clear();
     groupIndex_.clear();
     warnedUnknown_.clear();
+    // Every clip not loaded yet is read at once on its own thread; the buffers are then made here, in the table's
+    // order. WAV clips are decoded there; Ogg clips (the music) are only checked and stay compressed.
+    struct Decoded {
+        std::shared_ptr<const AudioClip> clip;
+        std::shared_ptr<const EncodedClip> encoded;
+        std::string error;
+    };
+    std::unordered_map<std::string, std::future<Decoded>> decoding;
+    if (audible())
+        for (const SoundGroupDef& def : groups)
+            for (const std::string& clipPath : def.clips) {
+                std::string key = (contentDir / clipPath).lexically_normal().string();
+                if (loadedClips_.count(key) || decoding.count(key))
+                    continue;
+                auto task = std::async(std::launch::async, [key] {
+                    Decoded d;
+                    if (isOggFile(key))
+                        d.encoded = loadEncodedClip(key, d.error);
+                    else
+                        d.clip = loadAudioClip(key, d.error);
+                    return d;
+                });
+                decoding.emplace(std::move(key), std::move(task));
+            }
     for (const SoundGroupDef& def : groups) {
         Group g;
         g.def = def;
@@ -97,20 +123,17 @@ void AudioMixer::loadGroups(const std::vector<SoundGroupDef>& groups, const std:
                 g.clips.push_back(it->second);
                 continue;
             }
-            std::string error;
+            auto pending = decoding.find(key);
+            if (pending == decoding.end() || !pending->second.valid())
+                continue; // failed once already: logged then
+            Decoded decoded = pending->second.get();
+            if (!decoded.clip && !decoded.encoded) {
+                Log::error(TAG, "group \"{}\": clip {}: {}", def.name, key, decoded.error);
+                continue;
+            }
             Clip loaded;
-            if (isOggFile(key)) {
-                loaded.encoded = loadEncodedClip(key, error);
-                if (!loaded.encoded) {
-                    Log::error(TAG, "group \"{}\": clip {}: {}", def.name, key, error);
-                    continue;
-                }
-            } else {
-                auto clip = loadAudioClip(key, error);
-                if (!clip) {
-                    Log::error(TAG, "group \"{}\": clip {}: {}", def.name, key, error);
-                    continue;
-                }
+            loaded.encoded = std::move(decoded.encoded);
+            if (const auto& clip = decoded.clip) {
                 alGetError();
                 alGenBuffers(1, &loaded.buffer);
                 alBufferData(loaded.buffer, clip->pcm.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16,
@@ -422,6 +445,14 @@ void AudioMixer::forgetStream(StreamingSource* stream) {
 
 int AudioMixer::activeVoices() const {
     return int(std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.active; }));
+}
+
+int AudioMixer::activeVoices(std::string_view group) const {
+    const int gi = findGroup(group);
+    if (gi < 0)
+        return 0;
+    return int(
+        std::count_if(voices_.begin(), voices_.end(), [gi](const Voice& v) { return v.active && v.group == gi; }));
 }
 
 void AudioMixer::update(float unscaledDt) {

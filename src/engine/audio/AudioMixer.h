@@ -94,6 +94,8 @@ public:
 
     int voiceCap() const { return int(voices_.size()); }
     int activeVoices() const;
+    // Voices of the group still playing (0 for an unknown group).
+    int activeVoices(std::string_view group) const;
     void seed(uint32_t value) { random_.seed(value); }
 
 private:

@@ -1,13 +1,31 @@
 #include "engine/audio/VorbisStream.h"
 
-#include <cstring>
+#include "engine/audio/VorbisMemory.h"
+
 #include <fstream>
 #include <iterator>
 
-#define STB_VORBIS_HEADER_ONLY
-#include <stb/stb_vorbis.h>
-
 namespace engine {
+
+// The decoder reads the clip's bytes through `input`, so both live together for the stream's life.
+struct VorbisStream::State {
+    detail::VorbisMemoryInput input;
+    OggVorbis_File file{};
+};
+
+namespace {
+
+// Opens the decoder over the clip's bytes; null when it refuses them.
+std::unique_ptr<VorbisStream::State> openState(const std::vector<uint8_t>& bytes) {
+    auto state = std::make_unique<VorbisStream::State>();
+    state->input.bytes = bytes;
+    if (bytes.size() < 4 || std::memcmp(bytes.data(), "OggS", 4) != 0 ||
+        ov_open_callbacks(&state->input, &state->file, nullptr, 0, detail::VORBIS_MEMORY_CALLBACKS) != 0)
+        return nullptr;
+    return state;
+}
+
+} // namespace
 
 std::shared_ptr<const EncodedClip> loadEncodedClip(const std::filesystem::path& path, std::string& error) {
     std::ifstream in(path, std::ios::binary);
@@ -18,69 +36,80 @@ std::shared_ptr<const EncodedClip> loadEncodedClip(const std::filesystem::path& 
     auto clip = std::make_shared<EncodedClip>();
     clip->name = path.string();
     clip->bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    int err = 0;
-    stb_vorbis* v = clip->bytes.size() >= 4 && std::memcmp(clip->bytes.data(), "OggS", 4) == 0
-                        ? stb_vorbis_open_memory(clip->bytes.data(), int(clip->bytes.size()), &err, nullptr)
-                        : nullptr;
-    if (v == nullptr) {
+    auto state = openState(clip->bytes);
+    if (!state) {
         error = "not a decodable Ogg Vorbis stream";
         return nullptr;
     }
-    const stb_vorbis_info info = stb_vorbis_get_info(v);
-    // An empty stream would loop without ever producing a sample.
-    short probe[2];
-    const bool hasSamples = stb_vorbis_get_samples_short_interleaved(v, info.channels, probe, 2) > 0;
-    stb_vorbis_close(v);
-    if (info.channels < 1 || info.channels > 2) {
-        error = "unsupported channel count " + std::to_string(info.channels);
+    const vorbis_info* info = ov_info(&state->file, -1);
+    // An empty stream would loop without ever giving a sample.
+    char probe[4];
+    int section = 0;
+    long got = 0;
+    do
+        got = ov_read(&state->file, probe, sizeof probe, 0, 2, 1, &section);
+    while (got == OV_HOLE);
+    const bool hasSamples = got > 0;
+    const int channels = info ? info->channels : 0;
+    const long rate = info ? info->rate : 0;
+    ov_clear(&state->file);
+    if (channels < 1 || channels > 2) {
+        error = "unsupported channel count " + std::to_string(channels);
+        return nullptr;
+    }
+    if (rate < 1 || rate > 384000) {
+        error = "unsupported sample rate " + std::to_string(rate);
         return nullptr;
     }
     if (!hasSamples) {
-        error = "no samples";
+        error = got < 0 ? "not a decodable Ogg Vorbis stream" : "no samples";
         return nullptr;
     }
-    clip->channels = info.channels;
-    clip->sampleRate = int(info.sample_rate);
+    clip->channels = channels;
+    clip->sampleRate = int(rate);
     return clip;
 }
 
 std::unique_ptr<VorbisStream> VorbisStream::open(std::shared_ptr<const EncodedClip> clip) {
     if (!clip)
         return nullptr;
-    int err = 0;
-    stb_vorbis* v = stb_vorbis_open_memory(clip->bytes.data(), int(clip->bytes.size()), &err, nullptr);
-    if (v == nullptr)
+    auto state = openState(clip->bytes);
+    if (!state)
         return nullptr;
-    return std::unique_ptr<VorbisStream>(new VorbisStream(std::move(clip), v));
+    return std::unique_ptr<VorbisStream>(new VorbisStream(std::move(clip), std::move(state)));
 }
 
-VorbisStream::VorbisStream(std::shared_ptr<const EncodedClip> clip, void* decoder)
-    : clip_(std::move(clip)), decoder_(decoder) {}
+VorbisStream::VorbisStream(std::shared_ptr<const EncodedClip> clip, std::unique_ptr<State> state)
+    : clip_(std::move(clip)), state_(std::move(state)) {}
 
 VorbisStream::~VorbisStream() {
-    stb_vorbis_close(static_cast<stb_vorbis*>(decoder_));
+    ov_clear(&state_->file);
 }
 
 int VorbisStream::read(std::span<int16_t> interleaved, bool loop) {
-    auto* v = static_cast<stb_vorbis*>(decoder_);
     const int channels = clip_->channels;
-    const int capacity = int(interleaved.size() / size_t(channels));
-    int frames = 0;
+    const size_t capacity = interleaved.size() / size_t(channels) * size_t(channels);
+    size_t samples = 0;
     bool rewound = false;
-    while (frames < capacity) {
-        const int got = stb_vorbis_get_samples_short_interleaved(
-            v, channels, interleaved.data() + size_t(frames) * size_t(channels), (capacity - frames) * channels);
-        if (got > 0) {
-            frames += got;
+    int section = 0;
+    while (samples < capacity) {
+        const long got = ov_read(&state_->file, reinterpret_cast<char*>(interleaved.data() + samples),
+                                 int((capacity - samples) * sizeof(int16_t)), 0, 2, 1, &section);
+        if (got == OV_HOLE)
+            continue; // a gap in the stream: decoding goes on after it
+        const vorbis_info* now = got > 0 ? ov_info(&state_->file, section) : nullptr;
+        if (got > 0 && now && now->channels == channels && now->rate == clip_->sampleRate) {
+            samples += size_t(got) / sizeof(int16_t);
             rewound = false;
             continue;
         }
-        // A second end in a row without a sample between: nothing more will come.
-        if (!loop || rewound || stb_vorbis_seek_start(v) == 0)
+        // The end, damage or a change of format. Looping, start again, but a second end in a row without a
+        // sample between means nothing more will come.
+        if (got < 0 || (got > 0 && now == nullptr) || !loop || rewound || ov_pcm_seek(&state_->file, 0) != 0)
             break;
         rewound = true;
     }
-    return frames;
+    return int(samples / size_t(channels));
 }
 
 } // namespace engine

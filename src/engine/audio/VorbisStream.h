@@ -24,6 +24,7 @@ std::shared_ptr<const EncodedClip> loadEncodedClip(const std::filesystem::path& 
 // One playback position in an encoded clip. The clip must outlive it.
 class VorbisStream {
 public:
+    struct State;
     // Null when the decoder refuses the bytes (loadEncodedClip has already checked them).
     static std::unique_ptr<VorbisStream> open(std::shared_ptr<const EncodedClip> clip);
     ~VorbisStream();
@@ -36,10 +37,10 @@ public:
     int read(std::span<int16_t> interleaved, bool loop);
 
 private:
-    VorbisStream(std::shared_ptr<const EncodedClip> clip, void* decoder);
+    VorbisStream(std::shared_ptr<const EncodedClip> clip, std::unique_ptr<State> state);
 
     std::shared_ptr<const EncodedClip> clip_;
-    void* decoder_; // stb_vorbis
+    std::unique_ptr<State> state_; // libvorbisfile's decoder over the clip's bytes
 };
 
 } // namespace engine
