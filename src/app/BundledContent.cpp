@@ -1,12 +1,17 @@
 #include "app/BundledContent.h"
 
+#include "assets/ResourceLoader.h"
+#include "game/GCore.h"
 #include "native/BaseCore.h"
 
+#include "engine/fs/AtomicFile.h"
+#include "engine/fs/RegularFile.h"
+#include "engine/json/BoundedJson.h"
 #include "engine/log/Log.h"
 
-#include <fstream>
-#include <set>
-#include <thread>
+#include <nlohmann/json.hpp>
+
+#include <memory>
 
 namespace grove {
 namespace {
@@ -33,61 +38,120 @@ bool configureBundles(BaseCore& core, const Options& options, const std::filesys
     return true;
 }
 
-std::optional<std::string> mountBundledContent(BaseCore& core, const std::filesystem::path& folder,
-                                               std::chrono::milliseconds limit) {
-    AssetBundleManager& manager = core.getAssetBundleManager();
-    const auto end = std::chrono::steady_clock::now() + limit;
-    std::optional<std::string> failure;
-    int waiting = 0;
-    const auto request = [&](const std::string& name) {
-        ++waiting;
-        manager.load(name, std::nullopt, std::nullopt, nullptr, [&](EngineBundle, const BundleError& error) {
-            --waiting;
-            if (error && !failure)
-                failure = *error;
-        });
-    };
-    const auto pump = [&]() -> bool {
-        while (waiting > 0) {
-            if (std::chrono::steady_clock::now() > end) {
-                failure = "content bundles did not load in time";
-                return false;
-            }
-            core.bundleWebRequests().update();
-            manager.onUpdate();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return !failure;
-    };
-    request("mainbundle");
-    if (!pump())
-        return failure;
-    std::set<std::string> names;
-    if (const auto* info = manager.getLoader().getManifestInfo(); info && info->getManifestMeta())
-        for (const auto& [fullName, meta] : *info->getManifestMeta())
-            names.insert(meta.name);
-    for (const auto& name : names)
-        if (name != "mainbundle")
-            request(name);
-    if (!pump())
-        return failure;
+BundledContent::BundledContent(GCore& core, std::filesystem::path folder,
+                               std::function<std::optional<std::string>()> opened,
+                               std::function<std::string()> startCharacter)
+    : core_(core), folder_(std::move(folder)), opened_(std::move(opened)), startCharacter_(std::move(startCharacter)) {}
 
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
-    std::filesystem::create_directories(folder, ec);
-    if (ec)
-        return "cannot make the content folder " + folder.string() + ": " + ec.message();
-    std::size_t files = 0;
-    for (const auto& name : names) {
-        const auto info = manager.getLoader().findBundle(name);
-        const EngineBundle bundle = info ? info->getAssetBundle() : nullptr;
-        if (!bundle)
-            continue; // deployed as none
-        if (auto error = bundle->extractTo(folder))
-            return "bundle " + name + ": " + *error;
-        files += bundle->files().size();
+BundledContent::~BundledContent() = default;
+
+void BundledContent::releaseStartCharacter() {
+    if (heldCharacter_.empty())
+        return;
+    core_.getCharacterResourceLoader().releaseCharacterBundle(heldCharacter_);
+    heldCharacter_.clear();
+}
+
+void BundledContent::loadStartCharacter(std::function<void(std::optional<std::string>)> done) {
+    const std::string key = heldCharacter_.empty() && startCharacter_ ? startCharacter_() : std::string();
+    if (key.empty()) {
+        done(std::nullopt);
+        return;
     }
-    engine::Log::info(TAG, "content from {} bundles ({} files) in {}", names.size(), files, folder.string());
+    core_.getCharacterResourceLoader().loadCharacterBundle(
+        key, [this, key, done = std::move(done), alive = std::weak_ptr<int>(alive_)](const std::string& error) {
+            if (alive.expired())
+                return;
+            if (error.empty())
+                heldCharacter_ = key;
+            done(error.empty() ? std::nullopt : std::optional<std::string>(error));
+        });
+}
+
+void BundledContent::install() {
+    core_.setInitialBundleSource([this](const InitialSceneLoader& request, std::function<void(float)> progress,
+                                        std::function<void(std::optional<std::string>)> done) {
+        load(request.assetBundle, std::move(progress), std::move(done));
+    });
+}
+
+void BundledContent::load(const std::string& bundle, std::function<void(float)> progress,
+                          std::function<void(std::optional<std::string>)> done) {
+    AssetBundleManager& manager = core_.getAssetBundleManager();
+    // Fetched beside the start-up bundle: the character configurations, which the resource loader asks for later
+    // (its own request then answers at once, or tries again after a failure).
+    manager.load(ResourceLoader::BUNDLE_NAME, std::nullopt, std::nullopt, nullptr, nullptr);
+    struct Pending {
+        int waiting = 2;
+        std::optional<std::string> error;
+        std::function<void(std::optional<std::string>)> done;
+    };
+    auto pending = std::make_shared<Pending>();
+    pending->done = std::move(done);
+    const auto finished = [this, pending, alive = std::weak_ptr<int>(alive_), names = std::vector<std::string>{bundle, LANGUAGE_BUNDLE}](
+                              EngineBundle, const BundleError& error) {
+        if (alive.expired())
+            return;
+        if (error && !pending->error)
+            pending->error = error;
+        if (--pending->waiting > 0)
+            return;
+        if (!pending->error)
+            pending->error = place(names);
+        if (pending->error)
+            pending->done(pending->error);
+        else
+            loadStartCharacter(std::move(pending->done));
+    };
+    manager.load(bundle, std::nullopt, std::nullopt, [progress = std::move(progress)](std::int32_t p) {
+        progress(static_cast<float>(p));
+    }, finished);
+    manager.load(LANGUAGE_BUNDLE, std::nullopt, std::nullopt, nullptr, finished);
+}
+
+std::optional<std::string> BundledContent::place(const std::vector<std::string>& names) {
+    AssetBundleLoader& loader = core_.getAssetBundleManager().getLoader();
+    const AssetBundleManifestInfo* manifest = loader.getManifestInfo();
+    nlohmann::json placed = nlohmann::json::object();
+    std::vector<EngineBundle> bundles;
+    for (const auto& name : names) {
+        const auto info = loader.findBundle(name);
+        if (!info || !info->getAssetBundleMeta() || !manifest)
+            return "bundle " + name + " is not loaded";
+        placed[name] = manifest->getAssetBundleHash(*info->getAssetBundleMeta());
+        bundles.push_back(info->getAssetBundle()); // null when deployed as none
+    }
+    const std::string marker = (folder_ / PLACED_FILE).string();
+    const auto current = engine::readRegularFile(marker, 1u << 16);
+    const nlohmann::json held =
+        current.ok() ? engine::json::parseOrDiscard<nlohmann::json>(current.text) : nlohmann::json();
+    unpacked_ = held != placed;
+    if (unpacked_) {
+        // Another build's files would mix with these: start from an empty folder. The marker goes last, so a start
+        // cut short unpacks again.
+        std::error_code ec;
+        std::filesystem::remove_all(folder_, ec);
+        std::filesystem::create_directories(folder_, ec);
+        if (ec)
+            return "cannot make the content folder " + folder_.string() + ": " + ec.message();
+        std::size_t files = 0;
+        for (std::size_t i = 0; i < bundles.size(); ++i) {
+            if (!bundles[i])
+                continue;
+            if (auto error = bundles[i]->extractTo(folder_.string()))
+                return "bundle " + names[i] + ": " + *error;
+            files += bundles[i]->files().size();
+        }
+        std::string error;
+        if (!engine::AtomicFile::write(marker, placed.dump(), &error))
+            return "cannot write " + marker + ": " + error;
+        engine::Log::info(TAG, "{} files of {} bundles placed in {}", files, names.size(), folder_.string());
+    }
+    if (open_ || !opened_)
+        return std::nullopt;
+    if (auto error = opened_())
+        return error;
+    open_ = true;
     return std::nullopt;
 }
 

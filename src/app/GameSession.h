@@ -9,6 +9,7 @@
 #include "app/Runtime.h"
 #include "scene/VellScene.h"
 
+#include "engine/event/Event.h"
 #include "engine/prefs/PlayerPrefs.h"
 
 #include <cstdint>
@@ -16,6 +17,7 @@
 
 namespace grove {
 
+class BundledContent;
 class GCore;
 
 // Construction builds the runtime, points the stores at the data folder, makes the game core (seeded for
@@ -48,12 +50,18 @@ public:
 
 private:
     void applyStartCharacter(GCore& core);
+    // The asset key of the character the play scene will start with, from the placed content; empty when unknown.
+    std::string startCharacterKey(GCore& core, const std::filesystem::path& content);
 
     Options options_;
     std::unique_ptr<Runtime> runtime_;
     GCore* core_ = nullptr;
     GameRunSummary summary_;
     std::unique_ptr<VellAssets> assets_;
+    // From bundles: the start-up scene's own (built-in) assets, and the start-up bundle's load.
+    std::unique_ptr<VellAssets> startAssets_;
+    std::unique_ptr<BundledContent> bundled_;
+    engine::Subscription startCharacterShown_;
     std::unique_ptr<EventScreenshots> moments_;
     std::unique_ptr<EventTrace> trace_;
     std::unique_ptr<QuitSignals> quitSignals_;

@@ -42,6 +42,7 @@ public:
     // AssetBundle: asset paths compare in lower case; a data request gives the JSON file as a configuration.
     std::shared_ptr<const Asset> loadAsset(const std::string& path, AssetRequestKind kind) const override;
     std::unique_ptr<AssetBundleRequest> loadAssetAsync(const std::string& path, AssetRequestKind kind) const override;
+    std::optional<std::string> readFile(const std::string& path) const override { return read(path); }
 
     // Safe relative paths only: no absolute path, no "." or ".." piece, no backslash, no empty piece.
     static bool isSafeEntryPath(const std::string& path);

@@ -6,23 +6,35 @@
 #include "scene/ThemeLogStats.h"
 
 #include "engine/core/Behaviour.h"
+#include "engine/event/Event.h"
 #include "engine/routine/Routine.h"
 #include "game/GameTypes.h"
 
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
+
+namespace grove {
+class ResourceLoader;
+}
 
 namespace grove {
 
 // Instance: the newest manager (it destroys an older one). CurrentCharacterData is the loaded configuration of
 // CurrentCharacter from its load's end until the next load ends; the one it replaced stays alive as prevData
 // while the old figures and sceneries are taken down. A load that ends after another character was chosen is
-// dropped. A load that finds no configuration is logged and announces nothing: the shown character stays, and
+// dropped. A load fetches the character's own bundle (through the resource loader) beside its configuration and
+// holds it while the character is shown; the bundle of the character it replaces is let go. A load whose bundle fails
+// or that finds no configuration is logged, raises loadFailed and announces nothing: the shown character stays, and
 // CurrentCharacter goes back to it.
 class CharacterManager : public engine::Behaviour {
 public:
     static constexpr const char* ASSET_EXTENSION = "asset";
+
+    // A character that could not be loaded, with why ("Could not load AssetBundle 'knight.v4k'. Error: ..." for a
+    // bundle), raised after CurrentCharacter went back to the shown one.
+    static inline engine::Event<Character, const std::string&> loadFailed{"CharacterManager.loadFailed"};
 
     static CharacterManager* Instance() { return instance_.get(); }
 
@@ -50,14 +62,21 @@ protected:
     void onDestroy() override;
 
 private:
-    // After a failed load of `failed`: CurrentCharacter back to the shown one, unless another was chosen since.
-    void keepShown(Character failed);
+    // After a failed load of `failed`: CurrentCharacter back to the shown one, unless another was chosen since;
+    // then loadFailed.
+    void keepShown(Character failed, const std::string& why);
+    // Lets go of the shown character's bundle, if the loader holding it is still there.
+    void releaseShownBundle();
 
     static inline engine::ComponentHandle<CharacterManager> instance_{};
     std::unique_ptr<CharacterConfigurationData> current_;
     std::unique_ptr<CharacterConfigurationData> prevData_;
     // The character whose configuration is current_ (None before the first load ends).
     Character shown_ = Character::None;
+    // The bundle held for shown_, and the loader holding it (which the core may take down before the scene).
+    std::string shownKey_;
+    ResourceLoader* bundleLoader_ = nullptr;
+    std::weak_ptr<const void> bundleLoaderAlive_;
     EventFollowings followings_;
 };
 
