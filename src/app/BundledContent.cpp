@@ -40,10 +40,18 @@ bool configureBundles(BaseCore& core, const Options& options, const std::filesys
 
 BundledContent::BundledContent(GCore& core, std::filesystem::path folder,
                                std::function<std::optional<std::string>()> opened,
-                               std::function<std::string()> startCharacter)
+                               std::function<std::string(const FileReader&)> startCharacter)
     : core_(core), folder_(std::move(folder)), opened_(std::move(opened)), startCharacter_(std::move(startCharacter)) {}
 
 BundledContent::~BundledContent() = default;
+
+bool BundledContent::readFromArchive(const std::string& path) {
+    return path.rfind("atlases/", 0) == 0 || path.rfind("skeletons/", 0) == 0;
+}
+
+std::optional<std::string> BundledContent::readFile(const std::string& path) const {
+    return startBundle_ && readFromArchive(path) ? startBundle_->read(path) : std::nullopt;
+}
 
 void BundledContent::releaseStartCharacter() {
     if (heldCharacter_.empty())
@@ -52,8 +60,12 @@ void BundledContent::releaseStartCharacter() {
     heldCharacter_.clear();
 }
 
-void BundledContent::loadStartCharacter(std::function<void(std::optional<std::string>)> done) {
-    const std::string key = heldCharacter_.empty() && startCharacter_ ? startCharacter_() : std::string();
+void BundledContent::loadStartCharacter(const EngineBundle& startBundle,
+                                        std::function<void(std::optional<std::string>)> done) {
+    const auto readFile = [&startBundle](const std::string& path) -> std::optional<std::string> {
+        return startBundle ? startBundle->read(path) : std::nullopt;
+    };
+    const std::string key = heldCharacter_.empty() && startCharacter_ ? startCharacter_(readFile) : std::string();
     if (key.empty()) {
         done(std::nullopt);
         return;
@@ -69,6 +81,11 @@ void BundledContent::loadStartCharacter(std::function<void(std::optional<std::st
 }
 
 void BundledContent::install() {
+    // The downloads need not wait for the core's set-up (the stores, the services): they start now, and the
+    // initial load joins them.
+    AssetBundleManager& manager = core_.getAssetBundleManager();
+    for (const char* name : {"mainbundle", LANGUAGE_BUNDLE, ResourceLoader::BUNDLE_NAME})
+        manager.load(name, std::nullopt, std::nullopt, nullptr, nullptr);
     core_.setInitialBundleSource([this](const InitialSceneLoader& request, std::function<void(float)> progress,
                                         std::function<void(std::optional<std::string>)> done) {
         load(request.assetBundle, std::move(progress), std::move(done));
@@ -78,9 +95,6 @@ void BundledContent::install() {
 void BundledContent::load(const std::string& bundle, std::function<void(float)> progress,
                           std::function<void(std::optional<std::string>)> done) {
     AssetBundleManager& manager = core_.getAssetBundleManager();
-    // Fetched beside the start-up bundle: the character configurations, which the resource loader asks for later
-    // (its own request then answers at once, or tries again after a failure).
-    manager.load(ResourceLoader::BUNDLE_NAME, std::nullopt, std::nullopt, nullptr, nullptr);
     struct Pending {
         int waiting = 2;
         std::optional<std::string> error;
@@ -96,12 +110,28 @@ void BundledContent::load(const std::string& bundle, std::function<void(float)> 
             pending->error = error;
         if (--pending->waiting > 0)
             return;
-        if (!pending->error)
-            pending->error = place(names);
-        if (pending->error)
+        if (pending->error) {
             pending->done(pending->error);
-        else
-            loadStartCharacter(std::move(pending->done));
+            return;
+        }
+        // The start character's bundle downloads while the start-up bundles are unpacked.
+        struct Join {
+            int waiting = 2;
+            std::optional<std::string> error;
+            std::function<void(std::optional<std::string>)> done;
+            void finish(const std::optional<std::string>& e) {
+                if (e && !error)
+                    error = e;
+                if (--waiting == 0)
+                    done(error);
+            }
+        };
+        auto join = std::make_shared<Join>();
+        join->done = std::move(pending->done);
+        const auto startBundle = core_.getAssetBundleManager().getLoader().findBundle(names.front());
+        loadStartCharacter(startBundle ? startBundle->getAssetBundle() : nullptr,
+                           [join](std::optional<std::string> e) { join->finish(e); });
+        join->finish(place(names));
     };
     manager.load(bundle, std::nullopt, std::nullopt, [progress = std::move(progress)](std::int32_t p) {
         progress(static_cast<float>(p));
@@ -138,7 +168,8 @@ std::optional<std::string> BundledContent::place(const std::vector<std::string>&
         for (std::size_t i = 0; i < bundles.size(); ++i) {
             if (!bundles[i])
                 continue;
-            if (auto error = bundles[i]->extractTo(folder_.string()))
+            if (auto error = bundles[i]->extractTo(folder_.string(),
+                                                   [](const std::string& path) { return !readFromArchive(path); }))
                 return "bundle " + names[i] + ": " + *error;
             files += bundles[i]->files().size();
         }
@@ -147,6 +178,7 @@ std::optional<std::string> BundledContent::place(const std::vector<std::string>&
             return "cannot write " + marker + ": " + error;
         engine::Log::info(TAG, "{} files of {} bundles placed in {}", files, names.size(), folder_.string());
     }
+    startBundle_ = bundles.front();
     if (open_ || !opened_)
         return std::nullopt;
     if (auto error = opened_())

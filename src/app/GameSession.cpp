@@ -15,6 +15,7 @@
 #include "startup/SceneTransitioner.h"
 
 #include "engine/core/SceneServices.h"
+#include "engine/json/BoundedJson.h"
 #include "engine/log/Log.h"
 #include "engine/scene/SceneManager.h"
 #include "game/GCore.h"
@@ -84,10 +85,13 @@ GameSession::GameSession(Options options)
             loadSounds();
             // A character's atlases and skeletons are read out of its bundle.
             ResourceLoader& resources = core_->getCharacterResourceLoader();
-            assets_->setBundleFiles([&resources](const std::string& path) { return resources.readCharacterFile(path); });
+            assets_->setBundleFiles([this, &resources](const std::string& path) {
+                auto bytes = resources.readCharacterFile(path);
+                return bytes ? bytes : bundled_->readFile(path);
+            });
             resources.setCharacterBundlesChanged([assets = assets_.get()] { assets->bundlesChanged(); });
             return std::nullopt;
-        }, [this, content]() -> std::string { return startCharacterKey(*core_, content); });
+        }, [this](const BundledContent::FileReader& readFile) { return startCharacterKey(*core_, readFile); });
         bundled_->install();
         // The play scene holds the start character's bundle once it has shown it.
         startCharacterShown_ = EventsController::OnChangeCharacter.subscribe([this](Character) {
@@ -162,12 +166,16 @@ GameSession::GameSession(Options options)
     engine.scenes().loadSceneAsync(INITIAL_SCENE);
 }
 
-std::string GameSession::startCharacterKey(GCore& core, const std::filesystem::path& content) {
+std::string GameSession::startCharacterKey(GCore& core, const BundledContent::FileReader& readFile) {
     applyStartCharacter(core);
     try {
         const Character character = core.getCurrentCharacter();
         const bool chinese = core.isChineseVersion() || options_.lang.rfind("zh", 0) == 0;
-        const auto list = readContentJson(content / "data" / "characters" / "asset_characters.json");
+        const std::string file = "data/characters/asset_characters.json";
+        const auto text = readFile(file);
+        if (!text)
+            throw std::runtime_error("no " + file);
+        const auto list = engine::json::parse<nlohmann::json>(*text);
         for (const auto& e : list.value(chinese ? "cheneseCharacterData" : "defaultCharacterData",
                                         nlohmann::json::array())) {
             const auto config = AssetCharacterConfig::fromJson(e, "asset_characters.json");

@@ -1,6 +1,7 @@
 // One game from start-up to tear-down, stepped frame by frame: what runGame runs and what benchmarks drive.
 #pragma once
 
+#include "app/BundledContent.h"
 #include "app/CommandLine.h"
 #include "app/EventScreenshots.h"
 #include "app/EventTrace.h"
@@ -17,7 +18,6 @@
 
 namespace grove {
 
-class BundledContent;
 class GCore;
 
 // Construction builds the runtime, points the stores at the data folder, makes the game core (seeded for
@@ -50,8 +50,8 @@ public:
 
 private:
     void applyStartCharacter(GCore& core);
-    // The asset key of the character the play scene will start with, from the placed content; empty when unknown.
-    std::string startCharacterKey(GCore& core, const std::filesystem::path& content);
+    // The asset key of the character the play scene will start with, from the start-up bundle; empty when unknown.
+    std::string startCharacterKey(GCore& core, const BundledContent::FileReader& readFile);
 
     Options options_;
     std::unique_ptr<Runtime> runtime_;

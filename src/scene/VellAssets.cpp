@@ -62,13 +62,20 @@ const engine::gfx::TextureAtlas* VellAssets::findAtlas(const std::string& name) 
         return nullptr;
     }
     try {
-        // A bundle's atlas comes in the bake of its variant, under the full-size names.
+        // In a bundle, as in the folder, the half-size bake for a small screen when there is one (a character's
+        // bundle holds its variant's bake under the full-size names).
         const std::string folder = "atlases/";
-        if (auto json = bundleFiles_ ? bundleFiles_(folder + name + ".atlas.json") : std::nullopt)
-            slot = engine::gfx::TextureAtlas::load(*json, folder + name + ".atlas.json",
-                                                   [this, &folder](const std::string& page) {
-                                                       return bundleFiles_(folder + page);
-                                                   });
+        const bool small = screenHeight_ > 0 && screenHeight_ < engine::gfx::TextureAtlas::FULL_SIZE_FROM_HEIGHT;
+        std::string file = folder + name + "_half.atlas.json";
+        auto json = bundleFiles_ && small ? bundleFiles_(file) : std::nullopt;
+        if (!json) {
+            file = folder + name + ".atlas.json";
+            json = bundleFiles_ ? bundleFiles_(file) : std::nullopt;
+        }
+        if (json)
+            slot = engine::gfx::TextureAtlas::load(*json, file, [this, &folder](const std::string& page) {
+                return bundleFiles_(folder + page);
+            });
         else
             slot = engine::gfx::TextureAtlas::load(engine::gfx::TextureAtlas::resolutionFor(
                 contentDir_ / "atlases" / (name + ".atlas.json"), screenHeight_));

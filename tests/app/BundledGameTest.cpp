@@ -221,7 +221,10 @@ TEST_F(BundledGameTest, PlaysTheSameRunsFromTheBakedBundlesInAFolderUnpackingOnl
     EXPECT_EQ(names.size(), 2u) << placed.text;
     EXPECT_TRUE(names.contains("mainbundle") && names.contains("localized")) << placed.text;
     EXPECT_TRUE(std::filesystem::exists(data / "bundle-content" / "data" / "tuning" / "player_stats.json"));
-    // The character's own files were read out of its archive.
+    EXPECT_TRUE(std::filesystem::exists(data / "bundle-content" / "audio" / "sound_groups.json"));
+    // Atlases and skeletons were read out of the archives, the shared ones too.
+    EXPECT_FALSE(std::filesystem::exists(data / "bundle-content" / "atlases"));
+    EXPECT_FALSE(std::filesystem::exists(data / "bundle-content" / "skeletons"));
     std::string error;
     const auto character = ZipBundle::open(engine::readRegularFile(bakedFile("character1_", ".v4k").string(),
                                                                    64u << 20).text, error);

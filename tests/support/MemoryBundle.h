@@ -23,7 +23,13 @@ public:
     };
 
     std::map<std::string, std::shared_ptr<const Asset>> assets;
+    std::map<std::string, std::string> files;
     mutable int syncLoads = 0;
+
+    std::optional<std::string> readFile(const std::string& path) const override {
+        const auto it = files.find(path);
+        return it == files.end() ? std::nullopt : std::optional<std::string>(it->second);
+    }
     mutable std::vector<std::shared_ptr<Pending>> requests;
 
     std::shared_ptr<const Asset> loadAsset(const std::string& path, AssetRequestKind) const override {
