@@ -131,7 +131,13 @@ void BundledContent::load(const std::string& bundle, std::function<void(float)> 
         const auto startBundle = core_.getAssetBundleManager().getLoader().findBundle(names.front());
         loadStartCharacter(startBundle ? startBundle->getAssetBundle() : nullptr,
                            [join](std::optional<std::string> e) { join->finish(e); });
-        join->finish(place(names));
+        std::optional<std::string> placed;
+        try {
+            placed = place(names);
+        } catch (const std::exception& e) {
+            placed = std::string("content bundles: ") + e.what();
+        }
+        join->finish(placed);
     };
     manager.load(bundle, std::nullopt, std::nullopt, [progress = std::move(progress)](std::int32_t p) {
         progress(static_cast<float>(p));
@@ -155,8 +161,7 @@ std::optional<std::string> BundledContent::place(const std::vector<std::string>&
     const auto current = engine::readRegularFile(marker, 1u << 16);
     const nlohmann::json held =
         current.ok() ? engine::json::parseOrDiscard<nlohmann::json>(current.text) : nlohmann::json();
-    unpacked_ = held != placed;
-    if (unpacked_) {
+    if (held != placed) {
         // Another build's files would mix with these: start from an empty folder. The marker goes last, so a start
         // cut short unpacks again.
         std::error_code ec;

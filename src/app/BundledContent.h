@@ -44,9 +44,6 @@ public:
 
     // Makes this the facade's initial bundle source.
     void install();
-    const std::filesystem::path& folder() const { return folder_; }
-    // Whether the last load unpacked anything (false when the folder already held the bundles).
-    bool unpacked() const { return unpacked_; }
     // Files the play scene reads out of the start-up bundle rather than the folder.
     static bool readFromArchive(const std::string& path);
     // A file of the loaded start-up bundle (none before it has loaded, or when it has no such file).
@@ -69,7 +66,6 @@ private:
     EngineBundle startBundle_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     bool open_ = false;
-    bool unpacked_ = false;
 };
 
 } // namespace grove

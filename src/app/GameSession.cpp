@@ -167,8 +167,8 @@ GameSession::GameSession(Options options)
 }
 
 std::string GameSession::startCharacterKey(GCore& core, const BundledContent::FileReader& readFile) {
-    applyStartCharacter(core);
     try {
+        applyStartCharacter(core);
         const Character character = core.getCurrentCharacter();
         const bool chinese = core.isChineseVersion() || options_.lang.rfind("zh", 0) == 0;
         const std::string file = "data/characters/asset_characters.json";
