@@ -92,57 +92,61 @@ void BundledContent::install() {
     });
 }
 
+namespace {
+
+// Ends once each of its parts has, with the first error of any.
+struct Join {
+    int waiting = 0;
+    std::optional<std::string> error;
+    std::function<void(std::optional<std::string>)> done;
+    void finish(const std::optional<std::string>& e) {
+        if (e && !error)
+            error = e;
+        if (--waiting == 0)
+            done(error);
+    }
+};
+
+} // namespace
+
 void BundledContent::load(const std::string& bundle, std::function<void(float)> progress,
                           std::function<void(std::optional<std::string>)> done) {
     AssetBundleManager& manager = core_.getAssetBundleManager();
-    struct Pending {
-        int waiting = 2;
-        std::optional<std::string> error;
-        std::function<void(std::optional<std::string>)> done;
-    };
-    auto pending = std::make_shared<Pending>();
-    pending->done = std::move(done);
-    const auto finished = [this, pending, alive = std::weak_ptr<int>(alive_), names = std::vector<std::string>{bundle, LANGUAGE_BUNDLE}](
-                              EngineBundle, const BundleError& error) {
+    // Two parts: the start character's bundle, asked for as soon as the start-up bundle is there (its list names
+    // the character), and the start-up bundles' files, placed once both have loaded, while it downloads.
+    auto join = std::make_shared<Join>();
+    join->waiting = 2;
+    join->done = std::move(done);
+    const std::weak_ptr<int> alive = alive_;
+    manager.load(
+        bundle, std::nullopt, std::nullopt,
+        [progress = std::move(progress)](std::int32_t p) { progress(static_cast<float>(p)); },
+        [this, join, alive](EngineBundle loaded, const BundleError& error) {
+            if (alive.expired())
+                return;
+            if (error)
+                join->finish(error);
+            else
+                loadStartCharacter(loaded, [join](std::optional<std::string> e) { join->finish(e); });
+        });
+    auto shared = std::make_shared<Join>();
+    shared->waiting = 2;
+    shared->done = [this, join, alive, names = std::vector<std::string>{bundle, LANGUAGE_BUNDLE}](
+                       std::optional<std::string> error) {
         if (alive.expired())
             return;
-        if (error && !pending->error)
-            pending->error = error;
-        if (--pending->waiting > 0)
-            return;
-        if (pending->error) {
-            pending->done(pending->error);
-            return;
-        }
-        // The start character's bundle downloads while the start-up bundles are unpacked.
-        struct Join {
-            int waiting = 2;
-            std::optional<std::string> error;
-            std::function<void(std::optional<std::string>)> done;
-            void finish(const std::optional<std::string>& e) {
-                if (e && !error)
-                    error = e;
-                if (--waiting == 0)
-                    done(error);
+        if (!error) {
+            try {
+                error = place(names);
+            } catch (const std::exception& e) {
+                error = std::string("content bundles: ") + e.what();
             }
-        };
-        auto join = std::make_shared<Join>();
-        join->done = std::move(pending->done);
-        const auto startBundle = core_.getAssetBundleManager().getLoader().findBundle(names.front());
-        loadStartCharacter(startBundle ? startBundle->getAssetBundle() : nullptr,
-                           [join](std::optional<std::string> e) { join->finish(e); });
-        std::optional<std::string> placed;
-        try {
-            placed = place(names);
-        } catch (const std::exception& e) {
-            placed = std::string("content bundles: ") + e.what();
         }
-        join->finish(placed);
+        join->finish(error);
     };
-    manager.load(bundle, std::nullopt, std::nullopt, [progress = std::move(progress)](std::int32_t p) {
-        progress(static_cast<float>(p));
-    }, finished);
-    manager.load(LANGUAGE_BUNDLE, std::nullopt, std::nullopt, nullptr, finished);
+    for (const std::string& name : {bundle, std::string(LANGUAGE_BUNDLE)})
+        manager.load(name, std::nullopt, std::nullopt, nullptr,
+                     [shared](EngineBundle, const BundleError& error) { shared->finish(error); });
 }
 
 std::optional<std::string> BundledContent::place(const std::vector<std::string>& names) {
