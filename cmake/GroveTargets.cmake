@@ -69,6 +69,7 @@ function(grove_fuzz name)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE grove_options ${ARG_DEPS})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests) # fuzz/FuzzInput.h
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     # Regression runs over the seed corpora (tests/fuzz/run-corpora.sh) build only these.
     if(NOT TARGET grove_fuzz_targets)

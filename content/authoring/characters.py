@@ -487,7 +487,7 @@ def tower(x, base, w, h, wall, roof, flag):
 
 
 def wall(y, h, col, hi):
-    b = [f'<rect x="0" y="{y}" width="{W}" height="{h}" fill="{col}" stroke="{OUT}" stroke-width="5"/>']
+    b = [f'<rect x="{-EDGE}" y="{y}" width="{W+2*EDGE}" height="{h}" fill="{col}" stroke="{OUT}" stroke-width="5"/>']
     for x in range(0, W, 90):
         b.append(f'<rect x="{x+8}" y="{y-36}" width="56" height="40" fill="{col}" stroke="{OUT}" stroke-width="5"/>')
     for r in range(int(h / 40)):
@@ -552,7 +552,7 @@ def clearing(col1, col2, edge, speck, seed):
     return d, ''.join(b)
 
 
-def background(ch):
+def background(ch, sun=True):
     s = ch['scene']; k = ch['key']
     sky = lin('sky', s['sky']) + rad('sun', [(0, s['sun'][0]), (0.25, s['sun'][1], 0.9), (1, s['sun'][1], 0)])
     cd, cb = clearing(*s['clearing'], seed=5)
@@ -560,8 +560,9 @@ def background(ch):
     b = [f'<rect width="{W}" height="{H}" fill="url(#sky)"/>']
     if s.get('stars'):
         b.append(stars(90, 3, 1000))
-    b.append(f'<circle cx="{s["sunAt"][0]}" cy="{s["sunAt"][1]}" r="330" fill="url(#sun)"/><circle cx="{s["sunAt"][0]}" cy="{s["sunAt"][1]}" r="{s.get("sunR",92)}" fill="{s["sun"][0]}"/>')
-    if k == 'shadowlord':
+    if sun:
+        b.append(f'<circle cx="{s["sunAt"][0]}" cy="{s["sunAt"][1]}" r="330" fill="url(#sun)"/><circle cx="{s["sunAt"][0]}" cy="{s["sunAt"][1]}" r="{s.get("sunR",92)}" fill="{s["sun"][0]}"/>')
+    if k == 'shadowlord' and sun:
         b.append(f'<circle cx="{s["sunAt"][0]+40}" cy="{s["sunAt"][1]-20}" r="{s["sunR"]-12}" fill="#c9c2dc" opacity="0.35"/>'
                  f'<circle cx="{s["sunAt"][0]-30}" cy="{s["sunAt"][1]+30}" r="16" fill="#cfc7b0" opacity="0.6"/>')
     r = s['ridges']
@@ -623,14 +624,14 @@ def background(ch):
     for i in range(26):
         x = rnd.uniform(20, 1060); y = rnd.uniform(1330, 1440)
         b.append(f'<circle cx="{x:.0f}" cy="{y:.0f}" r="{rnd.uniform(4,7):.1f}" fill="{rnd.choice(s["flowers"])}" stroke="{dark(s["bush"],0.8)}" stroke-width="1.5"/>')
-    return svg(W, H, ''.join(b), defs)
+    return svg(W, H, ''.join(b), defs) if sun else (''.join(b), defs)
 
 
 def foreground(ch):
     s = ch['scene']; fg = s['fg']
     d = lin('fg', [(0, fg[0]), (0.5, fg[1]), (1, fg[2])])
     rnd = random.Random(21)
-    x = 0; top = 'M0,520 L0,90'
+    x = 0; top = f'M{-EDGE},520 L{-EDGE},90 L0,90'
     while x < W:
         nx = x + rnd.uniform(26, 46)
         if s.get('smoothTop'):
@@ -638,7 +639,7 @@ def foreground(ch):
         else:
             top += f' Q{x+8:.0f},{60-rnd.uniform(10,50):.0f} {(x+nx)/2:.0f},{40+rnd.uniform(-20,10):.0f} Q{nx-6:.0f},{70:.0f} {nx:.0f},{90+rnd.uniform(-10,10):.0f}'
         x = nx
-    top += f' L{W},520 Z'
+    top += f' L{x+EDGE:.0f},520 Z'
     b = [f'<path d="{top}" fill="url(#fg)" stroke="{OUT}" stroke-width="6" stroke-linejoin="round"/>']
     for i in range(40):
         x = rnd.uniform(10, 1070); y = rnd.uniform(130, 500)
@@ -710,6 +711,7 @@ def leaf(ch):
 def write_scenery(ch):
     A = ch['key'] + '_scenery'; s = ch['scene']
     write(A, 'background', background(ch))
+    write(A, 'sun_cover', sun_cover(W, H, *background(ch, False), *s['sunAt'])[0])
     write(A, 'foreground', foreground(ch))
     write(A, 'ground_grass', ground(ch))
     write(A, 'cloud_big', cloud(420, 200, s['cloud'], 1, s.get('swirl', False)))
@@ -786,6 +788,7 @@ def write_config(ch):
     cfg['character'] = f'Character{ch["n"]}'
     cfg['logStats']['character'] = f'Character{ch["n"]}'
     cfg['characterAxeOffset'] = 1.0
+    cfg['backgroundTheme']['layers'][0]['wingPatch']['position'] = sun_cover(W, H, '', '', *ch['scene']['sunAt'])[1]
     with open(os.path.join(CONTENT, f'data/characters/{k}.json'), 'w') as f:
         json.dump(cfg, f, indent=2); f.write('\n')
     ui = os.path.join(CONTENT, f'data/ui/characters/character{ch["n"]}.json')

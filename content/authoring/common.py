@@ -1,11 +1,20 @@
 import os, json
 ROOT=os.path.join(os.path.dirname(os.path.abspath(__file__)),'..','art')
 OUT='#3b2314'   # the one outline colour
+# How far a full-width picture's side edges run outside it (past any outline's half width): an outline along an
+# edge would show as a line where a mirrored copy of the picture joins it.
+EDGE=10
 FONT="font-family=\"Comfortaa\" font-weight=\"bold\""
 def svg(w,h,body,defs='',vb=None):
     vb = vb or f"0 0 {w} {h}"
     return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="{vb}">\n'
             + (f'<defs>{defs}</defs>\n' if defs else '') + body + '\n</svg>\n')
+def sun_cover(w,h,body,defs,cx,cy,r=330):
+    # The square the sun and its glow cover, drawn from a sunless copy of the background (body, defs): the mirrored
+    # copies of a wide view lay it over their own sun. Even edges keep both bakes on the background's pixel grid.
+    x0=max(0,(cx-r)//2*2); y0=max(0,(cy-r)//2*2); x1=min(w,-(-(cx+r)//2)*2); y1=min(h,-(-(cy+r)//2)*2)
+    where=[round((x0+x1)/2-w/2)/100, round(h/2-(y0+y1)/2)/100]
+    return svg(x1-x0,y1-y0,body,defs,vb=f"{x0} {y0} {x1-x0} {y1-y0}"), where
 def write(atlas, name, text):
     d=os.path.join(ROOT,atlas); os.makedirs(d,exist_ok=True)
     with open(os.path.join(d,name+'.svg'),'w') as f: f.write(text)

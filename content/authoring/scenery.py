@@ -16,21 +16,23 @@ def pine(x,base,h,w,col,dark,outline=True,seed=0):
         parts.append(f'<path d="M{x+tw*0.05:.1f},{ty-th*0.8:.1f} Q{x+tw*0.2:.1f},{ty-th*0.3:.1f} {x+tw*0.45:.1f},{ty-2:.1f} Q{x+tw*0.2:.1f},{ty+th*0.05:.1f} {x+tw*0.1:.1f},{ty:.1f} Z" fill="{dark}" opacity="0.55"/>')
     return ''.join(parts)
 def ridge(y0,amp,step,seed,fill,stroke=None,h=H):
-    rnd=random.Random(seed); d=f'M0,{h} L0,{y0}'; x=0
+    rnd=random.Random(seed); d=f'M{-EDGE},{h} L{-EDGE},{y0} L0,{y0}'; x=0
     while x<W:
         nx=x+step*rnd.uniform(0.7,1.3); d+=f' Q{(x+nx)/2:.1f},{y0-amp*rnd.uniform(0.4,1.0):.1f} {nx:.1f},{y0+rnd.uniform(-amp*0.2,amp*0.2):.1f}'; x=nx
-    d+=f' L{W},{h} Z'
+    d+=f' L{x+EDGE:.1f},{h} Z'
     st=f' stroke="{stroke}" stroke-width="5" stroke-linejoin="round"' if stroke else ''
     return f'<path d="{d}" fill="{fill}"{st}/>'
-def background():
+SUN=(800,760)
+def background(sun=True):
     d=(lin('sky',[(0,'#6fbfe3'),(0.45,'#bfe6ef'),(0.62,'#ffe7b8'),(1,'#ffe7b8')])
        +rad('sun',[(0,'#fff8d8'),(0.25,'#fff1b8',0.95),(1,'#ffd88a',0)])
        +lin('mead',[(0,'#b8d77a'),(1,'#86b552')])
        +lin('path',[(0,'#efdcaa'),(1,'#e2c58a')]))
-    b=[f'<rect width="{W}" height="{H}" fill="url(#sky)"/>',
-       f'<circle cx="800" cy="760" r="330" fill="url(#sun)"/>',
-       f'<circle cx="800" cy="760" r="92" fill="#fff4c4"/>',
-       ridge(1080,160,260,1,'#c3bfdf'),
+    b=[f'<rect width="{W}" height="{H}" fill="url(#sky)"/>']
+    if sun:
+        b+=[f'<circle cx="800" cy="760" r="330" fill="url(#sun)"/>',
+            f'<circle cx="800" cy="760" r="92" fill="#fff4c4"/>']
+    b+=[ridge(1080,160,260,1,'#c3bfdf'),
        ridge(1110,110,190,2,'#a9b3d6'),
        ridge(1180,70,70,3,'#98c48d'),
        ridge(1240,60,55,4,'#7fb276'),
@@ -58,15 +60,15 @@ def background():
         x=rnd.uniform(20,1060); y=rnd.uniform(1330,1440)
         c=rnd.choice(['#fff3d6','#ffd35a','#ff9aa8'])
         b.append(f'<circle cx="{x:.0f}" cy="{y:.0f}" r="{rnd.uniform(4,7):.1f}" fill="{c}" stroke="#6f9a43" stroke-width="1.5"/>')
-    return svg(W,H,''.join(b),d)
+    return svg(W,H,''.join(b),d) if sun else (''.join(b),d)
 def foreground():
     d=lin('fg',[(0,'#6fae45'),(0.5,'#4f8a35'),(1,'#335f24')])+rad('stumpTop',[(0,'#f5d9a4'),(1,'#d6a464')])
     rnd=random.Random(21)
     # grass bank with a tufted top edge
-    x=0; top='M0,520 L0,90'
+    x=0; top=f'M{-EDGE},520 L{-EDGE},90 L0,90'
     while x<W:
         nx=x+rnd.uniform(26,46); top+=f' Q{x+8:.0f},{60-rnd.uniform(10,50):.0f} {(x+nx)/2:.0f},{40+rnd.uniform(-20,10):.0f} Q{nx-6:.0f},{70:.0f} {nx:.0f},{90+rnd.uniform(-10,10):.0f}'; x=nx
-    top+=f' L{W},520 Z'
+    top+=f' L{x+EDGE:.0f},520 Z'
     b=[f'<path d="{top}" fill="url(#fg)" stroke="{OUT}" stroke-width="6" stroke-linejoin="round"/>']
     for i in range(40):
         x=rnd.uniform(10,1070); y=rnd.uniform(130,500)
@@ -103,6 +105,7 @@ def treetop():
     return svg(400,1000,pine(200,996,860,380,'#4f8a3e','#2f5f2a',True,12))
 def main():
     write(A,'background',background())
+    write(A,'sun_cover',sun_cover(W,H,*background(False),*SUN)[0])
     write(A,'foreground',foreground())
     write(A,'ground_grass',ground_grass())
     write(A,'cloud_big',cloud(420,200,1)); write(A,'cloud_small',cloud(260,130,2))

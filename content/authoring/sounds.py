@@ -172,7 +172,9 @@ kmel=[("F4",0,1),("Bb4",1,1),("D5",2,1.5),("C5",3.5,0.5),("Bb4",4,1),("G4",5,1),
       ("A4",8,1),("C5",9,1),("F5",10,1.5),("Eb5",11.5,0.5),("D5",12,3),("F4",15,1),
       ("Bb4",16,1),("D5",17,1),("G5",18,1.5),("F5",19.5,0.5),("Eb5",20,1),("D5",21,1),("C5",22,2),
       ("F5",24,1.5),("Eb5",25.5,0.5),("C5",26,1),("A4",27,1),("Bb4",28,3),("F4",31,1)]
-w('music/theme_knight.json',{"peakDb":-6,"seed":404,"music":{"bpm":104,"beats":32,"tracks":[
+# The themes sit at the first one's loudness (about -24 LUFS, tests/content/MusicTest.cpp): a brighter or denser
+# theme peaks lower.
+w('music/theme_knight.json',{"peakDb":-6.9,"seed":404,"music":{"bpm":104,"beats":32,"tracks":[
    {"voice":timp,"repeatEvery":4,"notes":seq([("Bb2",0,0.6),("F2",2,0.6,0.7)])},
    {"voice":snare,"repeatEvery":4,"notes":seq([("C4",1,0.2,0.7),("C4",3,0.2,0.7),("C4",3.5,0.1,0.4),("C4",3.75,0.1,0.5)])},
    {"voice":bassv,"notes":seq(kbass)},{"voice":horn,"notes":seq(kch)},{"voice":brass,"notes":seq(kmel)}]},
@@ -190,7 +192,7 @@ for bar,ch in enumerate(sprog):
 smel=[("C5",0,1),("F5",1,1),("A5",2,1),("G5",3,2),("E5",5,1),("F5",6,1),("A5",7,1),("D6",8,1),("C6",9,3),
       ("Bb5",12,1),("A5",13,1),("G5",14,1),("F5",15,2),("C5",17,1),("D5",18,2),("F5",20,1),("E5",21,2),("G5",23,1),
       ("A5",24,1),("C6",25,1),("A5",26,1),("F5",27,1),("D5",28,1),("F5",29,1),("G5",30,1),("E5",31,1),("C5",32,1),("F5",33,3)]
-w('music/theme_snowman.json',{"peakDb":-6,"seed":505,"music":{"bpm":132,"beats":36,"tracks":[
+w('music/theme_snowman.json',{"peakDb":-12,"seed":505,"music":{"bpm":132,"beats":36,"tracks":[
    {"voice":pluckv,"notes":seq(swl)},{"voice":pad,"notes":seq(spd)},{"voice":bell,"notes":seq(smel)},
    {"voice":L(wave="noise",attack=0.001,decay=0.08,curve=3,gain=0.12,filter={"type":"highpass","cutoff":9000}),"repeatEvery":3,"notes":seq([("C4",1,0.1),("C4",2,0.1,0.7)])}]},
    "echo":{"time":0.4545,"feedback":0.32,"mix":0.2}})
@@ -212,7 +214,7 @@ cmel=[("E5",0,0.75),("C#5",0.75,0.25),("A4",1,1),("C#5",2,0.5),("E5",2.5,0.5),("
       ("E5",16,0.75),("G#5",16.75,0.25),("B5",17,1),("G#5",18,0.5),("E5",18.5,0.5),("D5",19,1),
       ("C#5",20,0.75),("B4",20.75,0.25),("A4",21,1),("B4",22,1),("C#5",23,1),
       ("E5",24,1),("C#5",25,0.5),("B4",25.5,0.5),("A4",26,2),("E4",28,1),("A4",29,3)]
-w('music/theme_jessie.json',{"peakDb":-6,"seed":606,"music":{"bpm":128,"beats":32,"tracks":[
+w('music/theme_jessie.json',{"peakDb":-7.9,"seed":606,"music":{"bpm":128,"beats":32,"tracks":[
    {"voice":kick,"repeatEvery":2,"notes":seq([("D3",0,0.4),("D3",1,0.4,0.5)])},
    {"voice":L(wave="noise",attack=0.001,decay=0.09,curve=2.5,gain=0.22,filter={"type":"bandpass","cutoff":3200,"q":1.2}),"repeatEvery":1,"notes":seq([("C4",0.5,0.1,0.8),("C4",0.75,0.1,0.4)])},
    {"voice":bassv,"notes":seq(cbass)},{"voice":banjo,"notes":seq(cbj)},{"voice":whistle,"notes":seq(cmel)}]},
@@ -231,7 +233,7 @@ for bar,(lo,hi) in enumerate(nprog):
     nch+=[(n,b,4,0.6) for n in chs[lo]]
 nmel=[("G4",0,2),("Ab4",2,1),("G4",3,1),("Eb4",4,3),("D4",7,1),("C4",8,2),("Eb4",10,1),("D4",11,1),("B3",12,4),
       ("G4",16,1.5),("Bb4",17.5,0.5),("C5",18,2),("Ab4",20,2),("G4",22,2),("F4",24,1),("Eb4",25,1),("D4",26,2),("C4",28,4)]
-w('music/theme_nazgul.json',{"peakDb":-6,"seed":707,"music":{"bpm":76,"beats":32,"tracks":[
+w('music/theme_nazgul.json',{"peakDb":-10.2,"seed":707,"music":{"bpm":76,"beats":32,"tracks":[
    {"voice":drone,"notes":seq(ndr)},{"voice":choir,"notes":seq(nch)},{"voice":brass,"transpose":-12,"notes":seq(nmel)},
    {"voice":toll,"repeatEvery":8,"notes":seq([("C4",0,4,0.8)])},
    {"voice":tom,"repeatEvery":4,"notes":seq([("C3",0,0.5),("C3",1.5,0.5,0.6),("C3",2,0.5,0.8),("C3",3.5,0.25,0.5),("C3",3.75,0.25,0.6)])}]},

@@ -1,17 +1,26 @@
 #include "app/Autoplayer.h"
 
 #include "startup/SceneTransitioner.h"
+#include "startup/UIVideoScreen.h"
+#include "startup/VideoManager.h"
 #include "scene/AccessibilitySettings.h"
 #include "scene/EventsController.h"
 #include "scene/LogGeometry.h"
 #include "scene/LogSpawner.h"
 #include "scene/LogView.h"
+#include "ui/CharacterRowComponent.h"
+#include "ui/CharacterStateUnlockedPanel.h"
+#include "ui/CharactersUnlockProgressComponent.h"
+#include "ui/TweenButton.h"
+#include "ui/UICharactersScreen.h"
 #include "ui/UIScreenManager.h"
 
 #include "engine/app/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
 
 #include <SDL2/SDL.h>
 
@@ -33,6 +42,7 @@ AutoplayPlan autoplayPlanNamed(const std::string& name) {
            : name == "barrels" ? AutoplayPlan::Barrels
            : name == "late"    ? AutoplayPlan::Late
            : name == "god"     ? AutoplayPlan::UntilGod
+           : name == "tour"    ? AutoplayPlan::Tour
                                : AutoplayPlan::Play;
 }
 
@@ -42,7 +52,10 @@ void Autoplayer::start() {
     if (auto* spawner = LogSpawner::Instance())
         stats_ = spawner->playerStats;
     followings_.follow(*this, EventsController::OnPlayerHit, [this] { struck(); });
-    followings_.follow(*this, EventsController::OnGameStart, [this] { godMode_ = false; });
+    followings_.follow(*this, EventsController::OnGameStart, [this] {
+        godMode_ = false;
+        ++runs_;
+    });
     followings_.follow(*this, EventsController::OnGameplayModeChange,
                        [this](GameMode mode) { godMode_ = godMode_ || mode == GameMode::God; });
 }
@@ -58,6 +71,8 @@ void Autoplayer::update() {
     }
     // Nobody plays behind the start-up fade.
     if (auto* t = SceneTransitioner::Instance(); t && t->isTransitioning())
+        return;
+    if (settings_.plan == AutoplayPlan::Tour && tour_ != TourStep::Done && tourPress())
         return;
     if (atTitleScreen()) {
         // The menus are pressed as a player presses them: the submit key on the focused button. The first press
@@ -134,8 +149,119 @@ bool Autoplayer::atTitleScreen() const {
     const auto ready = [manager](UIScreenTweened* s) { return s && manager->IsScreenOnTop(s) && s->IsInteractable(); };
     // The game-over screen's count-up and the logs' flight are watched to their end, as a player would.
     auto* gameOver = manager->Screens().GameOverScreen();
+    // A video (an ad, the bonus) is watched to its end, then closed with its close button.
+    auto* video = dynamic_cast<UIVideoScreen*>(manager->GetScreenOnTop());
+    const VideoManager* clip = video ? video->videoManager.get() : nullptr;
     return ready(manager->Screens().LandingScreen()) ||
-           (ready(gameOver) && !gameOver->IsCountingUp() && !gameOver->logsFlying());
+           (ready(gameOver) && !gameOver->IsCountingUp() && !gameOver->logsFlying()) ||
+           (ready(video) && video->resumeButtonShown() && clip && clip->videoPlayed);
+}
+
+namespace {
+
+engine::GameObject* findActive(engine::GameObject& from, const std::string& name) {
+    if (from.name() == name && from.activeInHierarchy())
+        return &from;
+    for (const engine::Transform* child : from.transform().children())
+        if (auto* found = findActive(child->gameObject(), name))
+            return found;
+    return nullptr;
+}
+
+glm::vec2 centreOf(engine::GameObject& o) {
+    const auto* rt = o.getComponent<engine::ui::RectTransform>();
+    return rt ? rt->worldBounds().center() : glm::vec2(0.0f);
+}
+
+} // namespace
+
+bool Autoplayer::tourPress() {
+    auto* manager = UIScreenManager::Instance();
+    if (!manager)
+        return false;
+    const auto ready = [manager](UIScreenTweened* s) { return s && manager->IsScreenOnTop(s) && s->IsInteractable(); };
+    const UIScreens& screens = manager->Screens();
+    engine::GameObject* target = nullptr;
+    auto* gameOver = screens.GameOverScreen();
+    auto* characters = dynamic_cast<UICharactersScreen*>(screens.CharactersScreen());
+    const bool videoPlaying = gameOver && gameOver->adOverlay.get() && gameOver->adOverlay.get()->activeSelf();
+    if (ready(gameOver) && videoPlaying)
+        return true; // the bonus video plays; its count follows
+    if (ready(gameOver) && !gameOver->IsCountingUp() && !gameOver->logsFlying()) {
+        if (tour_ == TourStep::WatchVideo) {
+            auto* watch = gameOver->watchAdButton.get();
+            if (watch && watch->gameObject().activeInHierarchy() && watch->interactable()) {
+                target = &watch->gameObject();
+            } else if (runs_ < TOUR_VIDEO_RUNS) {
+                return false; // no video after this run: Play, and look again after the next
+            } else {
+                engine::Log::info(TAG, "tour: no bonus video offered in {} runs; going on without one", runs_);
+                tour_ = TourStep::OpenCharacters;
+                moves_ = 0;
+            }
+        }
+        if (tour_ == TourStep::OpenCharacters)
+            target = findActive(gameOver->gameObject(), "CharactersButton");
+    } else if (tour_ == TourStep::ChooseCharacter && ready(screens.GameEndedScreen())) {
+        target = findActive(screens.GameEndedScreen()->gameObject(), "ContinueButton");
+    } else if (tour_ == TourStep::ChooseCharacter && ready(characters)) {
+        const auto* tree = characters->progressComponent.get();
+        if (tree && tree->growing())
+            return true; // the player watches the tree grow
+        for (const auto& r : characters->characterRows) {
+            auto* row = r.get();
+            auto* panel = row && row->showsUnlocked() ? row->unlockedStatePanel.get() : nullptr;
+            auto* button = panel ? panel->tweenButton.get() : nullptr;
+            if (button && !panel->isChosen() && button->interactable()) {
+                target = &button->gameObject();
+                break;
+            }
+        }
+        if (!target) {
+            engine::Log::info(TAG, "tour: no other unlocked character");
+            tour_ = TourStep::Done;
+            return false;
+        }
+    } else {
+        return tour_ == TourStep::ChooseCharacter && characters && manager->IsScreenOpen(characters);
+    }
+    if (!target)
+        return false;
+    if ((idle_ += world().clock().unscaledDeltaTime()) <= TOUR_PRESS_INTERVAL)
+        return true;
+    idle_ = 0.0f;
+    pressOn(*target);
+    return true;
+}
+
+void Autoplayer::pressOn(engine::GameObject& target) {
+    auto* events = engine::ui::EventSystem::current();
+    engine::GameObject* selected = events ? events->currentSelectedGameObject() : nullptr;
+    if (selected == &target) {
+        engine::Log::info(TAG, "tour: pressing {}", target.name());
+        pushKey(true, SDL_SCANCODE_RETURN);
+        moves_ = 0;
+        tour_ = tour_ == TourStep::WatchVideo       ? TourStep::OpenCharacters
+                : tour_ == TourStep::OpenCharacters ? TourStep::ChooseCharacter
+                : target.name() == "ContinueButton" ? TourStep::ChooseCharacter
+                                                    : TourStep::Done;
+        return;
+    }
+    if (++moves_ > MAX_MOVES) {
+        engine::Log::warn(TAG, "tour: cannot reach {} with the arrow keys; step left out", target.name());
+        moves_ = 0;
+        tour_ = tour_ == TourStep::WatchVideo ? TourStep::OpenCharacters : TourStep::Done;
+        return;
+    }
+    // Nothing selected yet: the first arrow only brings the keyboard's selection.
+    SDL_Scancode key = SDL_SCANCODE_DOWN;
+    if (selected) {
+        const glm::vec2 d = centreOf(target) - centreOf(*selected);
+        key = std::abs(d.y) >= std::abs(d.x) ? (d.y > 0.0f ? SDL_SCANCODE_UP : SDL_SCANCODE_DOWN)
+                                             : (d.x > 0.0f ? SDL_SCANCODE_RIGHT : SDL_SCANCODE_LEFT);
+    }
+    engine::Log::debug(TAG, "tour: {} -> {}", selected ? selected->name() : "nothing selected", target.name());
+    pushKey(true, key);
 }
 
 SDL_Scancode Autoplayer::chopKey() {
@@ -147,14 +273,19 @@ void Autoplayer::pushKey(bool down, SDL_Scancode key) {
     if (down)
         key_ = key == SDL_SCANCODE_UNKNOWN ? chopKey() : key;
     // A press during a swing is ignored by the game: time only a press made with none outstanding.
-    if (down && key_ != SDL_SCANCODE_RETURN && stats_ && !stats_->isGameOver && !swinging()) {
+    if (down && key_ == chopKey() && stats_ && !stats_->isGameOver && !swinging()) {
         pressedAt_ = world().clock().time();
         paceAtPress_ = std::max(stats_->playerTimeScale, 0.1f);
     }
     SDL_Event e{};
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     e.key.keysym.scancode = key_;
-    e.key.keysym.sym = key_ == SDL_SCANCODE_RETURN ? SDLK_RETURN : SDLK_SPACE;
+    e.key.keysym.sym = key_ == SDL_SCANCODE_RETURN ? SDLK_RETURN
+                       : key_ == SDL_SCANCODE_UP   ? SDLK_UP
+                       : key_ == SDL_SCANCODE_DOWN ? SDLK_DOWN
+                       : key_ == SDL_SCANCODE_LEFT ? SDLK_LEFT
+                       : key_ == SDL_SCANCODE_RIGHT ? SDLK_RIGHT
+                                                    : SDLK_SPACE;
     if (auto* engine = engine::Engine::current())
         engine->pushEvent(e);
     keyDown_ = down;

@@ -21,10 +21,15 @@ enum class AutoplayPlan {
     Idle,    // starts runs but never swings during one: every log passes
     Barrels, // centred presses on every log and every barrel
     Late,    // presses so that the strike comes at empty air just as the first log passes the chopper
-    UntilGod // plays as Play until god mode is on, then never swings again in that run: the next log passes
+    UntilGod, // plays as Play until god mode is on, then never swings again in that run: the next log passes
+    Tour      // plays as Play; at the first game over that offers the bonus video it watches it, opens the characters
+              // screen and chooses another unlocked character, then plays on
 };
 
-// The plan of a command-line name ("idle", "barrels", "late", "god"); anything else plays.
+// Where a tour stands: each step is taken once, in this order.
+enum class TourStep { WatchVideo, OpenCharacters, ChooseCharacter, Done };
+
+// The plan of a command-line name ("idle", "barrels", "late", "god", "tour"); anything else plays.
 AutoplayPlan autoplayPlanNamed(const std::string& name);
 
 struct AutoplaySettings {
@@ -39,10 +44,14 @@ struct AutoplaySettings {
 // its count-up and mini logs have ended) is up it presses the submit key every MENU_PRESS_INTERVAL: the play button, selected for
 // the keyboard, starts the next run. Put into the play
 // scene once it is built; it finds the axe and the run state at its start.
+// On the tour the menus are worked as a keyboard player works them: arrow keys move the selection to the button,
+// Enter presses it.
 class Autoplayer : public engine::Behaviour {
 public:
     explicit Autoplayer(AutoplaySettings settings)
         : settings_(settings), random_(static_cast<std::uint32_t>(settings.seed)) {}
+
+    TourStep tourStep() const { return tour_; }
 
 protected:
     void start() override;
@@ -54,12 +63,16 @@ private:
     // Without a key: the chop key, as the player has it (it may be remapped).
     void pushKey(bool down, SDL_Scancode key = SDL_SCANCODE_UNKNOWN);
     SDL_Scancode chopKey();
-    // The title screen or a game-over screen done counting is up and takes presses.
+    // The title screen, a game-over screen done counting or a video watched to its end is up and takes presses.
     bool atTitleScreen() const;
     // What a press takes to become a strike (input, swing start, the strike event's frame) is learnt from the
     // strikes themselves, in game seconds at pace 1, so the aim holds whatever the frame time or the skeleton.
     bool swinging() const;
     void struck();
+    // The tour's step on the screen now; true when it took this frame's press.
+    bool tourPress();
+    // Moves the selection one key toward target, or presses Enter on it once it is selected.
+    void pressOn(engine::GameObject& target);
 
     AutoplaySettings settings_;
     PlayerStats* stats_ = nullptr;
@@ -78,6 +91,14 @@ private:
     float strikeDelay_ = STRIKE_TIME;
     double pressedAt_ = -1.0;
     float paceAtPress_ = 1.0f;
+    TourStep tour_ = TourStep::WatchVideo;
+    int runs_ = 0;
+    // Runs played waiting for a game over that offers the bonus video before the tour goes on without it.
+    static constexpr int TOUR_VIDEO_RUNS = 4;
+    // Arrow presses spent on the current target; a target out of reach is given up.
+    int moves_ = 0;
+    static constexpr int MAX_MOVES = 24;
+    static constexpr float TOUR_PRESS_INTERVAL = 0.25f;
 };
 
 } // namespace grove

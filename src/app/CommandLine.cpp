@@ -76,8 +76,9 @@ std::string usage() {
            "  --autoplay             play by pressing chop automatically\n"
            "  --autoplay-skill P     chance 0..1 that an automatic press is centred (default 0.9)\n"
            "  --autoplay-plan P      play (default), idle (never swings), barrels (strikes barrels too), late\n"
-           "                         (strikes just after a log has passed) or god (plays until god mode, then\n"
-           "                         stops swinging)\n"
+           "                         (strikes just after a log has passed), god (plays until god mode, then\n"
+           "                         stops swinging) or tour (plays; after the first run also watches the bonus\n"
+           "                         video and chooses another character on the characters screen)\n"
            "  --exit-after-runs K    quit after K runs have ended\n"
            "  --no-render            headless: draw only the frames a screenshot is taken of (the default with\n"
            "                         --autoplay; the pictures are the same)\n"
@@ -113,9 +114,9 @@ Options parseCommandLine(const std::vector<std::string>& args) {
          }},
         {"--autoplay-plan",
          [&](const std::string& v) {
-             if (v != "play" && v != "idle" && v != "barrels" && v != "late" && v != "god")
+             if (v != "play" && v != "idle" && v != "barrels" && v != "late" && v != "god" && v != "tour")
                  throw CommandLineError(
-                     fmt::format("--autoplay-plan: expected play, idle, barrels, late or god, got '{}'", v));
+                     fmt::format("--autoplay-plan: expected play, idle, barrels, late, god or tour, got '{}'", v));
              o.autoplayPlan = v;
          }},
         {"--data-dir", [&](const std::string& v) { o.dataDir = v; }},

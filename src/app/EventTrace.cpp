@@ -1,8 +1,10 @@
 #include "app/EventTrace.h"
 
 #include "scene/EventsController.h"
+#include "scene/NavigationController.h"
 #include "scene/VellScene.h"
 #include "startup/SceneTransitioner.h"
+#include "ui/CharacterStateLockedPanel.h"
 #include "ui/UIGameOverScreen.h"
 #include "ui/UIScreenBase.h"
 #include "ui/UIScreenManagerBase.h"
@@ -94,6 +96,31 @@ EventTrace::EventTrace(engine::Engine& engine, const std::filesystem::path& path
         l["score"] = score;
         write(l);
     }));
+    const auto character = [this](engine::Event<Character>& event, const char* phase) {
+        subscriptions_.push_back(event.subscribe([this, phase](Character c) {
+            auto l = line("character");
+            l["character"] = static_cast<int>(c);
+            l["phase"] = phase;
+            write(l);
+        }));
+    };
+    character(EC::OnPreChangeCharacter, "chosen");
+    character(EC::OnChangeCharacter, "loaded");
+    character(EC::OnCharacterLoadFailed, "failed");
+    subscriptions_.push_back(UIGameOverScreen::OnBonusVideoEnded.subscribe([this](bool completed) {
+        auto l = line("video");
+        l["for"] = "bonus";
+        l["completed"] = completed;
+        write(l);
+    }));
+    subscriptions_.push_back(
+        CharacterStateLockedPanel::OnUnlockVideoEnded.subscribe([this](Character c, bool completed) {
+            auto l = line("video");
+            l["for"] = "unlock";
+            l["character"] = static_cast<int>(c);
+            l["completed"] = completed;
+            write(l);
+        }));
 
     const auto screen = [this](UIScreenManagerBase::OnScreenEvent& event, const char* phase) {
         subscriptions_.push_back(event.subscribe([this, phase](UIScreenBase* s) {
@@ -107,6 +134,21 @@ EventTrace::EventTrace(engine::Engine& engine, const std::filesystem::path& path
     screen(UIScreenManagerBase::OnOpenScreenAnimationEnded, "opened");
     screen(UIScreenManagerBase::OnCloseScreenAnimationStarted, "closing");
     screen(UIScreenManagerBase::OnCloseScreenAnimationEnded, "closed");
+    subscriptions_.push_back(UIScreenManagerBase::OnScreenFocusChanged.subscribe([this](UIScreenBase* s, bool gained) {
+        auto l = line("focus");
+        l["screen"] = s ? s->gameObject().name() : std::string();
+        l["phase"] = gained ? "gained" : "lost";
+        write(l);
+    }));
+    subscriptions_.push_back(NavigationController::OnSelectedObjectChanged.subscribe(
+        [this](engine::ObjectHandle, engine::ObjectHandle current) {
+            auto l = line("select");
+            const engine::GameObject* object = current.get();
+            l["object"] = object ? object->name() : std::string();
+            const auto* owner = object ? object->getComponentInParent<UIScreenBase>() : nullptr;
+            l["screen"] = owner ? owner->gameObject().name() : std::string();
+            write(l);
+        }));
     subscriptions_.push_back(
         SceneTransitioner::OnTransition.subscribe([this](const std::string& scene, const std::string& phase) {
             auto l = line("transition");

@@ -212,8 +212,9 @@ GameSession::~GameSession() {
     core_ = nullptr;
     moments_.reset();
     BGTask::waitIdle();
-    // As before the session existed: the assets go before the runtime, whose world still points at them but
-    // no longer draws.
+    // The world's objects first (disabling them still reads the assets: a figure resets its speed from the player
+    // tuning), then the assets while GL still lives for their textures, then the runtime.
+    runtime_->engine().shutdown();
     assets_.reset();
     startAssets_.reset();
     bundled_.reset();

@@ -37,6 +37,8 @@ public:
     engine::Engine& engine() { return runtime_->engine(); }
     const Options& options() const { return options_; }
     GCore& core() { return *core_; }
+    // What the play scene draws with, shared by every load of it.
+    VellAssets& assets() { return *assets_; }
 
     // One frame.
     void step();

@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
             const grove::GameRunSummary summary = grove::runGame(options);
             std::printf("frames=%llu runs=%llu\n", static_cast<unsigned long long>(summary.frames),
                         static_cast<unsigned long long>(summary.runs));
+            std::fflush(stdout); // before a leak checker's report at exit, which ends the process unflushed
             const int status = summary.screenshotsFailed > 0 ? 1 : 0;
             if (summary.savesAbandoned) {
                 // Static destructors would wait for the blocked work; a player's quit still ends with 0.

@@ -51,7 +51,10 @@ struct ScreenOutcome {
 };
 
 // Handed to the video screen.
-struct VideoWatcher : ScreenOutcome {};
+struct VideoWatcher : ScreenOutcome {
+    // Seconds (real time) from the screen's opening before it may be closed; 0: at once.
+    float resumeAfter = 0.0f;
+};
 
 // Handed to the review screen.
 struct Rater : ScreenOutcome {};

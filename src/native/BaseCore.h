@@ -485,6 +485,9 @@ private:
     ShowScoresCB showScoresCB_;
     Action showAchievementsCB_;
     bool doInitialGamesServicesLogin_ = true;
+    // True from the one-time automatic sign-in's request until its answer: nobody asked for it, so its failure
+    // shows no error unless the player has meanwhile asked for a sign-in, a leaderboard or the achievements.
+    bool automaticLoginPending_ = false;
     Action toggleLoginCB_;
     AchievementCB reportAchievementCB_;
     std::int32_t gameServicesLoginTimeoutInSecs_ = 0;

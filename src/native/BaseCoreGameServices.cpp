@@ -4,9 +4,15 @@
 #include "native/GameLib.h"
 #include "native/PlatformVariants.h"
 
+#include "engine/log/Log.h"
+
 #include <stdexcept>
+#include <utility>
 
 namespace grove {
+namespace {
+constexpr const char* TAG = "BaseCore";
+} // namespace
 
 // [SECTION] Set-up and state
 
@@ -82,11 +88,13 @@ void BaseCore::initGameServices(std::int32_t photoSize) {
 
 void BaseCore::onLoginStatus(std::int32_t lgst, bool forcedSign, const std::optional<UserInfo>& oldUser,
                              bool userInitiated) {
+    const bool automatic = std::exchange(automaticLoginPending_, false);
     switch (lgst) {
     case LOGIN_NOT_SIGNED:
         lastLoginStatus_ = LoginStatus::NotSigned;
         if (checkInitialGamesServicesLogin()) {
             // The interactive sign-in answers through this same listener.
+            automaticLoginPending_ = true;
             gamesServicesLogin();
             return;
         }
@@ -143,9 +151,13 @@ void BaseCore::onLoginStatus(std::int32_t lgst, bool forcedSign, const std::opti
             onGSUserForcedSignOut(*oldUser);
         onGSLoginStatus(LoginStatus::NotSigned, false);
     } else {
+        // Asked before onGSLoginStatus answers the toggle.
+        const bool playerAsked = static_cast<bool>(toggleLoginCB_) || displayPending();
         onGSLoginStatus(LoginStatus::Error, false);
-        if (userInitiated)
+        if (userInitiated && (!automatic || playerAsked))
             onGSShowError();
+        else if (userInitiated)
+            engine::Log::info(TAG, "the automatic sign-in failed; the player can sign in from the settings");
     }
     dropPendingDisplay();
 }

@@ -7,7 +7,11 @@
 #include "native/NativeJson.h"
 #include "native/Network.h"
 
+#include "engine/log/Log.h"
+
 #include <cctype>
+#include <exception>
+#include <memory>
 #include <filesystem>
 
 namespace grove {
@@ -230,8 +234,13 @@ void Other::sendAds(std::int32_t command, std::int32_t reqId) {
         reply(C, Ads::R_REWARD_AD_STATUS, reqId, 1, 0);
         break;
     case Ads::SHOW_REWARD:
-        reply(C, Ads::R_REWARD_AD_SHOW_STATUS, reqId, 1, 0);
-        replyLater(C, Ads::R_REWARD_AD_SHOW_STATUS, reqId, 2, 1);
+        showAd(AdKind::Rewarded, Ads::R_REWARD_AD_SHOW_STATUS, reqId);
+        break;
+    case Ads::LOAD_INTERSTITIAL:
+        reply(C, Ads::R_INT_AD_STATUS, reqId, 1, 0);
+        break;
+    case Ads::SHOW_INTERSTITIAL:
+        showAd(AdKind::Interstitial, Ads::R_INT_AD_SHOW_STATUS, reqId);
         break;
     case Ads::REWARD_ADS_AVAILABLE:
         reply(C, Ads::R_REWARD_ADS_AVAILABLE, reqId, 1, 0);
@@ -245,6 +254,44 @@ void Other::sendAds(std::int32_t command, std::int32_t reqId) {
     default:
         break;
     }
+}
+
+std::uint64_t Other::setAdPresenter(AdPresenter presenter) {
+    adPresenter_ = std::move(presenter);
+    return ++adPresenterToken_;
+}
+
+void Other::clearAdPresenter(std::uint64_t token) {
+    if (token == adPresenterToken_)
+        adPresenter_ = nullptr;
+}
+
+void Other::showAd(AdKind kind, std::int32_t statusCommand, std::int32_t reqId) {
+    constexpr auto C = COMP_ADS;
+    reply(C, statusCommand, reqId, 1, 0);
+    if (!adPresenter_) {
+        replyLater(C, statusCommand, reqId, 2, kind == AdKind::Rewarded ? 1 : 0);
+        return;
+    }
+    // The presenter may outlive the bridge (a scene's screen): a late close then goes nowhere. A second close
+    // from the presenter is ignored, so the core hears of each ad's end once.
+    auto once = std::make_shared<bool>(false);
+    AdClosed closed = [alive = lifetime(), this, statusCommand, reqId, once](bool watchedToEnd) {
+        if (*once || alive.expired())
+            return;
+        *once = true;
+        reply(C, statusCommand, reqId, 2, watchedToEnd ? 1 : 0);
+    };
+    // A copy: the presenter may replace itself while it runs.
+    const AdPresenter presenter = adPresenter_;
+    bool shown = false;
+    try {
+        shown = presenter(kind, closed);
+    } catch (const std::exception& e) {
+        engine::Log::warn("simulator", "the ad could not be shown: {}", e.what());
+    }
+    if (!shown)
+        closed(false);
 }
 
 } // namespace grove

@@ -6,6 +6,7 @@
 #include "native/NComm.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -58,6 +59,18 @@ public:
     std::int32_t testGetAchievements = 0; // achievement loads with images so far
     std::int32_t testLogin = 0;           // interactive sign-ins so far
 
+    // [SECTION] Simulated ads
+    enum class AdKind { Interstitial, Rewarded };
+    // Called exactly once when a shown ad goes away, with whether it was watched to its end.
+    using AdClosed = std::function<void(bool watchedToEnd)>;
+    // Shows an ad to the player. False: it cannot (closed is then never called).
+    using AdPresenter = std::function<bool(AdKind kind, AdClosed closed)>;
+    // Without a presenter nothing is seen: a shown ad closes REPLY_DELAY later, a rewarded one as completed.
+    // Returns a token; clearAdPresenter(token) removes the presenter only while it is still that one.
+    std::uint64_t setAdPresenter(AdPresenter presenter);
+    void clearAdPresenter(std::uint64_t token);
+    bool hasAdPresenter() const { return static_cast<bool>(adPresenter_); }
+
     // [SECTION] Simulated Facebook
     FBSimulation& fbSimulation() { return fbSim_; }
     bool fbSignedIn() const { return fbSignedIn_; }
@@ -85,11 +98,16 @@ private:
     void deliverFBIncoming();
     std::string fbNameOf(const std::string& id) const;
     void sendAds(std::int32_t command, std::int32_t reqId);
+    // Reports the ad visible on statusCommand, shows it, and reports its close there (arg2: watched to its end).
+    void showAd(AdKind kind, std::int32_t statusCommand, std::int32_t reqId);
     void loadOnDemandPack(std::int32_t reqId, const Json& data);
     void reply(std::int32_t component, std::int32_t command, std::int32_t reqId, std::int32_t arg1, std::int32_t arg2,
                const Json& data = Json());
     void replyLater(std::int32_t component, std::int32_t command, std::int32_t reqId, std::int32_t arg1,
                     std::int32_t arg2);
+
+    AdPresenter adPresenter_;
+    std::uint64_t adPresenterToken_ = 0;
 
     FBSimulation fbSim_;
     bool fbSignedIn_ = false;

@@ -20,13 +20,16 @@ class World;
 
 namespace grove {
 
-// One action the player may move to another key: its engine action, its label's locale key, the key it has
-// out of the box (the one a rebinding replaces; its other bindings stay) and its preference.
+// One action the player may move to another key and another controller button: its engine action, its label's
+// locale key, the key and the button it has out of the box (the ones a rebinding replaces; its other bindings stay)
+// and their preferences.
 struct RemappableAction {
     std::string_view action;
     std::string_view labelKey;
     int defaultKey = 0; // SDL_Scancode
     std::string_view prefKey;
+    int defaultPad = 0; // SDL_GameControllerButton
+    std::string_view padPrefKey;
 };
 
 // A scene service (world.services().get<AccessibilitySettings>()); the scene reads it, the settings screen
@@ -45,8 +48,10 @@ struct AccessibilitySettings {
 
     bool reducedFlashing = false;
     bool reducedMotion = false;
-    // The chosen key of each REMAPPABLE action, in its order (SDL_Scancode).
+    // The chosen key and controller button of each REMAPPABLE action, in its order (SDL_Scancode,
+    // SDL_GameControllerButton).
     std::array<int, 3> keys{};
+    std::array<int, 3> pads{};
     // Stores the current choices and applies the keys; linked by the session (nothing when unlinked).
     Hook<void(const AccessibilitySettings& settings)> save;
 
@@ -69,7 +74,17 @@ struct AccessibilitySettings {
     // Gives `action` the key; another remappable action holding it takes this one's old key, so no two share one.
     // False (nothing changes) for an action that is not remappable or a code that is no key.
     bool rebind(std::string_view action, int key);
-    // `defaults` with each remappable action's default key replaced by the chosen one (added when missing).
+    // The same for controller buttons (-1 for an action that is not remappable): the face buttons, Back, Start, the
+    // shoulders and the stick clicks may be chosen; the pad's directions move the selection and the guide button
+    // belongs to the system.
+    int padFor(std::string_view action) const;
+    bool rebindPad(std::string_view action, int button);
+    static bool isChoosablePad(int button);
+    // Every key and button back to the defaults.
+    void resetKeys();
+    // `defaults` with each remappable action's default key and button replaced by the chosen ones (added when
+    // missing). A key or button chosen for chop is taken from pause's and back's remaining bindings and the other
+    // way round (Escape also pauses out of the box: given to chop it only chops).
     std::vector<engine::InputBinding> bindingsFrom(std::vector<engine::InputBinding> defaults) const;
     void applyTo(engine::Input& input) const { input.setBindings(bindingsFrom(engine::Input::defaultBindings())); }
 };
@@ -80,5 +95,9 @@ const AccessibilitySettings& accessibilityOf(engine::World& world);
 
 // The key's name as a hint shows it ("Space", "P", "Esc").
 std::string keyName(int scancode);
+// A controller button's hud badge ("pad_a") and its name in hints ("A", "LB"); the badge of A for a button that has
+// none.
+const char* padRegion(int button);
+std::string padName(int button);
 
 } // namespace grove

@@ -5,6 +5,7 @@
 #include "scene/Player.h"
 #include "scene/SceneryBuilders.h"
 #include "scene/SkeletonAnimationView.h"
+#include "scene/SpriteBuilders.h"
 
 #include "engine/components/SkeletonAnimation.h"
 #include "engine/log/Log.h"
@@ -20,7 +21,14 @@ engine::Prefab figurePrefab(VellAssets& assets, PlayerStats* stats, const nlohma
     // Checked here, so a figure that cannot be drawn fails the configuration instead of its instances.
     const auto skeleton = assets.skeleton(figure.at("skeleton").get<std::string>());
     const auto* atlas = &assets.atlas(figure.at("parts").at(0).at("atlas").get<std::string>());
-    return {std::move(name), [stats, figure, layer, skeleton, atlas](engine::GameObject& o) {
+    // Read now, so that a text of the wrong kind fails the configuration, not a frame that instantiates the figure.
+    struct Keys {
+        std::string idle, idle2, hit, hitStart, hitDie, lateHit;
+    };
+    const Keys keys{figure.value("idleAnimationKey", "idle"),    figure.value("idleAnimation2Key", "idle2"),
+                    figure.value("hitAnimationKey", "swing"),    figure.value("hitStartEvent", "strike"),
+                    figure.value("hitDieEvent", "freeze"),       figure.value("lateHitEvent", "late")};
+    return {std::move(name), [stats, keys, layer, skeleton, atlas](engine::GameObject& o) {
                 auto& anim = o.addComponent<engine::SkeletonAnimation>(skeleton, atlas);
                 anim.sortingLayer = layer;
                 anim.orderInLayer = vell::FIGURE_ORDER;
@@ -28,12 +36,12 @@ engine::Prefab figurePrefab(VellAssets& assets, PlayerStats* stats, const nlohma
                 auto& player = o.addComponent<Player>();
                 player.playerStats = stats;
                 player.skeletonAnimation = engine::handleOf(static_cast<SkeletonView&>(view));
-                player.idleAnimationKey = figure.value("idleAnimationKey", "idle");
-                player.idleAnimation2Key = figure.value("idleAnimation2Key", "idle2");
-                player.hitAnimationKey = figure.value("hitAnimationKey", "swing");
-                player.hitStartEvent = figure.value("hitStartEvent", "strike");
-                player.hitDieEvent = figure.value("hitDieEvent", "freeze");
-                player.lateHitEvent = figure.value("lateHitEvent", "late");
+                player.idleAnimationKey = keys.idle;
+                player.idleAnimation2Key = keys.idle2;
+                player.hitAnimationKey = keys.hit;
+                player.hitStartEvent = keys.hitStart;
+                player.hitDieEvent = keys.hitDie;
+                player.lateHitEvent = keys.lateHit;
             }};
 }
 
@@ -45,7 +53,7 @@ std::unique_ptr<CharacterConfigurationData> buildCharacterConfiguration(VellAsse
     try {
         const auto& config = asset.document();
         auto data = std::make_unique<CharacterConfigurationData>();
-        data->characterAxeOffset = config.at("characterAxeOffset").get<float>();
+        data->characterAxeOffset = numberAt(config, "characterAxeOffset");
         data->logStats = ThemeLogStats::fromJson(config.at("logStats"), key + ": logStats");
         data->characterSpineObj =
             figurePrefab(assets, &assets.playerStats, config.at("characterSpineObj"), layer, "Chopper");

@@ -144,9 +144,12 @@ engine::Routine CharacterManager::OnLoadingComplete(Character character) {
 }
 
 void CharacterManager::keepShown(Character failed, const std::string& why) {
-    if (CurrentCharacter == failed && shown_ != Character::None)
+    if (CurrentCharacter != failed)
+        return;
+    if (shown_ != Character::None)
         CurrentCharacter = shown_;
-    loadFailed.raise(failed, why);
+    lastLoadError_ = why;
+    EventsController::TriggerOnCharacterLoadFailed(failed);
 }
 
 void CharacterManager::releaseShownBundle() {

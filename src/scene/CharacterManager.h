@@ -6,7 +6,6 @@
 #include "scene/ThemeLogStats.h"
 
 #include "engine/core/Behaviour.h"
-#include "engine/event/Event.h"
 #include "engine/routine/Routine.h"
 #include "game/GameTypes.h"
 
@@ -26,15 +25,11 @@ namespace grove {
 // while the old figures and sceneries are taken down. A load that ends after another character was chosen is
 // dropped. A load fetches the character's own bundle (through the resource loader) beside its configuration and
 // holds it while the character is shown; the bundle of the character it replaces is let go. A load whose bundle fails
-// or that finds no configuration is logged, raises loadFailed and announces nothing: the shown character stays, and
-// CurrentCharacter goes back to it.
+// or that finds no configuration is logged and raises OnCharacterLoadFailed instead of OnChangeCharacter (why:
+// lastLoadError): the shown character stays, and CurrentCharacter goes back to it.
 class CharacterManager : public engine::Behaviour {
 public:
     static constexpr const char* ASSET_EXTENSION = "asset";
-
-    // A character that could not be loaded, with why ("Could not load AssetBundle 'knight.v4k'. Error: ..." for a
-    // bundle), raised after CurrentCharacter went back to the shown one.
-    static inline engine::Event<Character, const std::string&> loadFailed{"CharacterManager.loadFailed"};
 
     static CharacterManager* Instance() { return instance_.get(); }
 
@@ -49,6 +44,9 @@ public:
     const std::vector<Character>& OrderCharacters() const { return orderCharacters; }
     const std::vector<AssetCharacterConfig>& DefaultCharacterData() const { return defaultCharacterData; }
     CharacterConfigurationData* CurrentCharacterData() const { return current_.get(); }
+    // Why the last failed load failed ("Could not load AssetBundle 'knight.v4k'. Error: ..." for a bundle), set
+    // before OnCharacterLoadFailed is raised.
+    const std::string& lastLoadError() const { return lastLoadError_; }
 
     void InitializeDictionary();
     void LoadCharacterObject(Character character);
@@ -62,8 +60,8 @@ protected:
     void onDestroy() override;
 
 private:
-    // After a failed load of `failed`: CurrentCharacter back to the shown one, unless another was chosen since;
-    // then loadFailed.
+    // After a failed load of `failed`, unless another was chosen since: CurrentCharacter back to the shown one, then
+    // OnCharacterLoadFailed.
     void keepShown(Character failed, const std::string& why);
     // Lets go of the shown character's bundle, if the loader holding it is still there.
     void releaseShownBundle();
@@ -75,6 +73,7 @@ private:
     Character shown_ = Character::None;
     // The bundle held for shown_, and the loader holding it (which the core may take down before the scene).
     std::string shownKey_;
+    std::string lastLoadError_;
     ResourceLoader* bundleLoader_ = nullptr;
     std::weak_ptr<const void> bundleLoaderAlive_;
     EventFollowings followings_;

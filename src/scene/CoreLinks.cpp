@@ -23,6 +23,9 @@ void linkGameplayToCore(GCore& core, CoreLink& links) {
     links.hasGameStarted = [c] { return c->isGamePlaying(); };
     links.hasUnseenCharacter = [c] { return c->hasUnseenCharacter(); };
     links.isBackActionEnabled = [c] { return c->isBackActionEnabled(); };
+    links.getCharacterData = [c](Character character) { return c->getCharacterData(character); };
+    links.setCurrentCharacter = [c](Character character) { c->setCurrentCharacter(character); };
+    links.getTotalScore = [c] { return static_cast<long long>(c->getTotalScore()); };
     // The device-locale half of this question belongs to the localisation; start-up may widen it.
     links.useChineseCharacterData = [c] { return c->isChineseVersion(); };
     links.getCharacterResourceLoader = [c] { return &c->getCharacterResourceLoader(); };

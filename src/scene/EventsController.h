@@ -32,6 +32,8 @@ public:
     static inline engine::Event<LogDirection> OnLogGroupWarning{"OnLogGroupWarning"};
     static inline engine::Event<Character> OnPreChangeCharacter{"OnPreChangeCharacter"};
     static inline engine::Event<Character> OnChangeCharacter{"OnChangeCharacter"};
+    // A chosen character's content could not be loaded: the shown character stays, no OnChangeCharacter follows.
+    static inline engine::Event<Character> OnCharacterLoadFailed{"OnCharacterLoadFailed"};
     // The look outlives every raise: tuning records live for the process. Null means "no look".
     static inline engine::Event<ThemeLogStats*> OnChangeLogCharacter{"OnChangeLogCharacter"};
     static inline engine::Event<LogDirection, int> OnLogGroupEnd{"OnLogGroupEnd"};
@@ -58,6 +60,7 @@ public:
     static void TriggerOnLogGroupWarning(LogDirection direction) { OnLogGroupWarning.raise(direction); }
     static void TriggerOnPreChangeCharacter(Character character) { OnPreChangeCharacter.raise(character); }
     static void TriggerOnChangeCharacter(Character character) { OnChangeCharacter.raise(character); }
+    static void TriggerOnCharacterLoadFailed(Character character) { OnCharacterLoadFailed.raise(character); }
     static void TriggerOnChangeLogCharacterEvent(ThemeLogStats* stats) { OnChangeLogCharacter.raise(stats); }
     static void TriggerOnLogGroupEnd(LogDirection direction, int count) { OnLogGroupEnd.raise(direction, count); }
     static void TriggerOnLogHit(LogDirection direction, int score) { OnLogHit.raise(direction, score); }

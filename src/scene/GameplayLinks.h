@@ -6,6 +6,7 @@
 #include "scene/Hook.h"
 
 #include "engine/physics/PhysicsTypes.h"
+#include "game/CharacterData.h"
 #include "game/GameEndedResult.h"
 #include "game/LogGroup.h"
 
@@ -59,6 +60,11 @@ struct CoreLink {
     Hook<Character()> hasUnseenCharacter;
     // The services facade lets the platform's back action reach the screens.
     Hook<bool()> isBackActionEnabled;
+    // The characters screen's questions: a character's description (unlinked: unlocked, threshold 0), the choice,
+    // and the all-time total the progress tree grows with.
+    Hook<CharacterData(Character character)> getCharacterData;
+    Hook<void(Character character)> setCurrentCharacter;
+    Hook<long long()> getTotalScore;
 };
 
 // The screen stack and the scoreboard.

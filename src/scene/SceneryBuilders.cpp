@@ -6,6 +6,7 @@
 #include "scene/ForegroundThemeManager.h"
 #include "scene/GroundHop.h"
 #include "scene/LogGeometry.h"
+#include "scene/SceneryWings.h"
 #include "scene/SingleTheme.h"
 #include "scene/SpriteBuilders.h"
 #include "scene/ThemeBase.h"
@@ -24,10 +25,11 @@ constexpr const char* TAG = "vell";
 // BackgroundAnimationObject when it has one, its still sprite otherwise (also when the skeleton fails to load).
 engine::GameObject* sceneryPiece(engine::GameObject& parent, VellAssets& assets, const nlohmann::json& piece, int layer,
                                  const std::string& name) {
-    const glm::vec3 at = vec2At(piece.value("position", nlohmann::json::array()));
-    const int order = piece.value("sortingOrder", 0);
+    const glm::vec3 at = vec2At(memberOr(piece, "position"));
+    const int order = integerOr(piece, "sortingOrder", 0);
     const std::string skeleton = piece.value("skeleton", "");
-    const std::string atlas = piece.contains("sprite") ? piece["sprite"].value("atlas", "") : "";
+    const auto& sprite = memberOr(piece, "sprite");
+    const std::string atlas = sprite.is_object() ? sprite.value("atlas", "") : "";
     if (!skeleton.empty() && !atlas.empty()) {
         auto& o = parent.world().createObject(name, &parent.transform());
         o.transform().setLocalPosition(at);
@@ -40,8 +42,8 @@ engine::GameObject* sceneryPiece(engine::GameObject& parent, VellAssets& assets,
             parent.world().destroy(o);
         }
     }
-    if (piece.contains("sprite") && !piece["sprite"].value("region", "").empty())
-        return &spriteObject(parent.world(), name, assets, piece["sprite"], at, layer, order, &parent.transform());
+    if (sprite.is_object() && !sprite.value("region", "").empty())
+        return &spriteObject(parent.world(), name, assets, sprite, at, layer, order, &parent.transform());
     return nullptr;
 }
 
@@ -59,11 +61,13 @@ std::optional<engine::Prefab> modeFire(VellAssets& assets, const nlohmann::json&
         assets.skeleton(skeleton);
         assets.atlas(atlas);
         engine::Prefab fire{std::string("Fire_") + key, [&assets, e, skeleton, atlas, layer, tune](engine::GameObject& o) {
-                                auto view = addSceneryAnimation(o, assets, skeleton, atlas, layer,
-                                                                e.value("sortingOrder", 60));
-                                auto& f = o.addComponent<Fire>();
-                                configureIdle(f, view, e);
-                                tune(f, e);
+                                builtSafely("fire", [&] {
+                                    auto view = addSceneryAnimation(o, assets, skeleton, atlas, layer,
+                                                                    integerOr(e, "sortingOrder", 60));
+                                    auto& f = o.addComponent<Fire>();
+                                    configureIdle(f, view, e);
+                                    tune(f, e);
+                                });
                             }};
         fire.active = false;
         return fire;
@@ -77,14 +81,32 @@ std::optional<engine::Prefab> modeFire(VellAssets& assets, const nlohmann::json&
 std::optional<engine::Prefab> fireStrip(VellAssets& assets, const nlohmann::json& effects, const char* key, int layer) {
     auto fire = modeFire<FireBackgroundAnimationObject>(
         assets, effects, key, layer, [](FireBackgroundAnimationObject& f, const nlohmann::json& e) {
-            f.hiddenPosY = e.value("hiddenPosY", f.hiddenPosY);
-            f.shownPositionY = e.value("shownPositionY", f.shownPositionY);
+            f.hiddenPosY = numberOr(e, "hiddenPosY", f.hiddenPosY);
+            f.shownPositionY = numberOr(e, "shownPositionY", f.shownPositionY);
         });
     if (fire) {
         const auto& e = effects[key];
-        fire->position = {e.value("x", 0.0f), e.value("hiddenPosY", FireBackgroundAnimationObject{}.hiddenPosY), 0.0f};
+        fire->position = {numberOr(e, "x", 0.0f), numberOr(e, "hiddenPosY", FireBackgroundAnimationObject{}.hiddenPosY),
+                          0.0f};
     }
     return fire;
+}
+
+// What a wide view's mirrored copies of the picture lay over themselves; without its picture they go bare (logged).
+void addWingPatch(engine::GameObject& picture, const VellAssets& assets, const nlohmann::json& patch) {
+    const auto& ref = memberOr(patch, "sprite");
+    const auto& atlasName = memberOr(ref, "atlas");
+    const auto& regionName = memberOr(ref, "region");
+    const auto* atlas = atlasName.is_string() ? assets.findAtlas(atlasName.get<std::string>()) : nullptr;
+    const auto sprite =
+        atlas && regionName.is_string() ? atlas->sprite(regionName.get<std::string>()) : std::nullopt;
+    if (!sprite) {
+        engine::Log::warn(TAG, "{}: no wing patch picture {}", picture.name(), ref.dump());
+        return;
+    }
+    auto& p = picture.addComponent<SceneryWingPatch>();
+    p.sprite = *sprite;
+    p.offset = glm::vec2(vec2At(memberOr(patch, "position")));
 }
 
 } // namespace
@@ -92,49 +114,57 @@ std::optional<engine::Prefab> fireStrip(VellAssets& assets, const nlohmann::json
 engine::Prefab backgroundThemePrefab(VellAssets& assets, const nlohmann::json& theme, int layer) {
     return {"Background theme", [&assets, theme, layer](engine::GameObject& o) {
                 o.addComponent<BackgroundTheme>();
-                int i = 0;
-                for (const auto& l : theme.value("layers", nlohmann::json::array()))
-                    spriteObject(o.world(), "Layer_" + std::to_string(i++), assets, l["sprite"],
-                                 vec2At(l.value("position", nlohmann::json::array())), layer,
-                                 l.value("sortingOrder", 0), &o.transform());
-                i = 0;
-                for (const auto& a : theme.value("animations", nlohmann::json::array()))
-                    sceneryPiece(o, assets, a, layer, "Piece_" + std::to_string(i++));
+                builtSafely("background theme", [&] {
+                    int i = 0;
+                    for (const auto& l : arrayOr(theme, "layers")) {
+                        auto& picture = spriteObject(o.world(), "Layer_" + std::to_string(i++), assets,
+                                                     memberOr(l, "sprite"), vec2At(memberOr(l, "position")), layer,
+                                                     integerOr(l, "sortingOrder", 0), &o.transform());
+                        if (l.contains("wingPatch"))
+                            addWingPatch(picture, assets, l["wingPatch"]);
+                    }
+                    i = 0;
+                    for (const auto& a : arrayOr(theme, "animations"))
+                        sceneryPiece(o, assets, a, layer, "Piece_" + std::to_string(i++));
+                });
             }};
 }
 
 engine::Prefab foregroundThemePrefab(VellAssets& assets, const nlohmann::json& theme, int layer) {
     return {"Foreground theme", [&assets, theme, layer](engine::GameObject& o) {
-                spriteObject(o.world(), "Foreground", assets, theme["sprite"],
-                             vec2At(theme.value("position", nlohmann::json::array())), layer,
-                             theme.value("sortingOrder", 50), &o.transform());
-                if (theme.contains("groundDecoration")) {
-                    const auto& g = theme["groundDecoration"];
-                    auto* ground = sceneryPiece(o, assets, g, layer, "Ground");
-                    auto* idle = ground ? ground->getComponent<BackgroundAnimationObject>() : nullptr;
-                    if (idle && g.contains("hopAnimationKey")) {
-                        auto& hop = ground->addComponent<GroundHop>();
-                        hop.idle = engine::handleOf(*idle);
-                        hop.hopAnimationKey = g["hopAnimationKey"].get<std::string>();
-                        hop.bounce = &assets.bounce;
+                builtSafely("foreground theme", [&] {
+                    spriteObject(o.world(), "Foreground", assets, memberOr(theme, "sprite"),
+                                 vec2At(memberOr(theme, "position")), layer, integerOr(theme, "sortingOrder", 50),
+                                 &o.transform());
+                    if (const auto& g = memberOr(theme, "groundDecoration"); !g.is_null()) {
+                        auto* ground = sceneryPiece(o, assets, g, layer, "Ground");
+                        auto* idle = ground ? ground->getComponent<BackgroundAnimationObject>() : nullptr;
+                        if (idle && g.contains("hopAnimationKey")) {
+                            auto& hop = ground->addComponent<GroundHop>();
+                            hop.idle = engine::handleOf(*idle);
+                            hop.hopAnimationKey = g["hopAnimationKey"].get<std::string>();
+                            hop.bounce = &assets.bounce;
+                        }
                     }
-                }
-                if (theme.value("kind", "ForegroundTheme") == "SingleTheme") {
+                });
+                if (theme.is_object() && theme.value("kind", nlohmann::json("ForegroundTheme")) == "SingleTheme") {
                     auto& single = o.addComponent<SingleTheme>();
                     single.bounceMovementStats = &assets.bounce;
-                    if (theme.contains("tableImage")) {
-                        const auto& t = theme["tableImage"];
-                        single.tableImage = spriteObject(o.world(), "Table", assets, t["sprite"],
-                                                         vec2At(t.value("position", nlohmann::json::array())), layer,
-                                                         t.value("sortingOrder", 45), &o.transform())
-                                                .handle();
-                    }
+                    builtSafely("foreground theme", [&] {
+                        if (const auto& t = memberOr(theme, "tableImage"); !t.is_null())
+                            single.tableImage = spriteObject(o.world(), "Table", assets, memberOr(t, "sprite"),
+                                                             vec2At(memberOr(t, "position")), layer,
+                                                             integerOr(t, "sortingOrder", 45), &o.transform())
+                                                    .handle();
+                    });
                     return;
                 }
                 auto& fg = o.addComponent<ForegroundTheme>();
                 fg.bounceMovementStats = &assets.bounce;
-                fg.hiddenYPos = theme.value("hiddenYPos", fg.hiddenYPos);
-                fg.hideForeground = theme.value("hideForeground", fg.hideForeground);
+                builtSafely("foreground theme", [&] {
+                    fg.hiddenYPos = numberOr(theme, "hiddenYPos", fg.hiddenYPos);
+                    fg.hideForeground = theme.value("hideForeground", fg.hideForeground);
+                });
             }};
 }
 
@@ -142,13 +172,13 @@ CharacterEffects characterEffects(VellAssets& assets, const nlohmann::json& effe
     CharacterEffects out;
     out.godFireRising = modeFire<GodFireBackgroundAnimationObject>(
         assets, effects, "godFireRising", layer, [](GodFireBackgroundAnimationObject& god, const nlohmann::json& e) {
-            god.startPosY = e.value("startPosY", god.startPosY);
-            god.endPosY = e.value("endPosY", god.endPosY);
-            god.animDuration = e.value("animDuration", god.animDuration);
+            god.startPosY = numberOr(e, "startPosY", god.startPosY);
+            god.endPosY = numberOr(e, "endPosY", god.endPosY);
+            god.animDuration = numberOr(e, "animDuration", god.animDuration);
         });
     if (out.godFireRising)
         out.godFireRising->position = {
-            0.0f, effects["godFireRising"].value("endPosY", GodFireBackgroundAnimationObject{}.endPosY), 0.0f};
+            0.0f, numberOr(effects["godFireRising"], "endPosY", GodFireBackgroundAnimationObject{}.endPosY), 0.0f};
     out.fireStrip = fireStrip(assets, effects, "fireStrip", layer);
     out.secondFireStrip = fireStrip(assets, effects, "secondFireStrip", layer);
     if (effects.contains("explosion")) {

@@ -4,6 +4,7 @@
 
 #include "engine/components/SkeletonAnimation.h"
 #include "engine/core/World.h"
+#include "engine/json/Numbers.h"
 #include "engine/log/Log.h"
 
 namespace grove {
@@ -11,10 +12,56 @@ namespace {
 constexpr const char* TAG = "vell";
 } // namespace
 
+int integerOr(const nlohmann::json& obj, const char* key, int fallback) {
+    const auto& v = memberOr(obj, key);
+    try {
+        return v.is_null() ? fallback : engine::json::toInteger<int>(v);
+    } catch (const engine::json::NumberError& e) {
+        throw ConfigValueError(std::string(key) + ": " + e.what());
+    }
+}
+
+float numberOr(const nlohmann::json& obj, const char* key, float fallback) {
+    return memberOr(obj, key).is_null() ? fallback : numberAt(obj, key);
+}
+
+float numberAt(const nlohmann::json& obj, const char* key) {
+    const auto& v = memberOr(obj, key);
+    if (v.is_null())
+        throw ConfigValueError(std::string(key) + ": is missing");
+    try {
+        return engine::json::toFiniteFloat(v);
+    } catch (const engine::json::NumberError& e) {
+        throw ConfigValueError(std::string(key) + ": " + e.what());
+    }
+}
+
+const nlohmann::json& memberOr(const nlohmann::json& obj, const char* key) {
+    static const nlohmann::json none;
+    if (!obj.is_object())
+        return none;
+    const auto it = obj.find(key);
+    return it == obj.end() ? none : *it;
+}
+
+const nlohmann::json& arrayOr(const nlohmann::json& obj, const char* key) {
+    static const nlohmann::json empty = nlohmann::json::array();
+    const auto& v = memberOr(obj, key);
+    if (v.is_null())
+        return empty;
+    if (!v.is_array())
+        throw ConfigValueError(std::string(key) + ": must be an array");
+    return v;
+}
+
 glm::vec3 vec2At(const nlohmann::json& j, float z) {
     if (!j.is_array() || j.size() < 2)
         return {0, 0, z};
-    return {j[0].get<float>(), j[1].get<float>(), z};
+    try {
+        return {engine::json::toFiniteFloat(j[0]), engine::json::toFiniteFloat(j[1]), z};
+    } catch (const engine::json::NumberError& e) {
+        throw ConfigValueError(std::string("position: ") + e.what());
+    }
 }
 
 engine::SpriteRenderer* addSprite(engine::GameObject& o, const VellAssets& assets, const nlohmann::json& ref, int layer,
@@ -22,8 +69,8 @@ engine::SpriteRenderer* addSprite(engine::GameObject& o, const VellAssets& asset
     auto& s = o.addComponent<engine::SpriteRenderer>();
     s.sortingLayer = layer;
     s.orderInLayer = order;
-    const std::string atlas = ref.value("atlas", "");
-    const std::string region = ref.value("region", "");
+    const std::string atlas = ref.is_object() ? ref.value("atlas", "") : "";
+    const std::string region = ref.is_object() ? ref.value("region", "") : "";
     if (const auto* a = assets.findAtlas(atlas)) {
         if (!s.setSprite(*a, region))
             engine::Log::warn(TAG, "no region {} in atlas {}", region, atlas);
@@ -60,9 +107,9 @@ void configureIdle(BackgroundAnimationObject& b, engine::ComponentHandle<Skeleto
     b.skeletonAnimation = view;
     b.idleAnimationKey = piece.value("idleAnimationKey", "idle");
     b.idleAnimation2Key = piece.value("idleAnimation2Key", b.idleAnimationKey);
-    b.timeScale = piece.value("timeScale", b.timeScale);
-    b.animationRationStep = piece.value("animationRationStep", b.animationRationStep);
-    b.startTimePercentage = piece.value("startTimePercentage", b.startTimePercentage);
+    b.timeScale = numberOr(piece, "timeScale", b.timeScale);
+    b.animationRationStep = numberOr(piece, "animationRationStep", b.animationRationStep);
+    b.startTimePercentage = numberOr(piece, "startTimePercentage", b.startTimePercentage);
 }
 
 } // namespace grove

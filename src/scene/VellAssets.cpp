@@ -5,23 +5,27 @@
 
 #include "assets/ContentAssetDatabase.h"
 
+#include "engine/json/BoundedJson.h"
 #include "engine/log/Log.h"
 #include "engine/skeleton/SkeletonLoader.h"
 
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 namespace grove {
 
 nlohmann::json readContentJson(const std::filesystem::path& path) {
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
     if (!in)
         throw std::runtime_error("cannot read " + path.string());
-    try {
-        return nlohmann::json::parse(in);
-    } catch (const nlohmann::json::exception& e) {
-        throw std::runtime_error(path.string() + ": " + e.what());
-    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string why;
+    auto json = engine::json::parseOrDiscard<nlohmann::json>(text.str(), &why);
+    if (json.is_discarded())
+        throw std::runtime_error(path.string() + ": " + why);
+    return json;
 }
 
 VellAssets::VellAssets(const std::filesystem::path& contentDir, int screenHeight) {

@@ -21,13 +21,16 @@
 #include "scene/SceneryWings.h"
 #include "scene/ScreenChangeDetector.h"
 #include "startup/AudioGroupNames.h"
+#include "startup/AdVideoPresenter.h"
 #include "startup/AudioManager.h"
+#include "startup/UIVideoScreen.h"
 #include "ui/Hud.h"
 #include "ui/HudLayout.h"
 #include "ui/ImageFlasher.h"
 #include "ui/SceneInput.h"
 #include "ui/ScoreboardBuilder.h"
 #include "ui/ScoreboardContainer.h"
+#include "ui/ChangeCharacterLoader.h"
 #include "ui/ScreenTable.h"
 #include "ui/ToastBuilder.h"
 #include "ui/UIGameOverScreen.h"
@@ -259,12 +262,21 @@ engine::ObjectHandle addScoreboard(engine::GameObject& canvas, const SceneRefs& 
     return board.area;
 }
 
+// The video screen (no slot of the registry) and, on the desktop, the simulator's ads played on it.
+void addAdVideos(engine::World& world, ScreenContext& context) {
+    UIVideoScreen* video = buildVideoScreen(context);
+    if (!video)
+        return;
+    world.createObject("AdVideos").addComponent<AdVideoPresenter>().videoScreen = engine::handleOf(*video);
+}
+
 // The screen stack and its screens from the screen table; its start opens the landing screen.
 void addScreens(engine::World& world, engine::GameObject& canvas, const UiResources& ui, const Hud& hud,
                 LoadReport& report) {
     auto& screens = world.createObject("UIScreenManager").addComponent<UIScreenManager>();
     ScreenContext context{world, ui, &canvas, hud, report};
     buildScreens(screenTable(), context, screens);
+    addAdVideos(world, context);
     engine::ui::addUIScreenCamera(world);
 }
 
@@ -314,6 +326,7 @@ void buildScene(engine::World& world, const SceneRefs& refs) {
     const engine::ObjectHandle board = addScoreboard(canvas, refs, ui, hud, report);
     applyHudLayout(hud, board, layout);
     addScreens(world, canvas, ui, hud, report);
+    buildChangeCharacterLoader(canvas, ui);
     addToasts(canvas, ui);
     report.log(TAG);
 }

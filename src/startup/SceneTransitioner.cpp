@@ -5,6 +5,7 @@
 #include "ui/UIScreenTweened.h"
 
 #include "engine/app/Engine.h"
+#include "engine/components/RenderSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
@@ -46,6 +47,7 @@ void SceneTransitioner::awake() {
 void SceneTransitioner::onDestroy() {
     if (instance_ == engine::handleOf(*this))
         instance_ = {};
+    coverScreen(false);
     if (auto* camera = transitionCamera.get())
         world().destroy(*camera);
 }
@@ -58,6 +60,16 @@ float SceneTransitioner::maskAlpha() const {
 void SceneTransitioner::setMaskAlpha(float a) {
     if (auto* m = mask.get())
         m->setColor({0.0f, 0.0f, 0.0f, a});
+}
+
+void SceneTransitioner::coverScreen(bool on) {
+    // Under the opaque black mask nothing shows: the frames between the fades (the scene load, its confirmation and
+    // the pause) clear the screen to black instead of drawing two scenes nobody sees.
+    if (!on && !covering_)
+        return;
+    covering_ = on;
+    if (auto* render = engine::RenderSystem::current())
+        render->setScreenCover(on ? std::optional<glm::vec4>(glm::vec4{0.0f, 0.0f, 0.0f, 1.0f}) : std::nullopt);
 }
 
 engine::TweenRef SceneTransitioner::fadeMask(float to, float duration) {
@@ -80,6 +92,7 @@ engine::Routine SceneTransitioner::Transition(std::string name, float fadeOutTim
     engine::TweenRef fadeOut = fadeMask(1.0f, fadeOutTime);
     co_await engine::waitUntil([fadeOut] { return !fadeOut.alive(); });
     setMaskAlpha(1.0f);
+    coverScreen(true);
 
     closeOpenScreens();
     auto* engine = engine::Engine::current();
@@ -95,6 +108,7 @@ engine::Routine SceneTransitioner::Transition(std::string name, float fadeOutTim
         engine::Log::error(TAG, "{}", sceneLoadingOperation.error());
 
     co_await engine::waitSeconds(READY_PAUSE);
+    coverScreen(false);
     engine::TweenRef fadeIn = fadeMask(0.0f, FADEIN_DURATION);
     co_await engine::waitUntil([fadeIn] { return !fadeIn.alive(); });
     setMaskAlpha(0.0f);

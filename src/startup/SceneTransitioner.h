@@ -63,9 +63,11 @@ private:
     engine::Routine Transition(std::string name, float fadeOutTime);
     engine::TweenRef fadeMask(float to, float duration);
     void setMaskAlpha(float a);
+    void coverScreen(bool on);
 
     static inline engine::ComponentHandle<SceneTransitioner> instance_{};
     bool transitioning_ = false;
+    bool covering_ = false;
 };
 
 // The start-up scene's transitioner with its mask canvas, both kept across scene loads. Returns null (and makes

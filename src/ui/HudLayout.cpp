@@ -167,7 +167,9 @@ void WorldFrame::follow() {
     const auto* camera = CameraView::main();
     if (!rt || !parentRT || !camera || camera->orthographicSize() <= 0.0f)
         return;
-    const glm::vec2 canvas = parentRT->size();
+    // The canvas's own size: its rectangle is not laid out yet on a frame that drew nothing before.
+    const auto* root = parent->gameObject().getComponent<engine::ui::Canvas>();
+    const glm::vec2 canvas = root ? root->size() : parentRT->size();
     // Canvas units per world unit, then per design unit.
     const float perWorld = canvas.y / (2.0f * camera->orthographicSize());
     const float scale = perWorld / DESIGN_UNITS_PER_WORLD_UNIT;
@@ -248,8 +250,11 @@ void applyHudLayout(const Hud& hud, engine::ObjectHandle scoreboardArea, const H
     if (auto* score = hud.score.get())
         add("score", score->gameObject().getComponent<engine::ui::RectTransform>());
     add("scoreboard", rectOfHandle(scoreboardArea));
-    if (auto* badge = objectOf(hud.multiplier))
+    if (auto* badge = objectOf(hud.multiplier)) {
         add("badge", badge->getComponent<engine::ui::RectTransform>());
+        // It pops up over the scoreboard before it settles in its corner.
+        badge->transform().setAsLastSibling();
+    }
     screenBound.apply(ScreenUtils::ScreenOrientation());
 }
 

@@ -12,7 +12,12 @@
 
 namespace grove {
 
-// Anything with alpha()/setAlpha(): images, canvas groups.
+// Anything with alpha()/setAlpha(): images, canvas groups. A gone target is skipped.
+template <class C> void setAlphaOf(const engine::ComponentHandle<C>& target, float alpha) {
+    if (auto* t = target.get())
+        t->setAlpha(alpha);
+}
+
 template <class C>
 engine::TweenRef alphaTo(engine::TweenScheduler& tweens, engine::ComponentHandle<C> target, float end, float duration) {
     return tweens.to<float>([target] { return target.get() ? target.get()->alpha() : 0.0f; },

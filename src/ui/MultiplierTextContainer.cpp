@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/ui/Canvas.h"
 
 namespace grove {
 
@@ -67,6 +68,14 @@ void MultiplierTextContainer::OnTNTBonusHit(int multiplier) {
     animate();
 }
 
+float MultiplierTextContainer::canvasWidthNow() const {
+    const auto* rt = canvasRT.get();
+    if (!rt)
+        return 1080.0f;
+    const auto* canvas = rt->gameObject().getComponent<engine::ui::Canvas>();
+    return canvas ? canvas->size().x : rt->size().x;
+}
+
 void MultiplierTextContainer::animate() {
     auto& rt = engine::ui::rectOf(gameObject());
     // The rest corner is where the badge was placed; it is read once, since later raises find it there or moving.
@@ -77,7 +86,7 @@ void MultiplierTextContainer::animate() {
     sequence_.kill();
     if (auto* g = canvasGroup.get())
         g->setAlpha(0.0f);
-    const float canvasWidth = canvasRT.get() ? canvasRT.get()->size().x : 1080.0f;
+    const float canvasWidth = canvasWidthNow();
     const float imageWidth = mImage_.get() ? mImage_.get()->nativeSize().x : 0.0f;
     rt.setAnchoredPosition({canvasWidth * 0.5f - imageWidth * 0.5f, initYPos});
     transform().setLocalScale(glm::vec3(1.0f));

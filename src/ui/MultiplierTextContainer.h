@@ -43,6 +43,8 @@ protected:
 
 private:
     void animate();
+    // The width of the canvas canvasRT is the root of, as the screen sizes it now.
+    float canvasWidthNow() const;
     void fadeTo(float alpha, float duration);
 
     EventFollowings followings_;

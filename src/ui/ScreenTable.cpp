@@ -1,6 +1,7 @@
 #include "ui/ScreenTable.h"
 
 #include "ui/UIAchievementsScreen.h"
+#include "ui/UICharactersScreen.h"
 #include "ui/UIGameEndedScreen.h"
 #include "ui/UIGameOverScreen.h"
 #include "ui/UIGameplayScreen.h"
@@ -30,6 +31,7 @@ constexpr std::array ROWS{
     ScreenRow{ScreenSlot::Pause, buildPauseScreen},
     ScreenRow{ScreenSlot::GameOver, buildGameOverScreen},
     ScreenRow{ScreenSlot::Settings, buildSettingsScreen},
+    ScreenRow{ScreenSlot::Characters, buildCharactersScreen},
     ScreenRow{ScreenSlot::GameEnded, buildGameEndedScreen},
     ScreenRow{ScreenSlot::Review, buildReviewScreen},
     ScreenRow{ScreenSlot::Leaderboard, buildLeaderboardScreen},

@@ -5,9 +5,13 @@
 #include "ui/UILeaderboardScreen.h"
 #include "ui/UISettingsScreen.h"
 #include "ui/UIToastController.h"
+#include "ui/UiResources.h"
 
 #include "game/CoreError.h"
 #include "game/GCore.h"
+#include "native/BaseCore.h"
+
+#include "engine/core/World.h"
 
 #include "engine/log/Log.h"
 
@@ -78,6 +82,27 @@ void linkSettingsToCore(GCore& core, SettingsLink& link) {
     };
 }
 
+std::pair<std::string, std::string> localizedAlert(const std::string& title, const std::string& message,
+                                                   const std::function<std::string(std::string_view)>& localize) {
+    const auto named = [&](const char* suffix, const char* titleKey, const char* textKey) {
+        std::string name = message.substr(0, message.size() - std::string_view(suffix).size());
+        std::string text = localize(textKey);
+        if (const auto at = text.find("{name}"); at != std::string::npos)
+            text.replace(at, 6, name);
+        return std::pair{localize(titleKey), text};
+    };
+    const auto endsWith = [&](std::string_view suffix) {
+        return message.size() >= suffix.size() && message.compare(message.size() - suffix.size(), suffix.size(), suffix) == 0;
+    };
+    if (title == BaseCore::ALERT_CONNECTION_TITLE && message == BaseCore::ALERT_CONNECTION_MESSAGE)
+        return {localize("ALERT_CONNECTION_ERROR"), localize("ALERT_CONNECTION_ERROR_TEXT")};
+    if (title == BaseCore::ALERT_SIGNED_IN_TITLE && endsWith(BaseCore::ALERT_SIGNED_IN_SUFFIX))
+        return named(BaseCore::ALERT_SIGNED_IN_SUFFIX, "ALERT_SIGNED_IN", "ALERT_SIGNED_IN_TEXT");
+    if (title == BaseCore::ALERT_SIGNED_OUT_TITLE && endsWith(BaseCore::ALERT_SIGNED_OUT_SUFFIX))
+        return named(BaseCore::ALERT_SIGNED_OUT_SUFFIX, "ALERT_SIGNED_OUT", "ALERT_SIGNED_OUT_TEXT");
+    return {title, message};
+}
+
 void registerSettingsCallbacks(GCore& core, void (*soundApplied)(bool on)) {
     core.setSoundCallback([soundApplied](bool on) {
         if (soundApplied)
@@ -93,7 +118,12 @@ void registerSettingsCallbacks(GCore& core, void (*soundApplied)(bool on)) {
             engine::Log::warn(TAG, "alert with no toast to show it: {}: {}", title, message);
             return;
         }
-        toasts->OpenGenericToast(message.empty() ? title : title + "\n" + message, ALERT_TOAST_SECONDS);
+        const auto* resources = toasts->world().services().find<UiResources>();
+        const auto [shownTitle, shownMessage] =
+            resources ? localizedAlert(title, message, [resources](std::string_view key) { return resources->localize(key); })
+                      : std::pair{title, message};
+        toasts->OpenGenericToast(shownMessage.empty() ? shownTitle : shownTitle + "\n" + shownMessage,
+                                 ALERT_TOAST_SECONDS);
     });
 }
 

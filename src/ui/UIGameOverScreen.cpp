@@ -19,6 +19,7 @@
 #include "scene/GameplayLinks.h"
 #include "scene/PoolManager.h"
 #include "startup/AudioManager.h"
+#include "startup/VideoWarningIcon.h"
 
 #include "engine/app/Engine.h"
 #include "engine/core/GameObject.h"
@@ -27,6 +28,7 @@
 #include "engine/tween/Ease.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/NumberFormat.h"
 #include "engine/ui/RectTransform.h"
@@ -41,11 +43,6 @@ namespace grove {
 namespace {
 
 constexpr const char* TAG = "game over";
-
-template <class C> void setAlpha(const engine::ComponentHandle<C>& handle, float alpha) {
-    if (auto* c = handle.get())
-        c->setAlpha(alpha);
-}
 
 void setTextAlpha(const engine::ComponentHandle<engine::ui::RichText>& handle, float alpha) {
     if (auto* t = handle.get()) {
@@ -283,6 +280,7 @@ engine::Routine UIGameOverScreen::countUp(std::uint64_t shown, int start, int ta
             logs->MoveLogImages(GAMEOVER_LOGS_COUNT, from, result->totalScore, result->score);
         }
     }
+    VideoWarningIcon::OnStartVideoWarning.raise();
     OnCountUpEnded.raise(target);
 }
 
@@ -447,11 +445,20 @@ void UIGameOverScreen::OnWatchAdButtonPressed() {
         auto* screen = self.get();
         if (!screen || !self.alive() || !screen->stillShown(shown))
             return;
+        OnBonusVideoEnded.raise(completed);
         auto& tweens = screen->world().tweens();
         const auto group = screen->watchAdButtonCanvasGroup;
-        screen->keep(alphaTo(tweens, group, 0.0f, 0.3f).onComplete([group] {
-            if (auto* g = group.get())
-                g->gameObject().setActive(false);
+        screen->keep(alphaTo(tweens, group, 0.0f, 0.3f).onComplete([self, group] {
+            auto* g = group.get();
+            if (!g)
+                return;
+            // A keyboard or controller player whose selection was on the button goes on from Play.
+            auto* events = engine::ui::EventSystem::current();
+            const bool selected = events && events->currentSelectedGameObject() &&
+                                  events->currentSelectedGameObject()->transform().isChildOf(g->transform());
+            g->gameObject().setActive(false);
+            if (auto* s = self.get(); s && selected)
+                s->UpdateSelection(false, false);
         }));
         if (completed) {
             screen->startCountingSound(screen->result->score);
@@ -563,6 +570,30 @@ engine::GameObject& addOffer(const FittedLayout& layout, const std::string& name
     return o;
 }
 
+// The badge that pulses on the watch-video button's top right corner once the count-up has ended.
+void addVideoWarning(ScreenContext& context, const FittedLayout& onButton) {
+    const UiResources& ui = context.resources;
+    const glm::vec2 button = onButton.design;
+    const float side = button.y * 0.5f;
+    engine::GameObject& holder = engine::ui::createUIObject(*onButton.root, "VideoWarning");
+    placeIn(onButton, holder, {{button.x - side * 0.45f, button.y - side * 0.4f}, {side, side}});
+    auto& icon = holder.addComponent<VideoWarningIcon>();
+    auto& badge = addPicture(FittedLayout{&holder, {side, side}}, ui, "Badge", "icon_video_warning",
+                             {{side * 0.5f, side * 0.5f}, {side, side}});
+    badge.gameObject().setActive(false);
+    icon.animationImage = engine::handleOf(badge);
+    icon.scaleCurve = engine::AnimationCurve::constant(1.0f);
+    // A resource set read from no folder (tests, tools) has no content to read: the badge then shows unscaled.
+    if (ui.contentDir.empty())
+        return;
+    if (auto data = VideoWarningIconData::read(ui.contentDir)) {
+        icon.scaleCurve = data->scaleCurve;
+        icon.speed = data->speed;
+    } else {
+        context.report.add("video warning icon", data.error());
+    }
+}
+
 } // namespace
 
 UIScreenTweened* buildGameOverScreen(ScreenContext& context) {
@@ -646,6 +677,7 @@ UIScreenTweened* buildGameOverScreen(ScreenContext& context) {
     auto& reward = addText(onWatch, ui, "Reward", "", {{offer.x * 0.58f, offer.y * 0.54f}, {offer.x * 0.7f, offer.y}}, 96);
     reward.setWrap(false);
     reward.setSpriteSet(icon);
+    addVideoWarning(context, onWatch);
     screen.watchAdButtonCanvasGroup = engine::handleOf(*watch.getComponent<engine::ui::CanvasGroup>());
     screen.watchAdButton = engine::handleOf(watchButton);
     screen.adRewardText = engine::handleOf(reward);

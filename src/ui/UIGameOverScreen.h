@@ -71,6 +71,8 @@ public:
     static inline engine::Event<> OnUIGameOverScreenOpened{"OnUIGameOverScreenOpened"};
     // A count-up has shown its final value (the event trace writes it).
     static inline engine::Event<int> OnCountUpEnded{"OnCountUpEnded"};
+    // The bonus video has answered: watched to its end or not (the event trace writes it).
+    static inline engine::Event<bool> OnBonusVideoEnded{"OnBonusVideoEnded"};
 
     engine::Prefab scoreTextBump;
     engine::ComponentHandle<engine::ui::RectTransform> scoreBumpParent;

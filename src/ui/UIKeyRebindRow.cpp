@@ -10,11 +10,14 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RichText.h"
 
 #include <SDL2/SDL_scancode.h>
+
+#include <algorithm>
 
 namespace grove {
 
@@ -27,26 +30,22 @@ const engine::Input* currentInput() {
     return e ? &e->input() : nullptr;
 }
 
+constexpr int HINT_FONT_SIZE = 34;
+constexpr int HINT_MIN_FONT_SIZE = 24;
+
 std::string withKey(std::string format, const std::string& key) {
     if (const auto at = format.find("{key}"); at != std::string::npos)
         format.replace(at, 5, key);
     return format;
 }
 
-const char* padRegionOf(std::string_view action) {
-    if (action == engine::ACTION_CHOP)
-        return UIKeyRebindRow::PAD_CHOP_REGION;
-    if (action == engine::ACTION_PAUSE)
-        return UIKeyRebindRow::PAD_PAUSE_REGION;
-    return UIKeyRebindRow::PAD_BACK_REGION;
-}
-
 } // namespace
 
 void UIKeyRebindRow::StartListening() {
     // A key just taken may also be the submit that presses this button: it does not start another wait.
-    if (controllerInUse() || keyTakenAt_ == static_cast<double>(world().clock().frameCount()))
+    if (keyTakenAt_ == static_cast<double>(world().clock().frameCount()))
         return;
+    forPad_ = controllerInUse();
     state_ = State::Armed;
     Refresh();
 }
@@ -67,9 +66,42 @@ bool UIKeyRebindRow::controllerInUse() const {
     return c && c->InputType() == engine::InputType::Controller;
 }
 
+bool UIKeyRebindRow::selectionMovedAway() const {
+    // A tap or click leaves nothing selected; keys or a controller that move on leave this wait behind.
+    const auto* events = engine::ui::EventSystem::current();
+    const engine::GameObject* selected = events ? events->currentSelectedGameObject() : nullptr;
+    const auto* own = button.get();
+    return selected && own && selected != &own->gameObject();
+}
+
+bool UIKeyRebindRow::takeKey() {
+    const auto* in = currentInput();
+    const int key = in ? in->keyPressedThisFrame() : 0;
+    if (key == 0)
+        return false;
+    auto& a11y = world().services().get<AccessibilitySettings>();
+    // Back's key backs out of the wait (in back's own row that is keeping it).
+    if (key != a11y.keyFor(engine::ACTION_UI_CANCEL) && a11y.rebind(action, key))
+        a11y.save(a11y);
+    return true;
+}
+
+bool UIKeyRebindRow::takePad() {
+    const auto* in = currentInput();
+    const int pad = in ? in->padButtonPressedThisFrame() : -1;
+    // The pad's directions move the selection; they are no choice and do not end the wait by themselves.
+    if (!AccessibilitySettings::isChoosablePad(pad))
+        return false;
+    auto& a11y = world().services().get<AccessibilitySettings>();
+    if (pad != a11y.padFor(engine::ACTION_UI_CANCEL) && a11y.rebindPad(action, pad))
+        a11y.save(a11y);
+    return true;
+}
+
 void UIKeyRebindRow::update() {
     if (controllerInUse() != showedController_) {
-        if (controllerInUse())
+        // The other kind of input ends a wait for this one.
+        if (state_ != State::Idle && forPad_ != controllerInUse())
             state_ = State::Idle;
         Refresh();
     }
@@ -79,17 +111,14 @@ void UIKeyRebindRow::update() {
     }
     if (state_ != State::Listening)
         return;
-    const auto* in = currentInput();
-    const int key = in ? in->keyPressedThisFrame() : 0;
-    if (key == 0)
+    if (selectionMovedAway()) {
+        CancelListening();
+        return;
+    }
+    if (!(forPad_ ? takePad() : takeKey()))
         return;
     keyTakenAt_ = static_cast<double>(world().clock().frameCount());
     state_ = State::Idle;
-    if (key != SDL_SCANCODE_ESCAPE) {
-        auto& a11y = world().services().get<AccessibilitySettings>();
-        if (a11y.rebind(action, key))
-            a11y.save(a11y);
-    }
     // Another row may have given up its key to this one: every row shows what it has now.
     if (auto* parent = gameObject().transform().parent())
         for (auto* child : parent->children())
@@ -101,15 +130,29 @@ void UIKeyRebindRow::update() {
 void UIKeyRebindRow::Refresh() {
     showedController_ = controllerInUse();
     const auto& a11y = accessibilityOf(world());
-    const std::string key = showedController_ ? padName : keyName(a11y.keyFor(action));
+    const bool waiting = state_ != State::Idle;
+    const int pad = a11y.padFor(action);
+    const std::string key = showedController_ ? padName(pad) : keyName(a11y.keyFor(action));
     if (auto* label = keyLabel.get()) {
-        label->setText(state_ != State::Idle ? "..." : key);
-        label->gameObject().setActive(!showedController_);
+        label->setText(waiting ? "..." : key);
+        label->gameObject().setActive(!showedController_ || waiting);
     }
-    if (auto* badge = padBadge.get())
-        badge->gameObject().setActive(showedController_);
-    if (auto* h = hint.get())
-        h->setText(state_ != State::Idle ? waitingText : withKey(hintFormat, key));
+    if (auto* badge = padBadge.get()) {
+        badge->gameObject().setActive(showedController_ && !waiting);
+        const auto* resources = world().services().find<UiResources>();
+        if (const auto* atlas = resources ? resources->atlas(menu::ATLAS) : nullptr)
+            badge->setSprite(*atlas, padRegion(pad));
+    }
+    if (auto* h = hint.get()) {
+        const std::string cancel = forPad_ ? padName(a11y.padFor(engine::ACTION_UI_CANCEL))
+                                           : keyName(a11y.keyFor(engine::ACTION_UI_CANCEL));
+        h->setText(waiting ? withKey(forPad_ ? padWaitingText : waitingText, cancel) : withKey(hintFormat, key));
+        // A long key name must not run under the key's button: the line shrinks to its room.
+        h->setFontSize(HINT_FONT_SIZE);
+        const float room = engine::ui::rectOf(h->gameObject()).sizeDelta().x;
+        if (const auto size = h->preferredSize(); size && size->x > room && room > 0.0f)
+            h->setFontSize(std::max(HINT_MIN_FONT_SIZE, static_cast<int>(HINT_FONT_SIZE * room / size->x)));
+    }
 }
 
 UIKeyRebindRow& keyRebindRow(engine::GameObject& parent, const UiResources& resources, const RemappableAction& action,
@@ -129,13 +172,16 @@ UIKeyRebindRow& keyRebindRow(engine::GameObject& parent, const UiResources& reso
                              {textWidth, 70});
     label.setAlignment(engine::ui::TextAnchor::MiddleLeft);
     menu::place(label.gameObject(), textX, 28);
-    auto& hint = menu::text(row, resources, "Hint", "", 34, {textWidth, 50}, {0.42f, 0.3f, 0.2f, 1.0f});
+    auto& hint = menu::text(row, resources, "Hint", "", HINT_FONT_SIZE, {textWidth, 50}, {0.42f, 0.3f, 0.2f, 1.0f});
     hint.setAlignment(engine::ui::TextAnchor::MiddleLeft);
     menu::place(hint.gameObject(), textX, -40);
 
     auto& button = menu::button(row, resources, "KeyButton", "", KEY_SIZE);
     menu::place(button.gameObject(), width * 0.5f - KEY_SIZE.x * 0.5f - 10.0f, 0);
-    auto& badge = menu::icon(button.gameObject(), resources, "PadBadge", padRegionOf(action.action), {88, 88});
+    // A key's name is the button's whole face: larger than a small button's label.
+    if (auto* face = button.textObject.get())
+        face->setFontSize(48);
+    auto& badge = menu::icon(button.gameObject(), resources, "PadBadge", padRegion(action.defaultPad), {88, 88});
     menu::place(badge.gameObject(), 0, 4);
     badge.setRaycastTarget(false);
     badge.gameObject().setActive(false);
@@ -151,7 +197,7 @@ UIKeyRebindRow& keyRebindRow(engine::GameObject& parent, const UiResources& reso
                                                                              : "BACK";
     r.hintFormat = resources.localize("KEY_HINT_" + suffix);
     r.waitingText = resources.localize("KEY_WAITING");
-    r.padName = resources.localize("PAD_" + suffix);
+    r.padWaitingText = resources.localize("PAD_WAITING");
     button.onClick
         .subscribe(row.handle(),
                    [self = engine::handleOf(r)] {

@@ -1,6 +1,8 @@
 // One key row of the settings screen: the action's name, a button with its key and a hint line under the name.
-// Pressed, the button waits for the next key and gives it to the action; Escape cancels. With a controller in use
-// the button shows the controller's button as a round badge instead (those are not remapped).
+// Pressed, the button waits for the next key and gives it to the action. With a controller in use the button shows
+// the action's controller button as a badge, and a press waits for the next controller button instead. The key (or
+// button) back has now cancels the wait (in back's own row that keeps it), so any other key can be chosen, Escape
+// too once back has moved off it; so does the selection moving to another button.
 #pragma once
 
 #include "engine/core/Behaviour.h"
@@ -24,20 +26,16 @@ struct UiResources;
 
 class UIKeyRebindRow : public engine::Behaviour {
 public:
-    // The hud regions of the controller's buttons for the three actions.
-    static constexpr const char* PAD_CHOP_REGION = "pad_a";
-    static constexpr const char* PAD_PAUSE_REGION = "pad_start";
-    static constexpr const char* PAD_BACK_REGION = "pad_b";
-
     std::string action;
     engine::ComponentHandle<TweenButton> button;
     engine::ComponentHandle<engine::ui::RichText> keyLabel;
     engine::ComponentHandle<engine::ui::Image> padBadge;
     engine::ComponentHandle<engine::ui::RichText> hint;
-    // Localised: the hint with "{key}" for the key's name, the text while waiting, the controller button's name.
+    // Localised: the hint with "{key}" for the key's or button's name, and the texts while waiting for a key or a
+    // button, with "{key}" for the one that cancels.
     std::string hintFormat;
     std::string waitingText;
-    std::string padName;
+    std::string padWaitingText;
 
     // The button's press: waits for a key from the next frame on (the press's own key is not the new one).
     void StartListening();
@@ -54,8 +52,13 @@ protected:
 private:
     enum class State { Idle, Armed, Listening };
     bool controllerInUse() const;
+    // Takes the key or button pressed this frame, if any; true when the wait is over.
+    bool takeKey();
+    bool takePad();
+    bool selectionMovedAway() const;
 
     State state_ = State::Idle;
+    bool forPad_ = false;
     double keyTakenAt_ = -1.0;
     bool showedController_ = false;
 };

@@ -11,6 +11,8 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/GraphicRaycaster.h"
 
+#include <utility>
+
 namespace grove {
 
 void UIScreenBase::awake() {
@@ -49,11 +51,15 @@ void UIScreenBase::OnExit() {
 }
 
 void UIScreenBase::OnGainedFocus() {
-    isInFocus = true;
+    if (std::exchange(isInFocus, true))
+        return;
+    UIScreenManagerBase::OnScreenFocusChanged.raise(this, true);
 }
 
 void UIScreenBase::OnLostFocus() {
-    isInFocus = false;
+    if (!std::exchange(isInFocus, false))
+        return;
+    UIScreenManagerBase::OnScreenFocusChanged.raise(this, false);
 }
 
 void UIScreenBase::UpdateInteractableState(bool isInteractable, bool updateSelection) {

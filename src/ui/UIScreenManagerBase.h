@@ -45,6 +45,9 @@ public:
     static inline OnScreenEvent OnOpenScreenAnimationEnded{"OnOpenScreenAnimationEnded"};
     static inline OnScreenEvent OnCloseScreenAnimationStarted{"OnCloseScreenAnimationStarted"};
     static inline OnScreenEvent OnCloseScreenAnimationEnded{"OnCloseScreenAnimationEnded"};
+    // A screen gained (true) or lost (false) the focus; raised on a change only, so a focus handed back to a screen
+    // that kept it is not told again.
+    static inline engine::Event<UIScreenBase*, bool> OnScreenFocusChanged{"OnScreenFocusChanged"};
 
     // Opened (no data, animated) one frame after the manager starts; may be empty.
     engine::ComponentHandle<UIScreenTweened> defaultScreen;

@@ -142,6 +142,13 @@ void UISettingsScreen::OnClickToggleReducedMotion() {
     showAccessibility();
 }
 
+void UISettingsScreen::OnClickResetKeys() {
+    auto& a11y = world().services().get<AccessibilitySettings>();
+    a11y.resetKeys();
+    a11y.save(a11y);
+    showAccessibility();
+}
+
 // [SECTION] Called by the core's callbacks
 
 void UISettingsScreen::OnSoundToggled() {
@@ -383,6 +390,9 @@ UIScreenTweened* buildSettingsScreen(ScreenContext& context) {
         screen.keyRows.push_back(engine::handleOf(row));
         screen.items_.push_back({row.gameObject().handle(), 150, 1});
     }
+    auto& resetKeys = menu::button(content, r, "ResetKeys", r.localize("RESET_KEYS"), {COLUMN_WIDTH, BUTTON_HEIGHT}, "icon_reset");
+    screen.resetKeysButton = engine::handleOf(resetKeys);
+    screen.items_.push_back({resetKeys.gameObject().handle(), BUTTON_HEIGHT, 1});
 
     auto& gdpr = menu::button(content, r, "Consent", r.localize("PRIVACY_CONSENT"), {COLUMN_WIDTH, BUTTON_HEIGHT}, "icon_shield");
     screen.gdprButton = engine::handleOf(gdpr);
@@ -402,6 +412,7 @@ UIScreenTweened* buildSettingsScreen(ScreenContext& context) {
     onClick(screen.gdprButton, screen, &UISettingsScreen::OnGDPRButtonClick);
     onClick(screen.reducedFlashingButton, screen, &UISettingsScreen::OnClickToggleReducedFlashing);
     onClick(screen.reducedMotionButton, screen, &UISettingsScreen::OnClickToggleReducedMotion);
+    onClick(screen.resetKeysButton, screen, &UISettingsScreen::OnClickResetKeys);
 
     screen.defaultSelectablePair = {back.gameObject().handle(), back.gameObject().handle()};
     screen.canvasGroupsToTween = {engine::handleOf(panelGroup)};

@@ -40,6 +40,7 @@ public:
     engine::ComponentHandle<SoundTweenButton> reducedMotionButton;
     // Chop, pause and back, in that order.
     std::vector<engine::ComponentHandle<UIKeyRebindRow>> keyRows;
+    engine::ComponentHandle<TweenButton> resetKeysButton;
     float loginTimeout = 10.0f;
 
     void OnBackButtonPressed();
@@ -52,6 +53,8 @@ public:
     void OnGDPRButtonClick();
     void OnClickToggleReducedFlashing();
     void OnClickToggleReducedMotion();
+    // Every key and controller button back to the defaults.
+    void OnClickResetKeys();
 
     // Every change of the core's sound state, whether or not the screen is open.
     void OnSoundToggled();

@@ -74,6 +74,7 @@ std::string UiResources::formatNumber(long long value) const {
 
 UiResources UiResources::load(const UiSources& sources, LoadReport& report) {
     UiResources r;
+    r.contentDir = sources.contentDir;
     r.atlases = sources.atlases;
     r.fonts = sources.fonts;
     r.glyphs = sources.glyphs;

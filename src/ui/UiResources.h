@@ -63,6 +63,8 @@ struct UiResources {
     UiResources(const UiResources&) = delete;
     UiResources& operator=(const UiResources&) = delete;
 
+    // Where the set was read from; screens read their own content files (and clips) below it.
+    std::filesystem::path contentDir;
     // Null or a null answer: no atlas of that name (pictures from it are left empty).
     std::function<const engine::gfx::TextureAtlas*(const std::string& name)> atlases;
     // Null fonts leave texts to RichText's defaults.

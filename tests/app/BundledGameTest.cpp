@@ -300,8 +300,8 @@ TEST_F(BundledGameTest, ACharacterWhoseBundleFailsKeepsTheShownOneSaysWhyAndLoad
         ShownCharacter scene;
         ASSERT_TRUE(stepUntil(session, [&] { return scene.shown == Character::Character1; }));
         std::vector<std::string> failures;
-        auto failed = CharacterManager::loadFailed.subscribe([&](Character who, const std::string& why) {
-            failures.push_back(toString(who) + ": " + why);
+        auto failed = EventsController::OnCharacterLoadFailed.subscribe([&](Character who) {
+            failures.push_back(toString(who) + ": " + CharacterManager::Instance()->lastLoadError());
         });
 
         EventsController::TriggerOnPreChangeCharacter(Character::Character3);

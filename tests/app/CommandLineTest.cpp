@@ -103,7 +103,7 @@ TEST(CommandLineTest, BadInputGetsAClearMessage) {
         {{"--headless=yes"}, "--headless takes no value"},
         {{"--events-out"}, "--events-out needs a value"},
         {{"--events-out="}, "--events-out needs a value"},
-        {{"--autoplay-plan", "win"}, "--autoplay-plan: expected play, idle, barrels, late or god, got 'win'"},
+        {{"--autoplay-plan", "win"}, "--autoplay-plan: expected play, idle, barrels, late, god or tour, got 'win'"},
         {{"--screenshot-at", "god"}, "--screenshot-at: expected EVENT[#N][+F]:PATH, got 'god'"},
         {{"--screenshot-at", "win:a.png"},
          "--screenshot-at: expected start, chop, rating, rage, god or loss, got 'win'"},

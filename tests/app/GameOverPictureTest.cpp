@@ -6,6 +6,7 @@
 
 #include "engine/components/RenderSystem.h"
 #include "engine/gfx/Image.h"
+#include "engine/ui/RichText.h"
 
 #include <gtest/gtest.h>
 
@@ -30,22 +31,19 @@ TEST(GameOverPictureTest, CountUpVideoOfferAndGameEndedInEveryLayout) {
         test::TempDir dir("grove-pictures");
         GameSession session(test::pictureOptions(layout, dir / "saves"));
         test::ScreenDriver d(session);
-        ASSERT_TRUE(d.stepUntil([&] { return d.ready(d.screens().LandingScreen()); }, 3000));
-        d.screens().LandingScreen()->OnPlayButtonPressed();
-        // Nobody chops: the first log that gets past ends the run.
-        ASSERT_TRUE(d.stepUntil([&] { return d.runOn(); }));
-        ASSERT_TRUE(d.stepUntil([&] { return !d.runOn(); }, 4000));
+        ASSERT_TRUE(test::loseARun(d));
         UIGameOverScreen* gameOver = d.screens().GameOverScreen();
-        ASSERT_TRUE(d.stepUntil([&] { return d.ready(gameOver) && !gameOver->IsCountingUp(); }, 1200));
+        // The real run scored nothing: its 0 shows like any score.
+        shoot(session, d, std::string("gameover_") + layout.name + "_zero");
+        ASSERT_NE(gameOver->scoreText.get(), nullptr);
+        EXPECT_EQ(gameOver->scoreText.get()->text(), "0 <sprite=0>");
+        EXPECT_EQ(gameOver->scoreText.get()->color().a, 1.0f);
         // The pictures' results are made up: so is the total the counter lands on.
         gameOver->totalSource = [] { return 3880LL; };
         const bool portrait = layout.height > layout.width;
         const std::string prefix = std::string("gameover_") + layout.name + "_";
 
-        const auto reopen = [&](const GameEndedResult& r) {
-            d.manager()->CloseScreen(gameOver, false);
-            d.manager()->OpenScreen(gameOver, std::any(r), false);
-        };
+        const auto reopen = [&](const GameEndedResult& r) { test::showResult(d, r); };
         reopen(GameEndedResult(false, true, 1250, 3400, Character::None));
         ASSERT_TRUE(d.stepUntil([&] { return gameOver->shownScore() >= 600; }, 600));
         const Image counting = shoot(session, d, prefix + "count");

@@ -4,7 +4,12 @@
 #include "scene/CharacterManager.h"
 #include "scene/GameController.h"
 #include "scene/InputController.h"
+#include "startup/SceneTransitioner.h"
 #include "ui/PauseControl.h"
+
+#include "engine/app/Engine.h"
+#include "engine/components/RenderSystem.h"
+#include "engine/gfx/Image.h"
 
 #include "../support/RunProcess.h"
 #include "../support/TempDir.h"
@@ -139,6 +144,46 @@ TEST(GameSessionTest, ThePauseButtonShowsOnlyDuringARun) {
     }
     EXPECT_TRUE(sawRun);
     EXPECT_TRUE(sawAfter);
+}
+
+// Between the start-up fades the black mask covers everything: those frames clear the screen to black instead of
+// drawing the scenes nobody sees (the picture is the same), and the fade back in draws the play scene again.
+TEST(GameSessionTest, TheFramesUnderTheOpaqueStartUpMaskAreBlackAndDrawNothing) {
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    test::TempDir dir("grove-cover");
+    Options o;
+    o.headless = true;
+    o.dataDir = (dir / "saves").string();
+    GameSession session(o);
+    auto& world = session.engine().world();
+    const auto covered = [] {
+        auto* t = SceneTransitioner::Instance();
+        return t && t->isTransitioning() && t->maskAlpha() >= 1.0f;
+    };
+    int frames = 0;
+    while (!covered() && frames++ < 600)
+        session.step();
+    ASSERT_TRUE(covered());
+    session.step(); // the frame the mask became opaque in still drew its scene
+    auto* render = engine::RenderSystem::current();
+    ASSERT_NE(render, nullptr);
+    EXPECT_TRUE(render->screenCover().has_value());
+    const auto shot = dir / "covered.png";
+    render->requestScreenshot(world.clock().frameCount() + 1, shot);
+    session.step();
+    EXPECT_EQ(render->lastStats().drawCalls, 0);
+    const auto picture = engine::gfx::Image::load(shot);
+    ASSERT_GT(picture.width, 0);
+    for (int y = 0; y < picture.height; y += 7)
+        for (int x = 0; x < picture.width; x += 7)
+            ASSERT_EQ(picture.pixel(x, y), 0x000000ffu) << x << "," << y;
+
+    while (covered() && frames++ < 600)
+        session.step();
+    ASSERT_FALSE(covered()) << "the play scene confirmed and the mask fades";
+    EXPECT_FALSE(render->screenCover().has_value());
+    session.step();
+    EXPECT_GT(render->lastStats().drawCalls, 0) << "the fade back in shows the play scene";
 }
 
 } // namespace

@@ -2,14 +2,25 @@
 
 #include "../support/TempDir.h"
 #include "support/EventTraceReader.h"
+#include "scene/AccessibilitySettings.h"
 #include "ui/ScoreCounter.h"
+#include "ui/SoundTweenButton.h"
+#include "ui/TweenButton.h"
+#include "ui/UISettingsScreen.h"
+#include "ui/UIToastController.h"
+#include "ui/UIToastGeneric.h"
+
+#include "engine/ui/EventSystem.h"
 
 #include "engine/ui/NumberFormat.h"
 #include "engine/ui/RichText.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -231,6 +242,250 @@ TEST(ScreenFlowTest, AutoplayLoopsPlayLoseCountUpAndPlayAgainThroughTheGameOverS
     }
     expected.push_back("start");
     EXPECT_EQ(loop, expected);
+}
+
+} // namespace
+} // namespace grove
+
+namespace grove {
+namespace {
+
+using test::ScreenDriver;
+
+engine::GameObject* selectedObject() {
+    auto* events = engine::ui::EventSystem::current();
+    return events ? events->currentSelectedGameObject() : nullptr;
+}
+
+// Moves the selection onto target with the four direction presses given (up, down, left, right), one press at a
+// time toward it, as a player looking at the screen would; false when it never gets there.
+bool navigateTo(ScreenDriver& d, engine::GameObject* target, const std::array<std::function<void()>, 4>& move) {
+    if (!target)
+        return false;
+    for (int i = 0; i < 40; ++i) {
+        engine::GameObject* at = selectedObject();
+        if (at == target)
+            return true;
+        if (!at) {
+            move[1](); // the first press of keys or a controller selects the screen's button
+            continue;
+        }
+        const auto from = engine::ui::rectOf(*at).worldBounds().center();
+        const auto to = engine::ui::rectOf(*target).worldBounds().center();
+        const float rowTolerance = engine::ui::rectOf(*target).worldBounds().size().y * 0.5f;
+        if (std::abs(to.y - from.y) > rowTolerance)
+            move[to.y > from.y ? 0 : 1]();
+        else
+            move[to.x < from.x ? 2 : 3]();
+        d.steps(8);
+    }
+    return selectedObject() == target;
+}
+
+// How one kind of input presses a button and goes back.
+struct MenuInput {
+    const char* name;
+    std::function<void(ScreenDriver&, engine::GameObject*)> press;
+    std::function<void(ScreenDriver&, UIScreenTweened*)> back;
+    bool selects; // moves a selection that stays (a pointer's lasts while it is held)
+};
+
+std::vector<MenuInput> menuInputs() {
+    const auto keys = [](ScreenDriver& d) {
+        return std::array<std::function<void()>, 4>{[&d] { d.key(SDL_SCANCODE_UP); }, [&d] { d.key(SDL_SCANCODE_DOWN); },
+                                                   [&d] { d.key(SDL_SCANCODE_LEFT); },
+                                                   [&d] { d.key(SDL_SCANCODE_RIGHT); }};
+    };
+    const auto pad = [](ScreenDriver& d) {
+        return std::array<std::function<void()>, 4>{[&d] { d.pad(SDL_CONTROLLER_BUTTON_DPAD_UP); },
+                                                   [&d] { d.pad(SDL_CONTROLLER_BUTTON_DPAD_DOWN); },
+                                                   [&d] { d.pad(SDL_CONTROLLER_BUTTON_DPAD_LEFT); },
+                                                   [&d] { d.pad(SDL_CONTROLLER_BUTTON_DPAD_RIGHT); }};
+    };
+    return {
+        {"mouse", [](ScreenDriver& d, engine::GameObject* o) { d.click(o); },
+         [](ScreenDriver& d, UIScreenTweened* on) { d.click(d.button(on, "Back")); }, false},
+        {"keyboard",
+         [keys](ScreenDriver& d, engine::GameObject* o) {
+             ASSERT_TRUE(navigateTo(d, o, keys(d))) << o->name();
+             d.key(SDL_SCANCODE_RETURN);
+         },
+         [](ScreenDriver& d, UIScreenTweened*) { d.key(SDL_SCANCODE_ESCAPE); }, true},
+        {"controller",
+         [pad](ScreenDriver& d, engine::GameObject* o) {
+             ASSERT_TRUE(navigateTo(d, o, pad(d))) << o->name();
+             d.pad(SDL_CONTROLLER_BUTTON_A);
+         },
+         [](ScreenDriver& d, UIScreenTweened*) { d.pad(SDL_CONTROLLER_BUTTON_B); }, true},
+    };
+}
+
+std::string toastShown() {
+    auto* toasts = UIToastController::Instance();
+    auto* toast = toasts ? toasts->toastGeneric.get() : nullptr;
+    return toast && toast->currentToast ? toast->currentToast->obj : "";
+}
+
+// A new player's round trip through the settings with each kind of input alone: the title screen, settings, the sound
+// off, sign in, a leaderboard and back, back to the title screen. The automatic sign-in of the first start failed
+// without a word (no toast at any point); the player's own sign-in goes through. The trace tells the screens, their
+// focus handed over and back, and, with keys or a controller, the buttons selected on the way.
+TEST(ScreenFlowTest, SettingsRoundTripSoundSignInALeaderboardAndBackWithEachKindOfInput) {
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    for (const MenuInput& input : menuInputs()) {
+        SCOPED_TRACE(input.name);
+        test::TempDir dir("grove-settings-flow");
+        Options o;
+        o.headless = true;
+        o.dataDir = (dir / "saves").string();
+        o.eventsOut = (dir / "events.jsonl").string();
+        {
+            GameSession session(o);
+            ScreenDriver d(session);
+            ASSERT_TRUE(d.stepUntil([&] { return d.ready(d.screens().LandingScreen()); }, 3000));
+            const UIScreens& screens = d.screens();
+            EXPECT_EQ(toastShown(), "") << "nobody asked for the automatic sign-in";
+            UISettingsScreen* settings = screens.SettingsScreen();
+            ASSERT_NE(settings, nullptr);
+            ASSERT_FALSE(GCore::get().isLoggedInGameServices());
+
+            input.press(d, d.button(screens.LandingScreen(), "SettingsButton"));
+            ASSERT_TRUE(d.stepUntil([&] { return d.ready(settings); }));
+            ASSERT_TRUE(GCore::get().getSoundState());
+            input.press(d, &settings->soundButton.get()->gameObject());
+            ASSERT_TRUE(d.stepUntil([&] { return !GCore::get().getSoundState(); }, 60)) << "the sound goes off";
+
+            input.press(d, &settings->login.get()->gameObject());
+            ASSERT_TRUE(d.stepUntil([&] { return GCore::get().isLoggedInGameServices() && d.ready(settings); }, 120));
+            EXPECT_EQ(toastShown(), "");
+
+            ASSERT_TRUE(d.stepUntil([&] { return settings->bestRunLeaderboard.get()->gameObject().activeInHierarchy(); }, 60));
+            input.press(d, &settings->bestRunLeaderboard.get()->gameObject());
+            UIScreenTweened* board = screens.LeaderboardScreen();
+            ASSERT_TRUE(d.stepUntil([&] { return d.ready(board); }, 240));
+            input.back(d, board);
+            ASSERT_TRUE(d.stepUntil([&] { return d.ready(settings); }, 240));
+            input.back(d, settings);
+            ASSERT_TRUE(d.stepUntil([&] { return d.ready(d.screens().LandingScreen()); }, 240));
+            EXPECT_FALSE(GCore::get().getSoundState()) << "the choice stays";
+            EXPECT_TRUE(GCore::get().isLoggedInGameServices());
+            EXPECT_EQ(toastShown(), "");
+            d.steps(2);
+            session.finish();
+        }
+        const auto trace = test::readEventTrace(dir / "events.jsonl");
+        SCOPED_TRACE(test::describe(trace));
+        std::vector<std::string> flow;
+        std::set<std::string> selected;
+        std::string kept;
+        for (const auto& e : trace) {
+            if (e.text("screen") == "UIPreloaderScreen")
+                continue;
+            if (e.event == "screen" && (e.text("phase") == "opened" || e.text("phase") == "closed"))
+                flow.push_back(e.text("screen") + " " + e.text("phase"));
+            else if (e.event == "focus")
+                flow.push_back(e.text("screen") + " focus " + e.text("phase"));
+            else if (e.event == "select") {
+                const std::string object = e.text("object");
+                if (!object.empty())
+                    selected.insert(e.text("screen") + "/" + object);
+                // A pointer selects a button while it is held; it does not stay selected.
+                if (!input.selects && !kept.empty()) {
+                    EXPECT_EQ(object, "") << "after " << kept << " at frame " << e.number("frame");
+                }
+                kept = object;
+            }
+        }
+        const std::vector<std::string> expected{
+            "LandingScreen focus gained",
+            "LandingScreen opened",
+            "LandingScreen focus lost",
+            "LandingScreen closed",
+            "SettingsScreen focus gained",
+            "SettingsScreen opened",
+            // The leaderboard opens over the settings screen, which keeps its place and gets the focus back.
+            "SettingsScreen focus lost",
+            "LeaderboardScreen focus gained",
+            "LeaderboardScreen opened",
+            "LeaderboardScreen focus lost",
+            "LeaderboardScreen closed",
+            "SettingsScreen focus gained",
+            "SettingsScreen focus lost",
+            "SettingsScreen closed",
+            "LandingScreen focus gained",
+            "LandingScreen opened",
+        };
+        EXPECT_EQ(flow, expected);
+        for (const char* s : {"LandingScreen/SettingsButton", "SettingsScreen/Switch", "SettingsScreen/Login",
+                              "SettingsScreen/BestRunLeaderboard", "LeaderboardScreen/Back", "SettingsScreen/Back"})
+            EXPECT_TRUE(selected.count(s)) << s;
+    }
+}
+
+// The second start of the same installation tries no automatic sign-in; the player's own press fails (the
+// simulator fails the first interactive sign-in of a process), and that failure is shown.
+TEST(ScreenFlowTest, ASignInThePlayerPressedAndThatFailedSaysSo) {
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    test::TempDir dir("grove-sign-in");
+    Options o;
+    o.headless = true;
+    o.dataDir = (dir / "saves").string();
+    for (int start = 0; start < 2; ++start) {
+        GameSession session(o);
+        ScreenDriver d(session);
+        ASSERT_TRUE(d.stepUntil([&] { return d.ready(d.screens().LandingScreen()); }, 3000));
+        EXPECT_EQ(toastShown(), "");
+        if (start == 0) {
+            session.finish();
+            continue;
+        }
+        UISettingsScreen* settings = d.screens().SettingsScreen();
+        d.click(d.button(d.screens().LandingScreen(), "SettingsButton"));
+        ASSERT_TRUE(d.stepUntil([&] { return d.ready(settings); }));
+        d.click(&settings->login.get()->gameObject());
+        ASSERT_TRUE(d.stepUntil([&] { return !toastShown().empty(); }, 120));
+        EXPECT_EQ(toastShown().substr(0, 17), "Connection error!");
+        EXPECT_FALSE(GCore::get().isLoggedInGameServices());
+        EXPECT_TRUE(d.stepUntil([&] { return d.ready(settings); }, 60)) << "the screen takes input again";
+        session.finish();
+    }
+}
+
+// Keys and controller buttons chosen in one start are the engine's in the next: stored in prefs.json, applied at
+// the play scene's start.
+TEST(ScreenFlowTest, ChosenKeysAndButtonsSurviveARestart) {
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    test::TempDir dir("grove-keys");
+    Options o;
+    o.headless = true;
+    o.dataDir = (dir / "saves").string();
+    const auto bound = [](const engine::Input& input, engine::BindingSource source, int code) {
+        for (const auto& b : input.bindings())
+            if (b.action == engine::ACTION_CHOP && b.source == source && b.code == code)
+                return true;
+        return false;
+    };
+    for (int start = 0; start < 2; ++start) {
+        GameSession session(o);
+        ScreenDriver d(session);
+        ASSERT_TRUE(d.stepUntil([&] { return d.ready(d.screens().LandingScreen()); }, 3000));
+        auto& a11y = d.world().services().get<AccessibilitySettings>();
+        const engine::Input& input = session.engine().input();
+        if (start == 0) {
+            EXPECT_TRUE(bound(input, engine::BindingSource::ControllerButton, SDL_CONTROLLER_BUTTON_A));
+            a11y.rebind(engine::ACTION_CHOP, SDL_SCANCODE_J);
+            a11y.rebindPad(engine::ACTION_CHOP, SDL_CONTROLLER_BUTTON_X);
+            a11y.save(a11y);
+        } else {
+            EXPECT_EQ(a11y.keyFor(engine::ACTION_CHOP), SDL_SCANCODE_J);
+            EXPECT_EQ(a11y.padFor(engine::ACTION_CHOP), SDL_CONTROLLER_BUTTON_X);
+            EXPECT_TRUE(bound(input, engine::BindingSource::Key, SDL_SCANCODE_J));
+            EXPECT_TRUE(bound(input, engine::BindingSource::ControllerButton, SDL_CONTROLLER_BUTTON_X));
+            EXPECT_FALSE(bound(input, engine::BindingSource::ControllerButton, SDL_CONTROLLER_BUTTON_A));
+        }
+        session.finish();
+    }
+    EXPECT_TRUE(std::filesystem::exists(dir / "saves" / "prefs.json"));
 }
 
 } // namespace

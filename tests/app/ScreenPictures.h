@@ -5,6 +5,8 @@
 #include "ScreenDriver.h"
 #include "TestPictures.h"
 
+#include "ui/UIGameOverScreen.h"
+
 #include "engine/components/RenderSystem.h"
 #include "engine/gfx/Image.h"
 
@@ -58,6 +60,26 @@ inline Options pictureOptions(const PictureLayout& layout, const std::filesystem
     o.lang = layout.lang;
     o.dataDir = dataDir.string();
     return o;
+}
+
+// From the title screen through a run nobody chops in to its game-over screen, up and done counting. False when a
+// step never came.
+inline bool loseARun(ScreenDriver& d) {
+    if (!d.stepUntil([&] { return d.ready(d.screens().LandingScreen()); }, 3000))
+        return false;
+    d.screens().LandingScreen()->OnPlayButtonPressed();
+    // The first log that gets past ends the run.
+    if (!d.stepUntil([&] { return d.runOn(); }) || !d.stepUntil([&] { return !d.runOn(); }, 4000))
+        return false;
+    UIGameOverScreen* gameOver = d.screens().GameOverScreen();
+    return d.stepUntil([&] { return d.ready(gameOver) && !gameOver->IsCountingUp(); }, 1200);
+}
+
+// The open game-over screen shows another result, at once.
+inline void showResult(ScreenDriver& d, const GameEndedResult& r) {
+    UIGameOverScreen* gameOver = d.screens().GameOverScreen();
+    d.manager()->CloseScreen(gameOver, false);
+    d.manager()->OpenScreen(gameOver, std::any(r), false);
 }
 
 } // namespace grove::test

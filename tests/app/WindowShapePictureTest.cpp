@@ -104,5 +104,85 @@ TEST(AspectPictureTest, EveryAspectShowsTheWholeChopperAndNoBareEdges) {
     }
 }
 
+// The x3 badge's purple.
+bool badgePurple(const std::uint8_t* p) {
+    return p[2] > 120 && p[2] > p[0] + 40 && p[2] > p[1] + 70;
+}
+
+// The same moment with every frame drawn and with only the pictures' frames drawn (as --autoplay does): one picture.
+// The HUD's canvas is laid out only on frames that draw, so whatever places itself by the canvas's size must not read
+// a rectangle left from before; the x3 badge then pops up whole, in the middle, over the scoreboard, and the god
+// banner shows. The pictures stay in test-pictures/ (badge_*.png).
+TEST(AspectPictureTest, ARunDrawnOnlyForItsPicturesShowsTheHudAsOneDrawnThroughout) {
+    test::TempDir data("grove-badge");
+    std::vector<Image> shots;
+    for (const char* mode : {"render", "no-render"}) {
+        const auto picture = pictureDir() / (std::string("badge_") + mode + ".png");
+        std::filesystem::remove(picture);
+        const auto run = test::runCommand("ALSOFT_DRIVERS=null SDL_VIDEODRIVER=offscreen " +
+                                          quoted(test::buildDir() / "grove-cleave") + " --headless --" + mode +
+                                          " --autoplay --autoplay-plan god --autoplay-skill 1 --seed 3"
+                                          " --frames 9000 --window 360x640 --data-dir " +
+                                          quoted(data / mode) + " --screenshot-at god+90:" + quoted(picture));
+        ASSERT_EQ(run.status, 0) << run.out;
+        shots.push_back(Image::load(picture));
+    }
+    ASSERT_EQ(shots[0].width, 360);
+    ASSERT_EQ(shots[1].width, 360);
+    EXPECT_TRUE(shots[0].rgba == shots[1].rgba) << "the picture depends on whether the frames before it were drawn";
+    const Image& img = shots[1];
+    Box badge;
+    for (int y = 0; y < img.height / 3; ++y)
+        for (int x = 0; x < img.width; ++x)
+            if (badgePurple(pixel(img, x, y)))
+                badge.add(x, y);
+    ASSERT_GT(badge.count, 300) << "no x3 badge";
+    EXPECT_GT(badge.x0, 2);
+    EXPECT_LT(badge.x1, img.width - 3);
+    EXPECT_NEAR((badge.x0 + badge.x1) / 2.0, img.width / 2.0, img.width * 0.05);
+}
+
+// The first character's sun disc; the fires' orange.
+bool sunDisc(const std::uint8_t* p) {
+    return p[0] > 250 && p[1] > 236 && p[2] > 180 && p[2] < 212;
+}
+bool fireOrange(const std::uint8_t* p) {
+    return p[0] >= 224 && p[1] >= 128 && p[1] < 160 && p[2] < 64;
+}
+
+// A landscape window sees the scenery's mirrored copies beside the designed picture: they show no second sun (the
+// patch over the copied one) and the fire strips and the rising fire run on across them. The pictures stay in
+// test-pictures/ (wide_*.png).
+TEST(AspectPictureTest, ALandscapeViewShowsOneSunAndTheFiresAcrossItsWholeWidth) {
+    test::TempDir data("grove-wide");
+    const auto calm = pictureDir() / "wide_calm.png";
+    const auto god = pictureDir() / "wide_god.png";
+    std::filesystem::remove(calm);
+    std::filesystem::remove(god);
+    const auto run = test::runCommand(
+        "ALSOFT_DRIVERS=null SDL_VIDEODRIVER=offscreen " + quoted(test::buildDir() / "grove-cleave") +
+        " --headless --autoplay --autoplay-plan god --autoplay-skill 1 --seed 3"
+        " --frames 9000 --window 640x360 --data-dir " +
+        quoted(data.path()) + " --screenshot-at chop#8+5:" + quoted(calm) + " --screenshot-at god+90:" + quoted(god));
+    ASSERT_EQ(run.status, 0) << run.out;
+    const Image sky = Image::load(calm);
+    Box sun;
+    for (int y = 0; y < sky.height / 2; ++y)
+        for (int x = 0; x < sky.width; ++x)
+            if (sunDisc(pixel(sky, x, y)))
+                sun.add(x, y);
+    ASSERT_GT(sun.count, 200) << "no sun";
+    EXPECT_LT(sun.x1 - sun.x0, sky.width * 0.15) << "more than one sun";
+
+    const Image fire = Image::load(god);
+    for (const int x0 : {0, fire.width - 10}) {
+        int burning = 0, band = 0;
+        for (int y = fire.height * 55 / 100; y < fire.height; ++y)
+            for (int x = x0; x < x0 + 10; ++x, ++band)
+                burning += fireOrange(pixel(fire, x, y));
+        EXPECT_GT(burning, band / 5) << "no fire at x " << x0;
+    }
+}
+
 } // namespace
 } // namespace grove

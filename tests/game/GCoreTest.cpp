@@ -1,6 +1,7 @@
 #include "CoreFixture.h"
 
 #include "game/CoreError.h"
+#include "native/Other.h"
 
 #include "assets/CharacterConfigAsset.h"
 
@@ -287,6 +288,7 @@ TEST_F(GCoreTest, StorePagesNeedAHostStore) {
 TEST_F(GCoreTest, WrappersAnswerAtOnceWithoutAnAd) {
     init();
     core().showReward({}); // uses up the loaded video
+    core().showIntAd({});  // and the loaded interstitial
     std::vector<bool> rewards;
     core().showReward([&](bool ok) { rewards.push_back(ok); });
     EXPECT_EQ(rewards, std::vector<bool>{false});
@@ -360,6 +362,36 @@ TEST_F(GCoreTest, WatchingTheNeededVideosUnlocksCharacter3AndSurvivesARestart) {
     EXPECT_EQ(core().hasUnseenCharacter(), Character::Character2) << "video unlocks are never 'new'";
 }
 
+// With the video on the screen (the simulator's presenter), only a video watched to its end counts toward the unlock;
+// one closed early or one that cannot show grants nothing and still answers.
+TEST_F(GCoreTest, ACharacterVideoCountsOnlyWhenWatchedToItsEnd) {
+    init();
+    setTotal(500);
+    auto& sim = static_cast<Other&>(core().getNComm());
+    enum class Viewer { ClosesEarly, Refuses, Watches } viewer = Viewer::ClosesEarly;
+    Other::AdClosed pending;
+    sim.setAdPresenter([&](Other::AdKind kind, Other::AdClosed closed) {
+        EXPECT_EQ(kind, Other::AdKind::Rewarded);
+        if (viewer == Viewer::Refuses)
+            return false;
+        pending = std::move(closed);
+        return true;
+    });
+    CharacterData d = core().getCharacterData(Character::Character3);
+    std::vector<bool> ends;
+    for (const Viewer v : {Viewer::ClosesEarly, Viewer::Refuses, Viewer::Watches}) {
+        viewer = v;
+        pending = nullptr;
+        d.showAd([&](bool ok) { ends.push_back(ok); });
+        step(5.0f);
+        if (pending)
+            pending(v == Viewer::Watches);
+    }
+    EXPECT_EQ(ends, (std::vector<bool>{false, false, true}));
+    EXPECT_EQ(core().getCharWatchedAds(Character::Character3), 1);
+    EXPECT_TRUE(core().isBackActionEnabled()) << "no ad is left visible";
+}
+
 TEST_F(GCoreTest, CancellingWithNoWaitLeavesTheNextVideoWorking) {
     init();
     core().showReward({}); // nothing loaded afterwards
@@ -411,7 +443,12 @@ TEST_F(GCoreTest, ResumeAsksForNotificationsOnceRageIsOldNews) {
     core().setActiveState(true);
     EXPECT_EQ(countSent(NComm::COMP_MISC, Misc::MISC_ASK_NOTIFICATION_PERM), 0u);
     playRun(1);
-    endRun();
+    // Rage is old news: the simulator's interstitial shows, and the result comes when it closes.
+    std::optional<GameEndedResult> result;
+    core().onGameEnded([&](GameEndedResult r) { result = std::move(r); }, {}, {});
+    step(Other::REPLY_DELAY + 0.1f);
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(result->playedAd);
     core().setActiveState(false);
     core().setActiveState(true);
     EXPECT_EQ(countSent(NComm::COMP_MISC, Misc::MISC_ASK_NOTIFICATION_PERM), 1u);

@@ -55,6 +55,7 @@ TEST_F(GameServicesFacadeTest, TheAutomaticSignInRunsOncePerInstallation) {
         EXPECT_EQ(core.countSent(GL, GameLib::AUTH_USER), 1u) << "silent sign-in found nobody: one prompt";
         EXPECT_TRUE(core.getMiscStorage().get(BaseCore::PREF_INITIAL_GAMES_LOGIN, false));
         EXPECT_TRUE(core.hasGameServicesLoginError()) << "the simulator fails the first interactive sign-in";
+        EXPECT_EQ(core.heldAlertCount(), 0u) << "nobody asked for that sign-in: its failure shows no error";
         EXPECT_EQ(heard, std::vector<bool>{false});
         closeCore();
     }
@@ -212,6 +213,40 @@ TEST_F(GameServicesFacadeTest, AFailedSignInAnswersTheWaitingAchievementsRequest
     EXPECT_EQ(core.countSent(GL, GameLib::AUTH_USER), 2u) << "nothing pending any more";
 }
 
+// The one-time automatic sign-in was nobody's request: its failure shows no error, unless the player has asked for
+// something that waits for it meanwhile. A sign-in the player started shows it.
+TEST_F(GameServicesFacadeTest, OnlyASignInThePlayerAskedForShowsItsFailure) {
+    struct Case {
+        const char* name;
+        bool automatic;
+        std::function<void(FacadeCore&)> meanwhile;
+        bool alert;
+    };
+    const std::vector<Case> cases{
+        {"automatic, nothing asked", true, [](FacadeCore&) {}, false},
+        {"automatic, the player pressed sign-in", true, [](FacadeCore& c) { c.gamesServicesToggleLogin({}); }, true},
+        {"automatic, the player asked for a leaderboard", true, [](FacadeCore& c) { c.showScores("lb"); }, true},
+        {"the player pressed sign-in", false, [](FacadeCore& c) { c.gamesServicesToggleLogin({}); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& core = handCore(c.automatic);
+        login(core, BaseCore::LOGIN_NOT_SIGNED);
+        EXPECT_EQ(core.countSent(GL, GameLib::AUTH_USER), c.automatic ? 1u : 0u);
+        c.meanwhile(core);
+        login(core, BaseCore::LOGIN_ERROR, false, Json{{"z", "1"}});
+        EXPECT_TRUE(core.hasGameServicesLoginError());
+        EXPECT_EQ(core.countSent(NComm::COMP_MISC, Misc::MISC_ALERT), c.alert ? 1u : 0u);
+        // Whatever the first did, a later failure the player asked for is shown.
+        core.gamesServicesToggleLogin({});
+        login(core, BaseCore::LOGIN_ERROR, false, Json{{"z", "1"}});
+        EXPECT_EQ(core.countSent(NComm::COMP_MISC, Misc::MISC_ALERT), c.alert ? 2u : 1u);
+        closeCore();
+        std::filesystem::remove_all(dir_); // the next case is a new installation
+        std::filesystem::create_directories(dir_);
+    }
+}
+
 TEST_F(GameServicesFacadeTest, ToggleTwiceRunsOnlyTheFirstCallbackOnce) {
     auto& core = handCore();
     login(core, BaseCore::LOGIN_NOT_SIGNED);
@@ -249,7 +284,9 @@ TEST_F(GameServicesFacadeTest, GetScoresAsksForTheOwnEntryThenThePage) {
 TEST_F(GameServicesFacadeTest, AlertsReachTheGenericCallbackOnTheSimulator) {
     auto& core = makeCore();
     core.setShouldInitGameServices(1, 3);
-    startInit(core); // the automatic sign-in fails: a connection error nobody native can show
+    core.setInitialGamesServicesLogin(false);
+    startInit(core);
+    core.gamesServicesToggleLogin({}); // the simulator fails it: a connection error nobody native can show
     EXPECT_EQ(core.countSent(NComm::COMP_MISC, Misc::MISC_ALERT), 0u);
     EXPECT_EQ(core.heldAlertCount(), 1u);
 

@@ -158,6 +158,98 @@ TEST_F(SimulatorTest, RewardedVideoClosesTwoSecondsOfGameTimeLater) {
     EXPECT_EQ(log, (std::vector<std::string>{"true false", "false true"}));
 }
 
+TEST_F(SimulatorTest, InterstitialLoadIsAnsweredAtOnce) {
+    auto& ads = sim->getAds();
+    ASSERT_FALSE(ads.hasIntAd());
+    ads.loadInterstitial();
+    EXPECT_TRUE(ads.hasIntAd());
+}
+
+// How a shown ad ends, for both kinds, with and without a presenter that puts it on the screen.
+enum class Viewer { None, WatchesToEnd, ClosesEarly, Refuses, Throws, ClosesTwice };
+
+struct ShownAdCase {
+    const char* name;
+    bool rewarded;
+    Viewer viewer;
+    std::vector<std::string> atOnce;  // visibility reports during the show request
+    std::vector<std::string> after2s; // all reports two seconds later
+};
+
+TEST_F(SimulatorTest, ShownAdsReportVisibleThenTheirClose) {
+    const ShownAdCase table[] = {
+        {"rewarded, nothing seen", true, Viewer::None, {"true false"}, {"true false", "false true"}},
+        {"rewarded, watched", true, Viewer::WatchesToEnd, {"true false"}, {"true false", "false true"}},
+        {"rewarded, closed early", true, Viewer::ClosesEarly, {"true false"}, {"true false", "false false"}},
+        {"rewarded, cannot show", true, Viewer::Refuses, {"true false", "false false"}, {"true false", "false false"}},
+        {"rewarded, presenter fails", true, Viewer::Throws, {"true false", "false false"}, {"true false", "false false"}},
+        {"rewarded, closed twice", true, Viewer::ClosesTwice, {"true false"}, {"true false", "false true"}},
+        {"interstitial, nothing seen", false, Viewer::None, {"true"}, {"true", "false"}},
+        {"interstitial, watched", false, Viewer::WatchesToEnd, {"true"}, {"true", "false"}},
+        {"interstitial, skipped", false, Viewer::ClosesEarly, {"true"}, {"true", "false"}},
+        {"interstitial, cannot show", false, Viewer::Refuses, {"true", "false"}, {"true", "false"}},
+    };
+    owned.reset();
+    CoreNativeBehaviour::destroyInstance();
+    for (const auto& c : table) {
+        SCOPED_TRACE(c.name);
+        auto comm = NComm::initInstance(nullptr, Platform::Other, false);
+        auto& other = static_cast<Other&>(*comm);
+        auto& ads = other.getAds();
+        std::vector<std::string> log;
+        ads.setRewardAdShowCB([&](bool v, bool done) { log.push_back(fmt::format("{} {}", v, done)); });
+        ads.setIntAdShowCB([&](bool v) { log.push_back(fmt::format("{}", v)); });
+        Other::AdClosed pending;
+        std::vector<Other::AdKind> kinds;
+        if (c.viewer != Viewer::None)
+            other.setAdPresenter([&](Other::AdKind kind, Other::AdClosed closed) {
+                kinds.push_back(kind);
+                if (c.viewer == Viewer::Throws)
+                    throw std::runtime_error("no clip");
+                if (c.viewer == Viewer::Refuses)
+                    return false;
+                pending = std::move(closed);
+                return true;
+            });
+        if (c.rewarded) {
+            ads.loadReward();
+            ASSERT_TRUE(ads.showReward());
+        } else {
+            ads.loadInterstitial();
+            ASSERT_TRUE(ads.showInterstitial());
+        }
+        EXPECT_EQ(log, c.atOnce);
+        step(1.0f);
+        if (pending && c.viewer == Viewer::ClosesEarly)
+            pending(false);
+        step(1.0f);
+        if (pending && (c.viewer == Viewer::WatchesToEnd || c.viewer == Viewer::ClosesTwice))
+            pending(true);
+        if (pending && c.viewer == Viewer::ClosesTwice)
+            pending(false);
+        step(0.5f);
+        EXPECT_EQ(log, c.after2s);
+        if (c.viewer != Viewer::None) {
+            const auto kind = c.rewarded ? Other::AdKind::Rewarded : Other::AdKind::Interstitial;
+            EXPECT_EQ(kinds, std::vector<Other::AdKind>{kind});
+        }
+        comm.reset();
+        if (pending) {
+            EXPECT_NO_THROW(pending(true)) << "a close after the bridge has gone goes nowhere";
+        }
+        CoreNativeBehaviour::destroyInstance();
+    }
+}
+
+TEST_F(SimulatorTest, AnOldPresenterClearsOnlyItself) {
+    const auto first = sim->setAdPresenter([](Other::AdKind, Other::AdClosed) { return false; });
+    const auto second = sim->setAdPresenter([](Other::AdKind, Other::AdClosed) { return false; });
+    sim->clearAdPresenter(first);
+    EXPECT_TRUE(sim->hasAdPresenter());
+    sim->clearAdPresenter(second);
+    EXPECT_FALSE(sim->hasAdPresenter());
+}
+
 TEST_F(SimulatorTest, ConsentAnswersAtOnceAndChangesLater) {
     auto& ads = sim->getAds();
     std::vector<std::string> log;

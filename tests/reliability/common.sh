@@ -16,11 +16,12 @@ export ALSOFT_DRIVERS=null SDL_VIDEODRIVER=offscreen
 
 # The game without a window or pictures, playing by itself, fast: game DATA_DIR [ARGS...]. It replaces the
 # shell it runs in, so `game ... &` gives the game's own pid in $!.
+# CONTENT_DIR: baked content from another build (the fuzz tree's ASan game has none of its own).
 game() {
     local data=$1
     shift
     exec "$GAME" --headless --no-render --autoplay --autoplay-skill 0.9 --fixed-dt 0.016 --log-level error \
-        --data-dir "$data" "$@"
+        --data-dir "$data" ${CONTENT_DIR:+--content-dir "$CONTENT_DIR"} "$@"
 }
 
 # The total of a progress file, or "bad" when it does not decode, or "none" when there is no file.

@@ -3,6 +3,7 @@
 # prints the runs, the memory after the first samples and at the end. Status 1 when memory grew by more than
 # SOAK_GROWTH_KB (default 8 MB) between the second sample and the last.
 #   tests/reliability/soak.sh [BUILD_DIR [N]]
+# Under LeakSanitizer: CONTENT_DIR=$PWD/build/release/content tests/reliability/soak.sh build/fuzz N
 . "$(dirname "$0")/common.sh" "${1:-build/release}"
 N=${2:-2000}
 start=$(date +%s)
@@ -14,11 +15,15 @@ while kill -0 "$pid" 2>/dev/null; do
     [ -n "$rss" ] && samples+=("$rss")
     sleep 1
 done
-wait "$pid"
+status=0
+wait "$pid" || status=$?
 runs=$(sed -n 's/.*runs=\([0-9]*\).*/\1/p' "$WORK/out" | tail -1)
-((${#samples[@]} >= 3)) || { echo "soak: $runs runs, too short to sample"; exit 0; }
+((${#samples[@]} >= 3)) || { echo "soak: $runs runs, too short to sample"; exit "$((status != 0))"; }
 first=${samples[1]}
 last=${samples[-1]}
 peak=$(printf '%s\n' "${samples[@]}" | sort -n | tail -1)
 echo "soak: $runs runs in $(($(date +%s) - start)) s, resident memory $first kB after 1 s, $last kB at the end, peak $peak kB"
+# Under ASan (the fuzz tree's game) a leak report ends the game with status 1 at exit.
+((status == 0)) || { grep -A12 -m1 'ERROR: LeakSanitizer\|ERROR: AddressSanitizer' "$WORK/out" >&2 || tail -n 20 "$WORK/out" >&2
+    echo "soak: the game ended with status $status" >&2; exit 1; }
 ((last - first <= ${SOAK_GROWTH_KB:-8192}))

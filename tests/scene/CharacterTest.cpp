@@ -130,8 +130,9 @@ TEST_F(CharacterTest, EachShownCharacterHoldsItsBundleAndASwitchLetsThePreviousO
 
 TEST_F(CharacterTest, ACharacterWhoseBundleFailsKeepsTheShownOneAndSaysWhy) {
     std::vector<std::string> failures;
-    auto failed = CharacterManager::loadFailed.subscribe(
-        [&failures](Character c, const std::string& why) { failures.push_back(toString(c) + ": " + why); });
+    auto failed = EventsController::OnCharacterLoadFailed.subscribe([&failures](Character c) {
+        failures.push_back(toString(c) + ": " + CharacterManager::Instance()->lastLoadError());
+    });
     assets.failingBundles["c3"] = "Could not load AssetBundle 'c3'. Error: HTTP error 404";
     auto& m = makeManager();
     step();

@@ -333,24 +333,102 @@ TEST(KeyRemappingTest, TheChosenKeyReplacesTheDefaultOneAndTheOtherBindingsStay)
     EXPECT_TRUE(input.pressed(engine::ACTION_CHOP));
 }
 
-TEST(KeyRemappingTest, KeysSurviveARestartAndABadStoredKeyReadsAsTheDefault) {
+TEST(KeyRemappingTest, KeysAndButtonsSurviveARestartAndABadStoredOneReadsAsTheDefault) {
     const test::TempDir dir("a11y-keys");
     {
         engine::PlayerPrefs prefs(dir.path().string());
         AccessibilitySettings s;
         s.rebind(engine::ACTION_CHOP, SDL_SCANCODE_J);
+        s.rebindPad(engine::ACTION_CHOP, SDL_CONTROLLER_BUTTON_X);
+        s.rebindPad(engine::ACTION_UI_CANCEL, SDL_CONTROLLER_BUTTON_Y);
         ASSERT_TRUE(s.write(prefs));
     }
     {
         engine::PlayerPrefs prefs(dir.path().string());
-        EXPECT_EQ(AccessibilitySettings::read(prefs).keyFor(engine::ACTION_CHOP), SDL_SCANCODE_J);
+        const auto s = AccessibilitySettings::read(prefs);
+        EXPECT_EQ(s.keyFor(engine::ACTION_CHOP), SDL_SCANCODE_J);
+        EXPECT_EQ(s.padFor(engine::ACTION_CHOP), SDL_CONTROLLER_BUTTON_X);
+        EXPECT_EQ(s.padFor(engine::ACTION_PAUSE), SDL_CONTROLLER_BUTTON_START);
+        EXPECT_EQ(s.padFor(engine::ACTION_UI_CANCEL), SDL_CONTROLLER_BUTTON_Y);
         prefs.setInt("accessibility.key.back", -5);
         prefs.setInt("accessibility.key.pause", SDL_SCANCODE_J); // hand-edited onto chop's key
-        const auto s = AccessibilitySettings::read(prefs);
-        EXPECT_EQ(s.keyFor(engine::ACTION_UI_CANCEL), SDL_SCANCODE_ESCAPE);
-        EXPECT_EQ(s.keyFor(engine::ACTION_PAUSE), SDL_SCANCODE_J);
-        EXPECT_NE(s.keyFor(engine::ACTION_CHOP), SDL_SCANCODE_J) << "no two actions share a key";
+        prefs.setInt("accessibility.pad.pause", SDL_CONTROLLER_BUTTON_DPAD_UP); // no choice
+        prefs.setInt("accessibility.pad.back", SDL_CONTROLLER_BUTTON_X);        // onto chop's button
+        const auto edited = AccessibilitySettings::read(prefs);
+        EXPECT_EQ(edited.keyFor(engine::ACTION_UI_CANCEL), SDL_SCANCODE_ESCAPE);
+        EXPECT_EQ(edited.keyFor(engine::ACTION_PAUSE), SDL_SCANCODE_J);
+        EXPECT_NE(edited.keyFor(engine::ACTION_CHOP), SDL_SCANCODE_J) << "no two actions share a key";
+        EXPECT_EQ(edited.padFor(engine::ACTION_PAUSE), SDL_CONTROLLER_BUTTON_START);
+        EXPECT_EQ(edited.padFor(engine::ACTION_UI_CANCEL), SDL_CONTROLLER_BUTTON_X);
+        EXPECT_NE(edited.padFor(engine::ACTION_CHOP), SDL_CONTROLLER_BUTTON_X) << "nor a button";
     }
+    {
+        // A reset is stored like any choice.
+        engine::PlayerPrefs prefs(dir.path().string());
+        auto s = AccessibilitySettings::read(prefs);
+        s.resetKeys();
+        ASSERT_TRUE(s.write(prefs));
+    }
+    engine::PlayerPrefs prefs(dir.path().string());
+    const auto s = AccessibilitySettings::read(prefs);
+    const AccessibilitySettings defaults;
+    EXPECT_EQ(s.keys, defaults.keys);
+    EXPECT_EQ(s.pads, defaults.pads);
+}
+
+bool padBound(const std::vector<engine::InputBinding>& bindings, std::string_view action, int button) {
+    return std::any_of(bindings.begin(), bindings.end(), [&](const engine::InputBinding& b) {
+        return b.action == action && b.source == engine::BindingSource::ControllerButton && b.code == button;
+    });
+}
+
+TEST(KeyRemappingTest, ButtonsSwapLikeKeysAndThePadsDirectionsAreNoChoice) {
+    AccessibilitySettings s;
+    EXPECT_EQ(s.padFor(engine::ACTION_CHOP), SDL_CONTROLLER_BUTTON_A);
+    EXPECT_EQ(s.padFor(engine::ACTION_PAUSE), SDL_CONTROLLER_BUTTON_START);
+    EXPECT_EQ(s.padFor(engine::ACTION_UI_CANCEL), SDL_CONTROLLER_BUTTON_B);
+    EXPECT_TRUE(s.rebindPad(engine::ACTION_CHOP, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER));
+    EXPECT_TRUE(s.rebindPad(engine::ACTION_UI_CANCEL, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER));
+    EXPECT_EQ(s.padFor(engine::ACTION_CHOP), SDL_CONTROLLER_BUTTON_B) << "took back's old button";
+    for (int no : {int(SDL_CONTROLLER_BUTTON_DPAD_UP), int(SDL_CONTROLLER_BUTTON_DPAD_LEFT),
+                   int(SDL_CONTROLLER_BUTTON_GUIDE), -1, 99})
+        EXPECT_FALSE(s.rebindPad(engine::ACTION_PAUSE, no)) << no;
+    EXPECT_FALSE(s.rebindPad(engine::ACTION_UI_SUBMIT, SDL_CONTROLLER_BUTTON_X));
+    EXPECT_EQ(s.padFor(engine::ACTION_PAUSE), SDL_CONTROLLER_BUTTON_START);
+
+    const auto b = s.bindingsFrom(engine::Input::defaultBindings());
+    EXPECT_TRUE(padBound(b, engine::ACTION_CHOP, SDL_CONTROLLER_BUTTON_B));
+    EXPECT_FALSE(padBound(b, engine::ACTION_CHOP, SDL_CONTROLLER_BUTTON_A));
+    EXPECT_TRUE(padBound(b, engine::ACTION_UI_SUBMIT, SDL_CONTROLLER_BUTTON_A)) << "A still presses buttons";
+    EXPECT_TRUE(padBound(b, engine::ACTION_UI_CANCEL, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER));
+    EXPECT_FALSE(padBound(b, engine::ACTION_UI_CANCEL, SDL_CONTROLLER_BUTTON_B));
+    EXPECT_TRUE(padBound(b, engine::ACTION_UI_CANCEL, SDL_CONTROLLER_BUTTON_BACK));
+
+    s.resetKeys();
+    const AccessibilitySettings defaults;
+    EXPECT_EQ(s.pads, defaults.pads);
+    EXPECT_EQ(s.keys, defaults.keys);
+}
+
+// Pause and back share Escape out of the box (a run and a menu never want it at once); chop given Escape takes it
+// from both, so one press in a run does not chop and pause.
+TEST(KeyRemappingTest, AKeyOrButtonChosenForChopIsChopsAlone) {
+    const AccessibilitySettings defaults;
+    const auto out = defaults.bindingsFrom(engine::Input::defaultBindings());
+    EXPECT_TRUE(bound(out, engine::ACTION_PAUSE, SDL_SCANCODE_ESCAPE));
+    EXPECT_TRUE(bound(out, engine::ACTION_UI_CANCEL, SDL_SCANCODE_ESCAPE));
+
+    AccessibilitySettings s;
+    s.rebind(engine::ACTION_UI_CANCEL, SDL_SCANCODE_Q);
+    s.rebind(engine::ACTION_CHOP, SDL_SCANCODE_ESCAPE);
+    s.rebindPad(engine::ACTION_CHOP, SDL_CONTROLLER_BUTTON_BACK);
+    const auto b = s.bindingsFrom(engine::Input::defaultBindings());
+    EXPECT_TRUE(bound(b, engine::ACTION_CHOP, SDL_SCANCODE_ESCAPE));
+    EXPECT_FALSE(bound(b, engine::ACTION_PAUSE, SDL_SCANCODE_ESCAPE));
+    EXPECT_TRUE(bound(b, engine::ACTION_PAUSE, SDL_SCANCODE_P));
+    EXPECT_TRUE(padBound(b, engine::ACTION_CHOP, SDL_CONTROLLER_BUTTON_BACK));
+    EXPECT_FALSE(padBound(b, engine::ACTION_UI_CANCEL, SDL_CONTROLLER_BUTTON_BACK));
+    EXPECT_TRUE(padBound(b, engine::ACTION_UI_CANCEL, SDL_CONTROLLER_BUTTON_B));
 }
 
 TEST(KeyRemappingTest, KeysHaveShortNames) {
@@ -358,6 +436,8 @@ TEST(KeyRemappingTest, KeysHaveShortNames) {
     EXPECT_EQ(keyName(SDL_SCANCODE_ESCAPE), "Esc");
     EXPECT_EQ(keyName(SDL_SCANCODE_P), "P");
     EXPECT_EQ(keyName(SDL_SCANCODE_BACKSPACE), "Backspace");
+    EXPECT_EQ(padName(SDL_CONTROLLER_BUTTON_LEFTSHOULDER), "LB");
+    EXPECT_EQ(std::string(padRegion(SDL_CONTROLLER_BUTTON_Y)), "pad_y");
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "ui/TweenButton.h"
 #include "ui/UIGameEndedScreen.h"
 #include "ui/UIGameOverScreen.h"
+#include "startup/VideoWarningIcon.h"
 #include "ui/UIScreenManager.h"
 #include "ui/UiResources.h"
 
@@ -61,6 +62,7 @@ protected:
         world().createObject("GameController").addComponent<GameController>();
         canvas = &createHudCanvas(world());
         manager = &world().createObject("UIScreenManager").addComponent<UIScreenManager>();
+        resources.contentDir = GROVE_CONTENT_DIR; // the warning badge's curve
         ScreenContext context{world(), resources, canvas, hud, report};
         buildScreens(screenTable(), context, *manager);
         step(4);
@@ -238,6 +240,37 @@ TEST_F(GameOverScreenTest, TheBonusVideoPressedMidCountShowsTheScoreAndOnlyAWatc
         manager->CloseScreen(&screen(), false);
         step();
     }
+}
+
+// The badge on the watch button pulses from a second after the count-up ends, and goes with the button.
+TEST_F(GameOverScreenTest, TheWarningBadgeOnTheWatchButtonPulsesASecondAfterTheCountUp) {
+    GameEndedResult::BoolCB answer;
+    open(GameEndedResult(false, false, 100, TOTAL, Character::None, 73,
+                         [&](GameEndedResult::BoolCB cb) { answer = std::move(cb); }));
+    auto* icon = screen().watchAdButton.get()->gameObject().getComponentInChildren<VideoWarningIcon>(true);
+    ASSERT_NE(icon, nullptr);
+    auto* badge = icon->animationImage.get();
+    ASSERT_NE(badge, nullptr);
+    const double opened = now();
+    while (countUpsEnded.empty() && now() - opened < 4.0)
+        step();
+    ASSERT_EQ(countUpsEnded, std::vector<int>{100});
+    EXPECT_FALSE(badge->gameObject().activeSelf());
+    stepSeconds(1.0 - 2 * FRAME);
+    EXPECT_FALSE(badge->gameObject().activeSelf());
+    stepSeconds(3 * FRAME);
+    EXPECT_TRUE(badge->gameObject().activeInHierarchy());
+    EXPECT_TRUE(icon->scaleAnimStarted);
+    stepSeconds(0.2);
+    EXPECT_NE(badge->transform().localScale().x, 1.0f) << "the content's curve swells it";
+
+    press(screen().watchAdButton.get());
+    ASSERT_TRUE(answer);
+    answer(false);
+    stepSeconds(0.4);
+    EXPECT_FALSE(shown(screen().watchAdButtonCanvasGroup));
+    EXPECT_FALSE(icon->scaleAnimStarted);
+    EXPECT_FALSE(badge->gameObject().activeSelf());
 }
 
 // Leaving at every moment leaves nothing behind: no routine, no tween, no pop-up; a late video answer or a late log

@@ -5,6 +5,8 @@
 #include "scene/AccessibilitySettings.h"
 #include "ui/Hud.h"
 #include "ui/ScreenTable.h"
+#include "ui/TweenButton.h"
+#include "ui/UIKeyRebindRow.h"
 #include "ui/SettingsLink.h"
 #include "ui/UIAchievementsScreen.h"
 #include "ui/UILeaderboardScreen.h"
@@ -119,6 +121,16 @@ TEST_P(SettingsPictureTest, Renders) {
     const std::string which = shot.screen;
     if (which == "settings")
         manager.OpenScreen(manager.screens.SettingsScreen(), {}, false);
+    else if (which == "waiting") {
+        // Chop moved to another button, and a row waiting for its new key or button.
+        world.services().get<AccessibilitySettings>().rebindPad(engine::ACTION_CHOP, SDL_CONTROLLER_BUTTON_X);
+        auto* settings = manager.screens.SettingsScreen();
+        manager.OpenScreen(settings, {}, false);
+        engine.step();
+        auto& row = *settings->keyRows[1].get();
+        manager.SetSelectedObject(&row.button.get()->gameObject());
+        row.StartListening();
+    }
     else if (which == "leaderboard")
         manager.OpenScreen(manager.screens.LeaderboardScreen(), LeaderboardKind::BestRun, false);
     else
@@ -139,6 +151,8 @@ INSTANTIATE_TEST_SUITE_P(Screens, SettingsPictureTest,
                                            Shot{"settings_landscape.png", "settings", true, "en"},
                                            Shot{"settings_zh.png", "settings", false, "zh-cn"},
                                            Shot{"settings_controller_landscape.png", "settings", true, "en", true},
+                                           Shot{"settings_waiting_zh.png", "waiting", false, "zh-cn"},
+                                           Shot{"settings_waiting_controller_landscape.png", "waiting", true, "en", true},
                                            Shot{"leaderboard_portrait.png", "leaderboard", false, "en"},
                                            Shot{"leaderboard_landscape.png", "leaderboard", true, "en"},
                                            Shot{"achievements_portrait.png", "achievements", false, "en"},

@@ -10,6 +10,7 @@
 #include "ui/ToastBuilder.h"
 #include "ui/TweenButton.h"
 #include "ui/UIAchievementsScreen.h"
+#include "ui/SettingsCoreLink.h"
 #include "ui/UIKeyRebindRow.h"
 #include "ui/UILeaderboardScreen.h"
 #include "ui/UIScreenManager.h"
@@ -17,6 +18,7 @@
 #include "ui/UIToastGeneric.h"
 #include "ui/UiResources.h"
 
+#include "native/BaseCore.h"
 #include "scene/ContentResult.h"
 #include "scene/GameplayLinks.h"
 #include "scene/InputController.h"
@@ -34,6 +36,8 @@
 #include "engine/ui/RichText.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -137,8 +141,32 @@ protected:
         return names;
     }
 
+    // The back action allowed and the key choices applied as the session applies them, each store counted.
+    AccessibilitySettings& keySettings() {
+        world().services().get<CoreLink>().isBackActionEnabled = [] { return true; };
+        auto& a11y = world().services().get<AccessibilitySettings>();
+        a11y.save = [this](const AccessibilitySettings& settings) {
+            ++saves;
+            settings.applyTo(engine().input());
+        };
+        return a11y;
+    }
+    // A press and its release, a frame each.
+    void tap(const SDL_Event& down, const SDL_Event& up) {
+        engine().pushEvent(down);
+        step();
+        engine().pushEvent(up);
+        step();
+    }
+    // As keys or a controller do it: the row's button selected, then pressed.
+    void listen(UIKeyRebindRow& row) {
+        engine::ui::EventSystem::current()->setSelectedGameObject(&row.button.get()->gameObject());
+        press(row.button);
+    }
+
     StandInCore core;
     std::vector<bool> saved;
+    int saves = 0;
     UiResources resources;
     LoadReport report;
     Hud hud;
@@ -323,78 +351,143 @@ TEST_F(SettingsScreenTest, AccessibilitySwitchesChangeAndStoreTheSettings) {
     EXPECT_EQ(saved, (std::vector<bool>{true, false}));
 }
 
-// A key row waits for the next key once pressed: Escape ends the wait and leaves the screen open; another key
-// becomes the action's, is stored and reaches the engine's bindings; a key another row had swaps with it.
-TEST_F(SettingsScreenTest, KeyRowsTakeTheNextKeyAndEscapeCancelsTheWait) {
-    world().services().get<CoreLink>().isBackActionEnabled = [] { return true; };
-    auto& a11y = world().services().get<AccessibilitySettings>();
-    int saves = 0;
-    a11y.save = [&](const AccessibilitySettings& settings) {
-        ++saves;
-        settings.applyTo(engine().input());
-    };
+// A key row waits for the next key once pressed: back's key ends the wait and leaves the screen open; another key
+// becomes the action's, is stored and reaches the engine's bindings; a key another row had swaps with it. Once back
+// has moved off Escape, Escape is a key like any other (back's row takes it again); Reset keys restores them all.
+TEST_F(SettingsScreenTest, KeyRowsTakeTheNextKeyAndBacksKeyCancelsTheWait) {
+    auto& a11y = keySettings();
     openSettings();
     auto& s = settings();
     ASSERT_EQ(s.keyRows.size(), 3u);
     auto& chop = *s.keyRows[0].get();
     auto& pause = *s.keyRows[1].get();
+    auto& back = *s.keyRows[2].get();
     chop.hintFormat = "Press {key} to chop";
+    chop.waitingText = "Press a key ({key} cancels)";
     chop.Refresh();
     EXPECT_EQ(chop.keyLabel.get()->text(), "Space");
     EXPECT_EQ(chop.hint.get()->text(), "Press Space to chop");
-    const auto tap = [&](SDL_Scancode code) {
+    const auto tapKey = [&](SDL_Scancode code) { tap(key(code, true), key(code, false)); };
+    const auto rebind = [&](UIKeyRebindRow& row, SDL_Scancode code) {
+        listen(row);
+        step();
+        EXPECT_TRUE(row.IsListening());
+        tapKey(code);
+        EXPECT_FALSE(row.IsListening());
+    };
+    const auto presses = [&](SDL_Scancode code, std::string_view action) {
         engine().pushEvent(key(code, true));
         step();
+        const bool pressed = engine().input().pressed(action);
         engine().pushEvent(key(code, false));
         step();
+        return pressed;
     };
 
-    press(chop.button);
+    listen(chop);
     step();
-    EXPECT_TRUE(chop.IsListening());
-    EXPECT_EQ(chop.hint.get()->text(), chop.waitingText);
-    tap(SDL_SCANCODE_ESCAPE);
+    EXPECT_EQ(chop.hint.get()->text(), "Press a key (Esc cancels)");
+    tapKey(SDL_SCANCODE_ESCAPE);
     EXPECT_FALSE(chop.IsListening());
     EXPECT_EQ(stack(), (std::vector<std::string>{"SettingsScreen"})) << "Escape ended the wait, not the screen";
     EXPECT_EQ(saves, 0);
 
-    press(chop.button);
-    step();
-    tap(SDL_SCANCODE_J);
-    EXPECT_FALSE(chop.IsListening());
+    rebind(chop, SDL_SCANCODE_J);
     EXPECT_EQ(a11y.keyFor(engine::ACTION_CHOP), SDL_SCANCODE_J);
     EXPECT_EQ(chop.keyLabel.get()->text(), "J");
     EXPECT_EQ(chop.hint.get()->text(), "Press J to chop");
     EXPECT_EQ(saves, 1);
-    engine().pushEvent(key(SDL_SCANCODE_J, true));
-    step();
-    EXPECT_TRUE(engine().input().pressed(engine::ACTION_CHOP)) << "the engine chops with the new key";
-    engine().pushEvent(key(SDL_SCANCODE_J, false));
-    step();
+    EXPECT_TRUE(presses(SDL_SCANCODE_J, engine::ACTION_CHOP)) << "the engine chops with the new key";
 
-    press(pause.button);
-    step();
-    tap(SDL_SCANCODE_J);
+    rebind(pause, SDL_SCANCODE_J);
     EXPECT_EQ(pause.keyLabel.get()->text(), "J");
     EXPECT_EQ(chop.keyLabel.get()->text(), "P") << "chop took pause's old key";
     EXPECT_EQ(saves, 2);
 
+    // Back onto Q: now Q cancels a wait, and Escape can be chosen, by back itself too.
+    rebind(back, SDL_SCANCODE_Q);
+    EXPECT_EQ(a11y.keyFor(engine::ACTION_UI_CANCEL), SDL_SCANCODE_Q);
+    listen(chop);
+    step();
+    EXPECT_EQ(chop.hint.get()->text(), "Press a key (Q cancels)");
+    tapKey(SDL_SCANCODE_Q);
+    EXPECT_FALSE(chop.IsListening());
+    EXPECT_EQ(a11y.keyFor(engine::ACTION_CHOP), SDL_SCANCODE_P);
+    EXPECT_EQ(stack(), (std::vector<std::string>{"SettingsScreen"}));
+    rebind(back, SDL_SCANCODE_ESCAPE);
+    EXPECT_EQ(a11y.keyFor(engine::ACTION_UI_CANCEL), SDL_SCANCODE_ESCAPE) << "Escape chosen again";
+    EXPECT_EQ(stack(), (std::vector<std::string>{"SettingsScreen"}));
+
+    const int before = saves;
+    press(s.resetKeysButton);
+    step();
+    EXPECT_EQ(saves, before + 1);
+    EXPECT_EQ(a11y.keys, AccessibilitySettings().keys);
+    EXPECT_EQ(chop.keyLabel.get()->text(), "Space");
+    EXPECT_EQ(pause.keyLabel.get()->text(), "P");
+    EXPECT_TRUE(presses(SDL_SCANCODE_SPACE, engine::ACTION_CHOP));
+    EXPECT_FALSE(presses(SDL_SCANCODE_J, engine::ACTION_PAUSE));
+
     // The back action still works once nothing waits.
-    tap(SDL_SCANCODE_ESCAPE);
+    tapKey(SDL_SCANCODE_ESCAPE);
     EXPECT_EQ(stack(), (std::vector<std::string>{"Landing"}));
 }
 
-TEST_F(SettingsScreenTest, WithAControllerTheKeyRowsShowItsButtonsAndDoNotWait) {
+// With a controller in use the rows show its buttons and wait for the next one: back's button (B) cancels, the
+// pad's directions move on and leave the wait, any other button becomes the action's and swaps like a key.
+TEST_F(SettingsScreenTest, WithAControllerTheKeyRowsShowItsButtonsAndTakeTheNextOne) {
+    auto& a11y = keySettings();
     openSettings();
     auto& chop = *settings().keyRows[0].get();
+    auto& pause = *settings().keyRows[1].get();
+    chop.hintFormat = "Press {key} to chop";
     EXPECT_FALSE(shown(chop.padBadge));
     InputController::Instance()->SetInputType(engine::InputType::Controller);
     step();
     EXPECT_TRUE(shown(chop.padBadge));
     EXPECT_FALSE(shown(chop.keyLabel));
-    press(chop.button);
+    EXPECT_EQ(chop.hint.get()->text(), "Press A to chop");
+    const auto tapPad = [&](SDL_GameControllerButton b) { tap(pad(b, true), pad(b, false)); };
+    const auto listenForPad = [&](UIKeyRebindRow& row) {
+        listen(row);
+        step();
+        EXPECT_TRUE(row.IsListening());
+    };
+
+    listenForPad(chop);
+    tapPad(SDL_CONTROLLER_BUTTON_B);
+    EXPECT_FALSE(chop.IsListening());
+    EXPECT_EQ(stack(), (std::vector<std::string>{"SettingsScreen"})) << "B ended the wait, not the screen";
+    EXPECT_EQ(saves, 0);
+
+    listenForPad(chop);
+    tapPad(SDL_CONTROLLER_BUTTON_X);
+    EXPECT_FALSE(chop.IsListening());
+    EXPECT_EQ(a11y.padFor(engine::ACTION_CHOP), SDL_CONTROLLER_BUTTON_X);
+    EXPECT_EQ(a11y.keyFor(engine::ACTION_CHOP), SDL_SCANCODE_SPACE) << "the key stays";
+    EXPECT_EQ(chop.hint.get()->text(), "Press X to chop");
+    EXPECT_EQ(saves, 1);
+    engine().pushEvent(pad(SDL_CONTROLLER_BUTTON_X, true));
     step();
-    EXPECT_FALSE(chop.IsListening()) << "controller buttons are not remapped";
+    EXPECT_TRUE(engine().input().pressed(engine::ACTION_CHOP)) << "the engine chops with the new button";
+    engine().pushEvent(pad(SDL_CONTROLLER_BUTTON_X, false));
+    step();
+
+    listenForPad(pause);
+    tapPad(SDL_CONTROLLER_BUTTON_X);
+    EXPECT_EQ(a11y.padFor(engine::ACTION_PAUSE), SDL_CONTROLLER_BUTTON_X);
+    EXPECT_EQ(a11y.padFor(engine::ACTION_CHOP), SDL_CONTROLLER_BUTTON_START) << "chop took pause's old button";
+
+    listenForPad(chop);
+    tapPad(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    EXPECT_FALSE(chop.IsListening()) << "the selection moved on";
+    EXPECT_EQ(a11y.padFor(engine::ACTION_CHOP), SDL_CONTROLLER_BUTTON_START);
+
+    press(settings().resetKeysButton);
+    step();
+    EXPECT_EQ(a11y.pads, AccessibilitySettings().pads);
+    EXPECT_EQ(chop.hint.get()->text(), "Press A to chop");
+
     InputController::Instance()->SetInputType(engine::InputType::Keyboard);
     step();
     EXPECT_FALSE(shown(chop.padBadge));
@@ -414,6 +507,41 @@ TEST(AccessibilitySettings, SurviveARestartOfThePreferences) {
     const auto s = AccessibilitySettings::read(again);
     EXPECT_TRUE(s.reducedFlashing);
     EXPECT_FALSE(s.reducedMotion);
+}
+
+} // namespace
+} // namespace grove::test
+
+namespace grove::test {
+namespace {
+
+// The facade's own alerts reach the player in the scene's language; the player's name stays as the service gave
+// it, and an alert the game does not know is shown as it came.
+TEST(AlertToastTest, TheFacadesAlertsAreShownInTheScenesLanguage) {
+    UiResources zh;
+    zh.localization.loadDirectory(std::filesystem::path(GROVE_CONTENT_DIR) / "locale");
+    zh.localization.select({"zh-cn", "CN"});
+    UiResources en;
+    en.localization.loadDirectory(std::filesystem::path(GROVE_CONTENT_DIR) / "locale");
+    en.localization.select({"en", "US"});
+    struct Case {
+        std::string title, message;
+        std::pair<std::string, std::string> english, chinese;
+    };
+    const std::vector<Case> cases{
+        {BaseCore::ALERT_CONNECTION_TITLE, BaseCore::ALERT_CONNECTION_MESSAGE,
+         {BaseCore::ALERT_CONNECTION_TITLE, BaseCore::ALERT_CONNECTION_MESSAGE},
+         {"连接错误！", "无法连接到游戏服务，请检查网络连接。"}},
+        {"Signed In", "USER NAMEN signed in.", {"Signed In", "USER NAMEN signed in."}, {"已登录", "USER NAMEN 已登录。"}},
+        {"Signed Out", "Ann signed out.", {"Signed Out", "Ann signed out."}, {"已退出登录", "Ann 已退出登录。"}},
+        {"Signed In", "something else", {"Signed In", "something else"}, {"Signed In", "something else"}},
+        {"T", "M", {"T", "M"}, {"T", "M"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title + ": " + c.message);
+        EXPECT_EQ(localizedAlert(c.title, c.message, [&](std::string_view k) { return en.localize(k); }), c.english);
+        EXPECT_EQ(localizedAlert(c.title, c.message, [&](std::string_view k) { return zh.localize(k); }), c.chinese);
+    }
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "JsonFile.h"
 #include "SvgRasterizer.h"
 
+#include "engine/json/Numbers.h"
+
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -57,9 +59,15 @@ AtlasBaker::AtlasBaker(fs::path srcRoot, std::string name) : folder_(srcRoot / "
     const auto manifest = folder_ / "atlas.json";
     const auto manifestJson = readJsonFile(manifest);
     if (manifestJson.contains("pageSize")) {
-        if (!manifestJson["pageSize"].is_number_integer() || manifestJson["pageSize"].get<int>() < 64)
-            throw BakeError(manifest.string() + ": field 'pageSize': expected an integer of at least 64");
-        pageSize_ = manifestJson["pageSize"].get<int>();
+        const auto& v = manifestJson["pageSize"];
+        int size = 0;
+        try {
+            size = v.is_number_integer() ? engine::json::toInteger<int>(v) : 0;
+        } catch (const engine::json::NumberError&) {
+        }
+        if (size < 64 || size > 65536)
+            throw BakeError(manifest.string() + ": field 'pageSize': expected an integer from 64 to 65536");
+        pageSize_ = size;
     }
 }
 
@@ -207,36 +215,66 @@ Atlas readAtlas(const fs::path& atlasJson) {
     const auto json = readJsonFile(atlasJson);
     const std::string where = atlasJson.string() + ": field '";
     auto need = [&](const nlohmann::ordered_json& obj, const char* key, const std::string& path) {
-        if (!obj.contains(key))
+        if (!obj.is_object() || !obj.contains(key))
             throw BakeError(where + path + key + "': missing");
         return obj[key];
+    };
+    // Checked: get<int>() on 2e121 is undefined behaviour, on 0.5 a silent 0.
+    auto integer = [&](const nlohmann::ordered_json& obj, const char* key, const std::string& path) {
+        try {
+            return engine::json::toInteger<int>(need(obj, key, path));
+        } catch (const engine::json::NumberError& e) {
+            throw BakeError(where + path + key + "': " + e.what());
+        }
+    };
+    auto number = [&](const nlohmann::ordered_json& v, const std::string& field) {
+        if (!v.is_number() || !std::isfinite(v.get<double>()))
+            throw BakeError(where + field + "': not a finite number");
+        return v.get<double>();
+    };
+    auto numbers = [&](const nlohmann::ordered_json& obj, const char* key, const std::string& path,
+                       std::size_t count) {
+        const auto v = need(obj, key, path);
+        if (!v.is_array() || v.size() != count)
+            throw BakeError(where + path + key + "': expected " + std::to_string(count) + " numbers");
+        std::array<double, 4> out{};
+        for (std::size_t i = 0; i < count; ++i)
+            out[i] = number(v[i], path + key);
+        return out;
     };
     Atlas atlas;
     if (need(json, "format", "") != 1)
         throw BakeError(where + "format': unsupported atlas format");
-    atlas.scale = need(json, "scale", "").get<double>();
-    atlas.pixelsPerUnit = need(json, "pixelsPerUnit", "").get<int>();
-    for (const auto& p : need(json, "pages", ""))
-        atlas.pages.push_back({p.at("file").get<std::string>(), p.at("width").get<int>(), p.at("height").get<int>()});
+    atlas.scale = number(need(json, "scale", ""), "scale");
+    atlas.pixelsPerUnit = integer(json, "pixelsPerUnit", "");
+    const auto pages = need(json, "pages", "");
+    if (!pages.is_array())
+        throw BakeError(where + "pages': expected an array");
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        const std::string path = "pages[" + std::to_string(i) + "].";
+        const auto file = need(pages[i], "file", path);
+        if (!file.is_string())
+            throw BakeError(where + path + "file': expected a text");
+        atlas.pages.push_back({file.get<std::string>(), integer(pages[i], "width", path), integer(pages[i], "height", path)});
+    }
     const auto regions = need(json, "regions", "");
+    if (!regions.is_object())
+        throw BakeError(where + "regions': expected an object");
     for (auto it = regions.begin(); it != regions.end(); ++it) {
         const std::string path = "regions." + it.key() + ".";
         const auto& v = it.value();
         AtlasRegion r;
-        try {
-            r.page = v.at("page").get<int>();
-            r.x = v.at("x").get<int>();
-            r.y = v.at("y").get<int>();
-            r.w = v.at("w").get<int>();
-            r.h = v.at("h").get<int>();
-            r.pivot = {v.at("pivot").at(0).get<double>(), v.at("pivot").at(1).get<double>()};
-            r.size = {v.at("size").at(0).get<double>(), v.at("size").at(1).get<double>()};
-            if (v.contains("slice"))
-                r.slice = std::array<double, 4>{v["slice"].at(0).get<double>(), v["slice"].at(1).get<double>(),
-                                                v["slice"].at(2).get<double>(), v["slice"].at(3).get<double>()};
-        } catch (const nlohmann::json::exception& e) {
-            throw BakeError(where + path.substr(0, path.size() - 1) + "': " + e.what());
-        }
+        r.page = integer(v, "page", path);
+        r.x = integer(v, "x", path);
+        r.y = integer(v, "y", path);
+        r.w = integer(v, "w", path);
+        r.h = integer(v, "h", path);
+        const auto pivot = numbers(v, "pivot", path, 2);
+        r.pivot = {pivot[0], pivot[1]};
+        const auto size = numbers(v, "size", path, 2);
+        r.size = {size[0], size[1]};
+        if (v.contains("slice"))
+            r.slice = numbers(v, "slice", path, 4);
         atlas.regions[it.key()] = r;
     }
     return atlas;

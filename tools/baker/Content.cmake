@@ -122,11 +122,39 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/content.checked
     DEPENDS grove-baker ${content_outputs} COMMENT "Checking baked content" VERBATIM)
 add_custom_target(content ALL DEPENDS ${CMAKE_BINARY_DIR}/content.checked)
 
+# The promotional clip (docs/content-pipeline.md): the game's own automatic play from its first rage, drawn
+# headless at 360x640 through the screenshot option, 180 pictures (every second frame of 6 s at 60 frames a second),
+# encoded at 30 frames a second with its synthesised jingle. It is drawn again when the checked content or the
+# jingle changes, not when code does (the game's target is only an order dependency).
+set(GROVE_CLIP ${GROVE_CONTENT_OUT}/video/promo.mp4)
+set(clip_work ${CMAKE_BINARY_DIR}/clip-work)
+set(clip_shots "")
+foreach(k RANGE 0 179)
+    math(EXPR frame "2 * ${k}")
+    math(EXPR name "1000 + ${k}")
+    list(APPEND clip_shots --screenshot-at rage+${frame}:${clip_work}/frames/f${name}.png)
+endforeach()
+add_custom_command(OUTPUT ${GROVE_CLIP}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${clip_work}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${clip_work}/frames ${clip_work}/runtime ${GROVE_CONTENT_OUT}/video
+    COMMAND ${baker} sound --src ${GROVE_CONTENT_SRC} --recipe audio/clip/promo.json --out ${clip_work}
+    COMMAND ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null XDG_RUNTIME_DIR=${clip_work}/runtime
+            ASAN_OPTIONS=detect_leaks=0
+            $<TARGET_FILE:grove-cleave> --headless --autoplay --autoplay-skill 1 --seed 7 --window 360x640
+            --data-dir ${clip_work}/data --content-dir ${GROVE_CONTENT_OUT} --frames 6000 --log-level error
+            ${clip_shots}
+    COMMAND $<TARGET_FILE:grove-testmedia> clip ${GROVE_CLIP} ${clip_work}/frames 30 ${clip_work}/clip/promo.wav
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${clip_work}
+    DEPENDS ${CMAKE_BINARY_DIR}/content.checked ${GROVE_CONTENT_SRC}/audio/clip/promo.json
+    COMMENT "Drawing and encoding the promotional clip" VERBATIM)
+add_custom_target(promo_clip ALL DEPENDS ${GROVE_CLIP})
+add_dependencies(promo_clip grove-cleave grove-testmedia grove-baker)
+
 # Content bundles of the checked folder, into ${CMAKE_BINARY_DIR}/bundles/ab_data/ (docs/bundles.md).
 set(GROVE_BUNDLES_OUT ${CMAKE_BINARY_DIR}/bundles)
 add_custom_command(OUTPUT ${GROVE_BUNDLES_OUT}/ab_data/ab_manifest_meta.json
     COMMAND ${baker} bundles --content-dir ${GROVE_CONTENT_OUT} --out ${GROVE_BUNDLES_OUT} --quality-tag hq
-    DEPENDS grove-baker ${CMAKE_BINARY_DIR}/content.checked COMMENT "Packing content bundles" VERBATIM)
+    DEPENDS grove-baker ${CMAKE_BINARY_DIR}/content.checked ${GROVE_CLIP} COMMENT "Packing content bundles" VERBATIM)
 add_custom_target(bundles ALL DEPENDS ${GROVE_BUNDLES_OUT}/ab_data/ab_manifest_meta.json)
 
 add_custom_target(gallery

@@ -3,6 +3,7 @@
 #include "AtlasBaker.h"
 #include "AudioWriter.h"
 #include "BakeError.h"
+#include "CharacterRequirements.h"
 #include "DataValidator.h"
 #include "FontSubsetter.h"
 #include "JsonFile.h"
@@ -87,6 +88,7 @@ std::vector<std::string> ContentChecker::check() const {
     checkSpriteReferences(problems);
     checkSkeletons(problems);
     checkCharacters(problems);
+    checkCharacterRequirements(dir_, problems);
     return problems;
 }
 

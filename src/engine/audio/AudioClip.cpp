@@ -1,15 +1,96 @@
 #include "engine/audio/AudioClip.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <vector>
 
-#define STB_VORBIS_HEADER_ONLY
-#include <stb/stb_vorbis.h>
+#include <vorbis/vorbisfile.h>
 
 namespace engine {
+namespace {
+
+// The reference decoder over bytes in memory (stb_vorbis asked its allocator for 2^64 bytes on a damaged header).
+struct MemoryInput {
+    std::span<const uint8_t> bytes;
+    size_t at = 0;
+};
+
+const ov_callbacks MEMORY_CALLBACKS = {
+    [](void* out, size_t size, size_t count, void* source) -> size_t {
+        auto& in = *static_cast<MemoryInput*>(source);
+        const size_t n = size == 0 ? 0 : std::min(count, (in.bytes.size() - in.at) / size);
+        std::memcpy(out, in.bytes.data() + in.at, n * size);
+        in.at += n * size;
+        return n;
+    },
+    [](void* source, ogg_int64_t offset, int whence) -> int {
+        auto& in = *static_cast<MemoryInput*>(source);
+        const auto size = static_cast<ogg_int64_t>(in.bytes.size());
+        const ogg_int64_t base = whence == SEEK_CUR ? ogg_int64_t(in.at) : whence == SEEK_END ? size : 0;
+        if (offset < -base || offset > size - base)
+            return -1;
+        in.at = size_t(base + offset);
+        return 0;
+    },
+    nullptr,
+    [](void* source) -> long { return long(static_cast<MemoryInput*>(source)->at); },
+};
+
+// Whole clips are held decoded; longer ones are refused rather than filling memory.
+constexpr int64_t MAX_SECONDS = 15 * 60;
+
+bool decodeVorbis(std::span<const uint8_t> bytes, PcmData& pcm, std::string& error) {
+    MemoryInput input{bytes};
+    OggVorbis_File file;
+    if (ov_open_callbacks(&input, &file, nullptr, 0, MEMORY_CALLBACKS) != 0) {
+        error = "not a decodable Ogg Vorbis stream";
+        return false;
+    }
+    const vorbis_info* info = ov_info(&file, -1);
+    bool ok = false;
+    if (!info || info->channels < 1 || info->channels > 2) {
+        error = "unsupported channel count " + std::to_string(info ? info->channels : 0);
+    } else if (info->rate < 1 || info->rate > 384000) {
+        error = "unsupported sample rate " + std::to_string(info->rate);
+    } else {
+        pcm.channels = info->channels;
+        pcm.sampleRate = int(info->rate);
+        const size_t maxSamples = size_t(MAX_SECONDS) * size_t(info->rate) * size_t(info->channels);
+        char buffer[8192];
+        int section = 0;
+        ok = true;
+        for (;;) {
+            const long got = ov_read(&file, buffer, sizeof buffer, 0, 2, 1, &section);
+            if (got == 0)
+                break;
+            if (got == OV_HOLE)
+                continue; // a gap in the stream: decoding goes on after it
+            const vorbis_info* now = ov_info(&file, section);
+            if (got < 0 || !now || now->channels != pcm.channels || now->rate != info->rate) {
+                error = got < 0 ? "not a decodable Ogg Vorbis stream" : "the format changes inside the file";
+                ok = false;
+                break;
+            }
+            const auto* samples = reinterpret_cast<const int16_t*>(buffer);
+            pcm.samples.insert(pcm.samples.end(), samples, samples + got / 2);
+            if (pcm.samples.size() > maxSamples) {
+                error = "longer than " + std::to_string(MAX_SECONDS / 60) + " minutes";
+                ok = false;
+                break;
+            }
+        }
+    }
+    ov_clear(&file);
+    if (!ok)
+        pcm = PcmData{};
+    return ok;
+}
+
+} // namespace
 
 std::shared_ptr<const AudioClip> loadAudioClip(const std::filesystem::path& path, std::string& error) {
     std::ifstream in(path, std::ios::binary);
@@ -18,25 +99,20 @@ std::shared_ptr<const AudioClip> loadAudioClip(const std::filesystem::path& path
         return nullptr;
     }
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return decodeAudioClip(bytes, path.string(), error);
+}
+
+std::shared_ptr<const AudioClip> decodeAudioClip(std::span<const uint8_t> bytes, const std::string& name,
+                                                 std::string& error) {
+    if (bytes.size() > size_t(std::numeric_limits<int>::max())) {
+        error = "too large";
+        return nullptr;
+    }
     auto clip = std::make_shared<AudioClip>();
-    clip->name = path.string();
+    clip->name = name;
     if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0) {
-        int channels = 0, rate = 0;
-        short* decoded = nullptr;
-        const int frames = stb_vorbis_decode_memory(bytes.data(), int(bytes.size()), &channels, &rate, &decoded);
-        if (frames < 0 || !decoded) {
-            error = "not a decodable Ogg Vorbis stream";
+        if (!decodeVorbis(bytes, clip->pcm, error))
             return nullptr;
-        }
-        if (channels < 1 || channels > 2) {
-            std::free(decoded);
-            error = "unsupported channel count " + std::to_string(channels);
-            return nullptr;
-        }
-        clip->pcm.channels = channels;
-        clip->pcm.sampleRate = rate;
-        clip->pcm.samples.assign(decoded, decoded + size_t(frames) * size_t(channels));
-        std::free(decoded);
     } else if (!decodeWav(bytes, clip->pcm, error)) {
         return nullptr;
     }

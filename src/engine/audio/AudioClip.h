@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 
 namespace engine {
@@ -21,5 +22,8 @@ struct AudioClip {
 
 // Decodes the file by its content (RIFF or Ogg signature); returns null with a reason in `error`.
 std::shared_ptr<const AudioClip> loadAudioClip(const std::filesystem::path& path, std::string& error);
+// The same from the bytes of a file; name is kept for messages.
+std::shared_ptr<const AudioClip> decodeAudioClip(std::span<const uint8_t> bytes, const std::string& name,
+                                                 std::string& error);
 
 } // namespace engine

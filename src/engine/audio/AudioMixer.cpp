@@ -5,6 +5,8 @@
 #include <AL/al.h>
 #include <algorithm>
 #include <exception>
+#include <future>
+#include <unordered_map>
 
 namespace engine {
 namespace {
@@ -68,6 +70,26 @@ void AudioMixer::loadGroups(const std::vector<SoundGroupDef>& groups, const std:
     groups_.clear();
     groupIndex_.clear();
     warnedUnknown_.clear();
+    // Every clip not loaded yet is decoded at once on its own thread (the music tracks take most of the start-up's
+    // audio time one after another); the buffers are then made here, in the table's order.
+    struct Decoded {
+        std::shared_ptr<const AudioClip> clip;
+        std::string error;
+    };
+    std::unordered_map<std::string, std::future<Decoded>> decoding;
+    if (audible())
+        for (const SoundGroupDef& def : groups)
+            for (const std::string& clipPath : def.clips) {
+                std::string key = (contentDir / clipPath).lexically_normal().string();
+                if (clipBuffers_.count(key) || decoding.count(key))
+                    continue;
+                auto task = std::async(std::launch::async, [key] {
+                    Decoded d;
+                    d.clip = loadAudioClip(key, d.error);
+                    return d;
+                });
+                decoding.emplace(std::move(key), std::move(task));
+            }
     for (const SoundGroupDef& def : groups) {
         Group g;
         g.def = def;
@@ -79,8 +101,12 @@ void AudioMixer::loadGroups(const std::vector<SoundGroupDef>& groups, const std:
                 g.buffers.push_back(it->second);
                 continue;
             }
-            std::string error;
-            auto clip = loadAudioClip(key, error);
+            auto pending = decoding.find(key);
+            if (pending == decoding.end() || !pending->second.valid())
+                continue; // failed once already: logged then
+            Decoded decoded = pending->second.get();
+            const std::string& error = decoded.error;
+            auto clip = std::move(decoded.clip);
             if (!clip) {
                 Log::error(TAG, "group \"{}\": clip {}: {}", def.name, key, error);
                 continue;
@@ -145,7 +171,7 @@ const AudioMixer::Voice* AudioMixer::resolve(VoiceHandle voice) const {
 
 void AudioMixer::applyGain(const Voice& v) const {
     const Group& g = groups_[size_t(v.group)];
-    alSourcef(v.source, AL_GAIN, std::max(g.def.volume * g.volume * v.volume, 0.0f));
+    alSourcef(v.source, AL_GAIN, muted_ ? 0.0f : std::max(g.def.volume * g.volume * v.volume, 0.0f));
 }
 
 void AudioMixer::applyGroupGains(int group) {
@@ -320,14 +346,23 @@ void AudioMixer::stopAll() {
 
 void AudioMixer::setMuted(bool muted) {
     muted_ = muted;
-    if (audible())
-        alListenerf(AL_GAIN, muted ? 0.0f : 1.0f);
+    if (!audible())
+        return;
+    // Per source, not the listener's gain: a stream heard when muted must still reach the output.
+    for (const Voice& v : voices_)
+        if (v.active)
+            applyGain(v);
+    for (StreamingSource* s : streams_)
+        s->applyGain();
 }
 
-std::unique_ptr<StreamingSource> AudioMixer::createStream() {
+std::unique_ptr<StreamingSource> AudioMixer::createStream(bool heardWhenMuted) {
     std::unique_ptr<StreamingSource> s(new StreamingSource(audible() ? this : nullptr));
-    if (audible())
+    s->heardWhenMuted_ = heardWhenMuted;
+    if (audible()) {
         streams_.push_back(s.get());
+        s->applyGain();
+    }
     return s;
 }
 
@@ -337,6 +372,14 @@ void AudioMixer::forgetStream(StreamingSource* stream) {
 
 int AudioMixer::activeVoices() const {
     return int(std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.active; }));
+}
+
+int AudioMixer::activeVoices(std::string_view group) const {
+    const int gi = findGroup(group);
+    if (gi < 0)
+        return 0;
+    return int(
+        std::count_if(voices_.begin(), voices_.end(), [gi](const Voice& v) { return v.active && v.group == gi; }));
 }
 
 void AudioMixer::update(float unscaledDt) {

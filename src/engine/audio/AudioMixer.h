@@ -78,11 +78,13 @@ public:
     // Stops every voice and stream and drops every delayed play.
     void stopAll();
 
+    // Silences every voice and stream (they go on underneath), except streams made heard when muted.
     void setMuted(bool muted);
     bool muted() const { return muted_; }
 
-    // A source for PCM produced elsewhere (a video's sound track).
-    std::unique_ptr<StreamingSource> createStream();
+    // A source for PCM produced elsewhere (a video's sound track). heardWhenMuted: it keeps sounding while the
+    // output is muted (an ad's own sound while the game is muted for it); the caller decides whether it plays.
+    std::unique_ptr<StreamingSource> createStream(bool heardWhenMuted = false);
 
     // Once per frame on the main thread: starts due delayed plays, steps fades, reclaims ended voices,
     // feeds streams and runs fade callbacks (an exception from one is logged and the rest still run).
@@ -90,6 +92,8 @@ public:
 
     int voiceCap() const { return int(voices_.size()); }
     int activeVoices() const;
+    // Voices of the group still playing (0 for an unknown group).
+    int activeVoices(std::string_view group) const;
     void seed(uint32_t value) { random_.seed(value); }
 
 private:

@@ -139,8 +139,14 @@ void StreamingSource::stop() {
 }
 
 void StreamingSource::setVolume(float volume) {
-    if (source_)
-        alSourcef(source_, AL_GAIN, std::max(volume, 0.0f));
+    volume_ = std::max(volume, 0.0f);
+    applyGain();
+}
+
+void StreamingSource::applyGain() {
+    if (!mixer_ || !source_)
+        return;
+    alSourcef(source_, AL_GAIN, mixer_->muted() && !heardWhenMuted_ ? 0.0f : volume_);
 }
 
 int64_t StreamingSource::queuedFrames() const {

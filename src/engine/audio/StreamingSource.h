@@ -29,6 +29,8 @@ public:
     // Stops and drops everything queued.
     void stop();
     void setVolume(float volume);
+    // Made so by AudioMixer::createStream: it sounds while the mixer is muted.
+    bool heardWhenMuted() const { return heardWhenMuted_; }
 
     bool playing() const { return wantPlaying_; }
     // Frames queued and not yet played.
@@ -46,6 +48,8 @@ private:
     // The mixer is going away: release the OpenAL objects while its context still exists.
     void detach();
     void reclaimProcessed();
+    // The volume, or silence while the mixer is muted and this stream is not heard then.
+    void applyGain();
 
     AudioMixer* mixer_; // not owned; null once the mixer is gone or there is no audio context
     unsigned source_ = 0;
@@ -58,6 +62,8 @@ private:
     int64_t accepted_ = 0;
     bool wantPlaying_ = false;
     bool warnedFormat_ = false;
+    float volume_ = 1.0f;
+    bool heardWhenMuted_ = false;
 };
 
 } // namespace engine

@@ -80,6 +80,14 @@ void RenderSystem::render() {
     if (!drewThisFrame_)
         return;
     ++framesDrawn_;
+    if (cover_) {
+        stats_ = {};
+        if (window_)
+            renderer_.clearTarget(window_->screen(), *cover_);
+        capture();
+        renderer_.clear();
+        return;
+    }
     const std::uint64_t glyphGeneration = glyphAtlas_ ? glyphAtlas_->generation() : 0;
     collect();
     // A text laid out late in the collection can fill the glyph atlas, which then starts over and invalidates

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,10 @@ public:
     // present. A screenshot's frame draws every camera as it would have anyway, so its picture is the same.
     void setDrawOnlyForScreenshots(bool on) { drawOnlyForScreenshots_ = on; }
     bool drawsOnlyForScreenshots() const { return drawOnlyForScreenshots_; }
+    // While set, something opaque covers the whole screen (a scene fade's mask): a frame clears the screen to this
+    // colour instead of drawing what nothing would show. Screenshots still read the screen.
+    void setScreenCover(std::optional<glm::vec4> colour) { cover_ = colour; }
+    const std::optional<glm::vec4>& screenCover() const { return cover_; }
     // Frames actually drawn since the system was made.
     std::uint64_t framesDrawn() const { return framesDrawn_; }
 
@@ -107,6 +112,7 @@ private:
     bool warnedNoScreen_ = false;
     bool drawOnlyForScreenshots_ = false;
     bool drewThisFrame_ = true; // until the first render, present shows what the window holds
+    std::optional<glm::vec4> cover_;
     std::uint64_t framesDrawn_ = 0;
 };
 

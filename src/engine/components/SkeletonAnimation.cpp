@@ -58,6 +58,10 @@ void SkeletonAnimation::submit(gfx::Renderer& renderer, const glm::mat4& world) 
             d.color = color;
             d.order = drawOrder();
             renderer.submit(d);
+            for (const glm::mat4& copy : copies) {
+                d.world = world * copy;
+                renderer.submit(d);
+            }
         }
         runVertex = vertices_.size();
         runIndex = indices_.size();

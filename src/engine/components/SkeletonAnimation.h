@@ -6,8 +6,11 @@
 #include "engine/gfx/TextureAtlas.h"
 #include "engine/skeleton/AnimationState.h"
 
+#include <glm/mat4x4.hpp>
+
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -22,8 +25,11 @@ public:
 
     skeleton::Skeleton& skeleton() { return skeleton_; }
     skeleton::AnimationState& state() { return state_; }
+    const gfx::TextureAtlas* atlas() const { return atlas_; }
     bool unscaledTime = false;
     glm::vec4 color{1.0f};
+    // The same pose drawn again through each of these, local to the object (a mirrored copy beside it, say).
+    std::vector<glm::mat4> copies;
 
     // Every keyed event of every entry, after the entry's own callback.
     Event<const skeleton::Event&> onAnimationEvent{"skeleton event"};

@@ -100,6 +100,15 @@ void Transform::detachFromParent() {
     ++version_;
 }
 
+void Transform::setAsLastSibling() {
+    if (!parent_)
+        return;
+    auto& siblings = parent_->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    siblings.push_back(this);
+    ++version_;
+}
+
 bool Transform::setParent(Transform* parent, bool worldPositionStays) {
     if (parent == parent_)
         return true;

@@ -53,6 +53,8 @@ public:
     // belongs to another world. Activity of the moved subtree is re-evaluated (hooks may run).
     bool setParent(Transform* parent, bool worldPositionStays = true);
     const std::vector<Transform*>& children() const { return children_; }
+    // Moves this to the end of its parent's children, so a canvas draws it over its siblings.
+    void setAsLastSibling();
     std::size_t childCount() const { return children_.size(); }
     Transform* child(std::size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
     Transform* root();

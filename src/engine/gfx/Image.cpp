@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <epoxy/gl.h>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
@@ -24,19 +26,54 @@ Image fromDecoded(stbi_uc* data, int w, int h, const std::string& name) {
     return img;
 }
 
+// The header's size, checked before decoding: a few bytes can claim 30000 x 30000 pixels, gigabytes the
+// decoder would allocate.
+void checkSize(bool readable, int w, int h, const std::string& name) {
+    if (readable && (w > Image::MAX_SIDE || h > Image::MAX_SIDE))
+        throw std::runtime_error(std::string(Image::ERR_LOAD) + name + " (" + std::to_string(w) + " x " +
+                                 std::to_string(h) + " pixels, more than " + std::to_string(Image::MAX_SIDE) +
+                                 " a side)");
+}
+
+// A PNG's chunks must lie within its bytes: the decoder reserves a chunk's claimed length before reading it, so a
+// 124-byte file claiming a 2 GB chunk made it allocate 2 GB. Other formats pass.
+bool chunksFit(std::span<const std::uint8_t> bytes) {
+    static constexpr std::uint8_t SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (bytes.size() < 8 || std::memcmp(bytes.data(), SIGNATURE, 8) != 0)
+        return true;
+    std::size_t at = 8;
+    while (bytes.size() - at >= 12) {
+        const std::uint8_t* c = bytes.data() + at;
+        const std::size_t length = std::size_t(c[0]) << 24 | std::size_t(c[1]) << 16 | std::size_t(c[2]) << 8 | c[3];
+        if (length > bytes.size() - at - 12)
+            return false;
+        if (std::memcmp(c + 4, "IEND", 4) == 0)
+            return true;
+        at += 12 + length;
+    }
+    return false; // no end chunk: truncated
+}
+
 } // namespace
 
 Image Image::load(const std::filesystem::path& path) {
-    int w = 0, h = 0, channels = 0;
-    stbi_uc* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
-    return fromDecoded(data, w, h, path.string());
+    // Read whole, so files get the checks of decoded bytes.
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error(std::string(ERR_LOAD) + path.string() + " (cannot open the file)");
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return decode(bytes, path.string());
 }
 
 Image Image::decode(std::span<const std::uint8_t> bytes, const std::string& name) {
     int w = 0, h = 0, channels = 0;
-    stbi_uc* data = bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())
-                        ? nullptr
-                        : stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        return fromDecoded(nullptr, w, h, name);
+    if (!chunksFit(bytes))
+        throw std::runtime_error(std::string(ERR_LOAD) + name + " (a chunk runs past the end of the file)");
+    const int size = static_cast<int>(bytes.size());
+    checkSize(stbi_info_from_memory(bytes.data(), size, &w, &h, &channels) != 0, w, h, name);
+    stbi_uc* data = stbi_load_from_memory(bytes.data(), size, &w, &h, &channels, 4);
     return fromDecoded(data, w, h, name);
 }
 

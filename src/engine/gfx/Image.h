@@ -14,6 +14,8 @@ namespace engine::gfx {
 struct Image {
     static constexpr const char* ERR_LOAD = "Image could not be loaded: ";
     static constexpr const char* ERR_WRITE = "Image could not be written: ";
+    // Larger pictures are refused from their header, before anything is decoded (no atlas page comes near).
+    static constexpr int MAX_SIDE = 8192;
 
     int width = 0;
     int height = 0;

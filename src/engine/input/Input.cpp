@@ -76,6 +76,7 @@ void Input::beginFrame() {
     mouseMoved_ = false;
     mouseButtonDown_ = false;
     keyPressed_ = 0;
+    padButtonPressed_ = -1;
     anyButtonDown_ = false;
     std::erase_if(touches_, [](const TouchPoint& t) { return t.ended; });
     for (auto& t : touches_)
@@ -171,6 +172,8 @@ void Input::handleEvent(const SDL_Event& e) {
         set(BindingSource::ControllerButton, e.cbutton.button, 0, e.type == SDL_CONTROLLERBUTTONDOWN);
         lastActiveDevice_ = InputType::Controller;
         if (e.type == SDL_CONTROLLERBUTTONDOWN) {
+            if (padButtonPressed_ < 0)
+                padButtonPressed_ = e.cbutton.button;
             anyButtonDown_ = true;
             lastButtonDevice_ = InputType::Controller;
         }

@@ -87,6 +87,8 @@ public:
     bool anyButtonDownThisFrame() const { return anyButtonDown_; }
     // The first key that went down this frame (an SDL_Scancode), 0 when none did: what a rebinding waits for.
     int keyPressedThisFrame() const { return keyPressed_; }
+    // The first controller button that went down this frame (an SDL_GameControllerButton), -1 when none did.
+    int padButtonPressedThisFrame() const { return padButtonPressed_; }
     // The kind of device whose button went down last (keyboard, mouse, controller); Touch until then.
     InputType lastButtonDevice() const { return lastButtonDevice_; }
     // The kind of device that did anything last (touch, mouse movement or button, key, controller).
@@ -116,6 +118,7 @@ private:
     bool mouseButtonDown_ = false;
     bool anyButtonDown_ = false;
     int keyPressed_ = 0;
+    int padButtonPressed_ = -1;
     InputType lastButtonDevice_ = InputType::Touch;
     InputType lastActiveDevice_ = InputType::Touch;
     bool cursorVisible_ = true;

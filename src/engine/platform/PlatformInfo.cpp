@@ -83,7 +83,8 @@ bool PlatformInfo::ensurePersistentDataPath() const {
     std::error_code ec;
     std::filesystem::create_directories(dataDir_, ec);
     if (ec) {
-        Log::error("platform", "cannot create the data directory {}: {}", dataDir_.string(), ec.message());
+        // Its name only: the rest is the player's home, and logs get shared.
+        Log::error("platform", "cannot create the data directory {}: {}", dataDir_.filename().string(), ec.message());
         return false;
     }
     return true;

@@ -5,6 +5,8 @@
 #include "engine/json/BoundedJson.h"
 #include "engine/log/Log.h"
 
+#include <filesystem>
+
 
 namespace engine {
 namespace {
@@ -30,8 +32,9 @@ PlayerPrefs::PlayerPrefs(std::string dataDirectory) : path_(std::move(dataDirect
             why = "not a JSON object";
     }
     const std::string aside = AtomicFile::keepAside(path_);
-    Log::error(TAG, "preferences file {} is damaged ({}); starting empty{}", path_, why,
-               aside.empty() ? std::string() : " (kept as " + aside + ")");
+    // The file's name only: the folder is under the player's home, and logs get shared.
+    Log::error(TAG, "preferences file {} is damaged ({}); starting empty{}", FILE_NAME, why,
+               aside.empty() ? std::string() : " (kept as " + std::filesystem::path(aside).filename().string() + ")");
 }
 
 std::string PlayerPrefs::getString(const std::string& key, const std::string& defaultValue) const {
@@ -88,7 +91,7 @@ bool PlayerPrefs::save() {
     std::string error;
     const std::string text = entries_.dump(1, '\t', false, nlohmann::ordered_json::error_handler_t::replace);
     if (!AtomicFile::write(path_, text, &error)) {
-        Log::error(TAG, "cannot save {}: {}", path_, error);
+        Log::error(TAG, "cannot save {}: {}", FILE_NAME, error);
         return false;
     }
     dirty_ = false;

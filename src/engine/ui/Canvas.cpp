@@ -141,6 +141,10 @@ float Canvas::scaleFactor() const {
     return s && s->enabled() ? s->scaleFactorFor(screenSize()) : 1.0f;
 }
 
+glm::vec2 Canvas::size() const {
+    return glm::vec2(screenSize()) / std::max(scaleFactor(), 1e-6f);
+}
+
 RectTransform& Canvas::rectTransform() const {
     return rectOf(gameObject());
 }

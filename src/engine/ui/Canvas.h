@@ -30,6 +30,9 @@ public:
     void setScreenSize(std::optional<glm::ivec2> size) { screenOverride_ = size; }
     // Pixels per canvas unit (the scaler's, or 1 without one).
     float scaleFactor() const;
+    // The root's size in canvas units as the screen and the scaler give it now; its rectangle takes it only when
+    // laid out, which a frame that draws nothing skips.
+    glm::vec2 size() const;
 
     RectTransform& rectTransform() const;
     // A canvas under another canvas is an ordinary part of that one's tree (its sortOrder and scaler unused).

@@ -8,6 +8,7 @@
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine::ui {
 namespace {
@@ -248,14 +249,30 @@ void Selectable::select() {
         es->setSelectedGameObject(&gameObject());
 }
 
+namespace {
+// A box's extent along an axis (unit vector): [centre - half, centre + half].
+glm::vec2 extentAlong(const Rect& box, glm::vec2 axis) {
+    const float centre = glm::dot(box.center(), axis);
+    const float half = (std::abs(axis.x) * box.width + std::abs(axis.y) * box.height) * 0.5f;
+    return {centre - half, centre + half};
+}
+} // namespace
+
 Selectable* Selectable::findSelectable(glm::vec2 direction) const {
     if (glm::length(direction) <= 0.0f)
         return nullptr;
     direction = glm::normalize(direction);
+    const glm::vec2 across{-direction.y, direction.x};
     const RectTransform* mine = gameObject().getComponent<RectTransform>();
     const glm::vec2 from = mine ? mine->worldBounds().center() : glm::vec2(transform().position());
+    // Candidates in line (their extent across the direction overlaps this one's) come first, the nearest edge to
+    // edge: a wide button just below a switch at a row's end is nearer than the next switch further down. Without
+    // one in line, the best by centres: distance along the direction over squared distance.
     Selectable* best = nullptr;
     float bestScore = 0.0f;
+    Selectable* bestInLine = nullptr;
+    float bestGap = 0.0f;
+    float bestInLineScore = 0.0f;
     for (Selectable* s : allSelectables(world())) {
         if (s == this || !s->isInteractable() || s->navigation_.mode == NavigationMode::None)
             continue;
@@ -270,8 +287,21 @@ Selectable* Selectable::findSelectable(glm::vec2 direction) const {
             bestScore = score;
             best = s;
         }
+        if (!mine || !r)
+            continue;
+        const Rect own = mine->worldBounds(), box = r->worldBounds();
+        const glm::vec2 ownAcross = extentAlong(own, across), boxAcross = extentAlong(box, across);
+        if (boxAcross.x >= ownAcross.y || ownAcross.x >= boxAcross.y)
+            continue;
+        const float gap = std::max(0.0f, extentAlong(box, direction).x - extentAlong(own, direction).y);
+        constexpr float SAME = 0.5f;
+        if (!bestInLine || gap < bestGap - SAME || (gap <= bestGap + SAME && score > bestInLineScore)) {
+            bestInLine = s;
+            bestGap = gap;
+            bestInLineScore = score;
+        }
     }
-    return best;
+    return bestInLine ? bestInLine : best;
 }
 
 namespace {

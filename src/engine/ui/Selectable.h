@@ -39,8 +39,9 @@ struct Navigation {
 // doStateTransition, which tints the target graphic over colors.fadeDuration (instant when asked).
 // Interactable means its own flag and every canvas group above it allowing interaction.
 // Joins the world's list of selectables while enabled; automatic navigation picks, among the enabled and
-// interactable ones, the nearest in the asked direction (rectangle centres in world space, scored by
-// distance along the direction over squared distance).
+// interactable ones whose centre lies in the asked direction, the nearest edge to edge of those in line (their
+// rectangle overlaps this one's across the direction), else the best by centres in world space (distance along the
+// direction over squared distance).
 class Selectable : public Behaviour, public UIEventTarget {
 public:
     bool interactable() const { return interactable_; }

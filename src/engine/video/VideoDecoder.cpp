@@ -11,7 +11,9 @@ extern "C" {
 
 #include "engine/log/Log.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdarg>
 #include <string_view>
 
@@ -44,9 +46,7 @@ AVCodecContext* openCodec(AVStream* stream, std::string& error) {
     return ctx;
 }
 
-} // namespace
-
-std::unique_ptr<VideoDecoder> VideoDecoder::open(const std::filesystem::path& path, std::string& error) {
+void routeLibraryLog() {
     static const bool routed = [] {
         // The library's own complaints are detail behind our error text; keep them at debug level.
         av_log_set_callback([](void* avcl, int level, const char* fmt, va_list args) {
@@ -63,17 +63,109 @@ std::unique_ptr<VideoDecoder> VideoDecoder::open(const std::filesystem::path& pa
         return true;
     }();
     (void)routed;
+}
+
+// Options for every open: the known containers only, and no protocol but files (none for memory input).
+AVDictionary* openOptions(bool file) {
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "format_whitelist", VideoDecoder::CONTAINERS, 0);
+    av_dict_set(&options, "protocol_whitelist", file ? "file" : "none", 0);
+    return options;
+}
+
+} // namespace
+
+std::unique_ptr<VideoDecoder> VideoDecoder::open(const std::filesystem::path& path, std::string& error) {
+    routeLibraryLog();
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
         error = "no such file";
         return nullptr;
     }
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec || size > MAX_BYTES) {
+        error = ec ? "cannot read its size" : "larger than " + std::to_string(MAX_BYTES >> 20) + " MB";
+        return nullptr;
+    }
     std::unique_ptr<VideoDecoder> d(new VideoDecoder());
-    int rc = avformat_open_input(&d->format_, path.c_str(), nullptr, nullptr);
+    AVDictionary* options = openOptions(true);
+    const int rc = avformat_open_input(&d->format_, path.c_str(), nullptr, &options);
+    av_dict_free(&options);
     if (rc < 0) {
         error = "not a readable media file: " + avError(rc);
         return nullptr;
     }
+    return finishOpen(std::move(d), error);
+}
+
+std::unique_ptr<VideoDecoder> VideoDecoder::open(std::vector<uint8_t> bytes, const std::string& name,
+                                                 std::string& error) {
+    routeLibraryLog();
+    if (bytes.size() > MAX_BYTES) {
+        error = "larger than " + std::to_string(MAX_BYTES >> 20) + " MB";
+        return nullptr;
+    }
+    std::unique_ptr<VideoDecoder> d(new VideoDecoder());
+    d->memory_ = std::move(bytes);
+    constexpr int BUFFER = 64 << 10;
+    auto* buffer = static_cast<unsigned char*>(av_malloc(BUFFER));
+    d->memoryIo_ = avio_alloc_context(
+        buffer, BUFFER, 0, d.get(),
+        [](void* opaque, uint8_t* out, int size) -> int {
+            auto& self = *static_cast<VideoDecoder*>(opaque);
+            const size_t left = self.memory_.size() - self.memoryPos_;
+            if (left == 0)
+                return AVERROR_EOF;
+            const size_t n = std::min(left, size_t(std::max(size, 0)));
+            std::memcpy(out, self.memory_.data() + self.memoryPos_, n);
+            self.memoryPos_ += n;
+            return int(n);
+        },
+        nullptr,
+        [](void* opaque, int64_t offset, int whence) -> int64_t {
+            auto& self = *static_cast<VideoDecoder*>(opaque);
+            const auto size = int64_t(self.memory_.size());
+            if (whence & AVSEEK_SIZE)
+                return size;
+            int64_t base = 0;
+            switch (whence & ~AVSEEK_FORCE) {
+            case SEEK_SET:
+                break;
+            case SEEK_CUR:
+                base = int64_t(self.memoryPos_);
+                break;
+            case SEEK_END:
+                base = size;
+                break;
+            default:
+                return AVERROR(EINVAL);
+            }
+            // Offsets come from the clip: checked before adding, so a huge one cannot overflow.
+            if (offset < -base || offset > size - base)
+                return AVERROR(EINVAL);
+            self.memoryPos_ = size_t(base + offset);
+            return int64_t(self.memoryPos_);
+        });
+    if (!d->memoryIo_) {
+        av_free(buffer);
+        error = "out of memory";
+        return nullptr;
+    }
+    d->format_ = avformat_alloc_context();
+    d->format_->pb = d->memoryIo_;
+    d->format_->flags |= AVFMT_FLAG_CUSTOM_IO;
+    AVDictionary* options = openOptions(false);
+    const int rc = avformat_open_input(&d->format_, name.c_str(), nullptr, &options);
+    av_dict_free(&options);
+    if (rc < 0) { // the library freed the format context
+        error = "not a readable media file: " + avError(rc);
+        return nullptr;
+    }
+    return finishOpen(std::move(d), error);
+}
+
+std::unique_ptr<VideoDecoder> VideoDecoder::finishOpen(std::unique_ptr<VideoDecoder> d, std::string& error) {
+    int rc = 0;
     if ((rc = avformat_find_stream_info(d->format_, nullptr)) < 0) {
         error = "cannot read stream info: " + avError(rc);
         return nullptr;
@@ -150,6 +242,10 @@ VideoDecoder::~VideoDecoder() {
     avcodec_free_context(&audioCtx_);
     avcodec_free_context(&video_);
     avformat_close_input(&format_);
+    if (memoryIo_) {
+        av_freep(&memoryIo_->buffer);
+        avio_context_free(&memoryIo_);
+    }
 }
 
 VideoDecoder::Step VideoDecoder::fail(const std::string& what, int rc) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 struct AVFormatContext;
+struct AVIOContext;
 struct AVCodecContext;
 struct AVFrame;
 struct AVPacket;
@@ -38,6 +39,13 @@ public:
 
     // Null with a reason in `error` when the file is missing, unreadable or has no decodable video.
     static std::unique_ptr<VideoDecoder> open(const std::filesystem::path& path, std::string& error);
+    // The same from the bytes of a clip (out of a content bundle); the decoder keeps them. name is used in messages.
+    static std::unique_ptr<VideoDecoder> open(std::vector<uint8_t> bytes, const std::string& name, std::string& error);
+    // Clips are MP4 or Matroska/WebM. Other containers are refused: a playlist or concatenation script would make
+    // the demuxer open further files named by the clip.
+    static constexpr const char* CONTAINERS = "mov,mp4,matroska,webm";
+    // Larger inputs are refused before anything is allocated for them.
+    static constexpr size_t MAX_BYTES = size_t(512) << 20;
     ~VideoDecoder();
     VideoDecoder(const VideoDecoder&) = delete;
     VideoDecoder& operator=(const VideoDecoder&) = delete;
@@ -59,12 +67,17 @@ public:
 
 private:
     VideoDecoder() = default;
+    static std::unique_ptr<VideoDecoder> finishOpen(std::unique_ptr<VideoDecoder> d, std::string& error);
     bool receiveVideo();
     bool receiveAudio();
     Step fail(const std::string& what, int rc);
 
     Info info_;
     AVFormatContext* format_ = nullptr;
+    // Memory input: the bytes, the read position and the I/O context over them.
+    std::vector<uint8_t> memory_;
+    size_t memoryPos_ = 0;
+    AVIOContext* memoryIo_ = nullptr;
     AVCodecContext* video_ = nullptr;
     AVCodecContext* audioCtx_ = nullptr;
     int videoStream_ = -1;

@@ -65,6 +65,32 @@ TEST_F(StreamingSourceTest, PauseMuteAndStopSilenceIt) {
     EXPECT_LT(test::rms(mixer->device().render(2000)), 0.001);
 }
 
+// An ad's own sound goes on while the game is muted for it: only that stream is heard, at its own volume.
+TEST_F(StreamingSourceTest, AStreamHeardWhenMutedSoundsThroughTheMuteAndOnlyIt) {
+    auto plain = mixer->createStream();
+    auto ad = mixer->createStream(true);
+    EXPECT_FALSE(plain->heardWhenMuted());
+    EXPECT_TRUE(ad->heardWhenMuted());
+    mixer->setMuted(true);
+    plain->queue(test::sine(300.0, 1.0), 1, RATE);
+    plain->play();
+    mixer->device().render(500);
+    EXPECT_LT(test::rms(mixer->device().render(2000)), 0.001) << "the plain stream is muted";
+    ad->queue(test::sine(600.0, 1.0), 1, RATE);
+    ad->play();
+    mixer->device().render(500);
+    const auto heard = mixer->device().render(4000);
+    EXPECT_GT(test::rms(heard), 0.05);
+    EXPECT_NEAR(test::frequency(heard, RATE), 600.0, 12.0) << "and only the ad's is heard";
+    ad->setVolume(0.0f);
+    mixer->device().render(500);
+    EXPECT_LT(test::rms(mixer->device().render(2000)), 0.001) << "its own volume still counts";
+    ad->setVolume(1.0f);
+    mixer->setMuted(false);
+    mixer->device().render(500);
+    EXPECT_GT(test::rms(mixer->device().render(2000)), 0.1) << "both when unmuted";
+}
+
 TEST_F(StreamingSourceTest, ChunkInAnotherFormatIsDroppedAndStreamMayOutliveMixer) {
     auto stream = mixer->createStream();
     stream->queue(test::sine(440.0, 0.1), 1, RATE);

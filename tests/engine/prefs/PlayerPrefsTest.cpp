@@ -2,12 +2,16 @@
 
 #include "support/TempDir.h"
 
+#include "engine/log/Log.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -70,6 +74,24 @@ TEST_F(PlayerPrefsTest, ADamagedFileIsKeptAsideAndTheTableStartsEmpty) {
         }
         EXPECT_EQ(aside, 1) << content.substr(0, 20);
     }
+}
+
+// The folder is under the player's home, and logs get shared: the lines name the file, never where it lies.
+TEST_F(PlayerPrefsTest, ErrorLinesNameTheFileButNotItsFolder) {
+    std::vector<std::string> lines;
+    Log::setSink([&](LogLevel, std::string_view, std::string_view message) { lines.emplace_back(message); });
+    std::ofstream(dir / PlayerPrefs::FILE_NAME) << "{not json";
+    PlayerPrefs damaged(dir.string());
+    PlayerPrefs unsaved((dir / "missing").string());
+    unsaved.setInt("i", 1);
+    EXPECT_FALSE(unsaved.save());
+    Log::setSink(nullptr);
+    ASSERT_EQ(lines.size(), 2u);
+    for (const auto& line : lines) {
+        EXPECT_NE(line.find(PlayerPrefs::FILE_NAME), std::string::npos) << line;
+        EXPECT_EQ(line.find(dir.string()), std::string::npos) << line;
+    }
+    EXPECT_NE(lines[0].find("kept as prefs.json.bad-"), std::string::npos) << lines[0];
 }
 
 TEST_F(PlayerPrefsTest, AFailedSaveKeepsTheChangesForTheNextSave) {

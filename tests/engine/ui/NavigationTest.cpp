@@ -58,6 +58,31 @@ TEST(Navigation, SkipsButtonsThatAreNotInteractable) {
     EXPECT_EQ(grid.selected(), "b2");
 }
 
+// A settings list: a switch at the right end of its row, a full-width button below, the next row's switch further
+// down in line with the first. Down and up go through the wide button, not past it.
+TEST(Navigation, AWideButtonJustBelowIsNearerThanTheNextSwitchInLine) {
+    UiEngine ui;
+    auto& top = ui.button("topSwitch", {800, 1500}, {220, 110});
+    auto& wide = ui.button("wide", {540, 1350}, {820, 140});
+    auto& next = ui.button("nextSwitch", {800, 1200}, {220, 110});
+    ui.frame();
+    const auto name = [&] {
+        GameObject* s = ui.events->currentSelectedGameObject();
+        return s ? s->name() : std::string("none");
+    };
+    ui.events->setSelectedGameObject(&top.gameObject());
+    const std::pair<SDL_Scancode, const char*> steps[] = {
+        {SDL_SCANCODE_DOWN, "wide"}, {SDL_SCANCODE_DOWN, "nextSwitch"}, {SDL_SCANCODE_UP, "wide"},
+        {SDL_SCANCODE_UP, "topSwitch"}};
+    for (const auto& [k, expected] : steps) {
+        ui.frame({key(k, true)});
+        ui.frame({key(k, false)});
+        EXPECT_EQ(name(), expected) << SDL_GetScancodeName(k);
+    }
+    (void)wide;
+    (void)next;
+}
+
 TEST(Navigation, AHeldStickRepeatsAfterTheDelayAtTheRate) {
     UiEngine ui;
     std::vector<RecordingButton*> list;

@@ -1,4 +1,5 @@
 #include "engine/video/VideoPlayer.h"
+#include "engine/video/VideoDecoder.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/log/Log.h"
 
@@ -7,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 namespace engine {
@@ -179,18 +183,44 @@ TEST_F(VideoPlayerTest, SoundTrackReachesTheMixer) {
     EXPECT_NEAR(test::frequency(heard, 44100), testmedia::TONE_HZ, 5.0);
 }
 
+// Clips out of a content bundle are opened from their bytes: the same pictures as from the file; cut short, a clear
+// error.
+TEST(VideoDecoderMemory, OpensAClipFromItsBytesAsFromItsFile) {
+    std::ifstream in(clipPath(), std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string error;
+    auto fromFile = VideoDecoder::open(clipPath(), error);
+    auto fromBytes = VideoDecoder::open(bytes, "pattern.mp4", error);
+    ASSERT_TRUE(fromFile && fromBytes) << error;
+    EXPECT_EQ(fromBytes->info().width, fromFile->info().width);
+    EXPECT_EQ(fromBytes->info().frameCount, fromFile->info().frameCount);
+    const size_t size = size_t(fromFile->info().width) * size_t(fromFile->info().height) * 4;
+    std::vector<uint8_t> a(size + VideoDecoder::CONVERT_SLACK), b(a.size());
+    for (auto* d : {fromFile.get(), fromBytes.get()})
+        while (d->step() != VideoDecoder::Step::Picture) {
+        }
+    fromFile->convertPicture(a.data());
+    fromBytes->convertPicture(b.data());
+    EXPECT_TRUE(std::equal(a.begin(), a.begin() + std::ptrdiff_t(size), b.begin()));
+    EXPECT_FALSE(VideoDecoder::open(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 100), "cut.mp4", error));
+    EXPECT_NE(error.find("not a readable media file"), std::string::npos) << error;
+}
+
 TEST(VideoPlayerErrors, BadFilesGiveAClearErrorAndNoCrash) {
     const auto dir = test::makeTempDir("grove-video");
     test::writeText(dir / "text.mp4", "this is not a video");
     test::writeText(dir / "empty.mp4", "");
     test::writeSineWav(dir / "tone.wav", 440.0, 0.2);
+    // A playlist would make the demuxer open the files it names.
+    test::writeText(dir / "list.mp4", "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\n" + clipPath().string() + "\n");
     std::filesystem::create_directories(dir / "folder.mp4");
     const std::vector<std::pair<std::string, std::string>> cases{
         {"missing.mp4", "no such file"},
         {"folder.mp4", "no such file"},
         {"text.mp4", "not a readable media file"},
         {"empty.mp4", "not a readable media file"},
-        {"tone.wav", "no video track"},
+        {"tone.wav", "not a readable media file"}, // only MP4 and Matroska containers are opened
+        {"list.mp4", "not a readable media file"},
     };
     for (const auto& [file, reason] : cases) {
         SCOPED_TRACE(file);

@@ -3,28 +3,16 @@
 #include "native/NComm.h"
 #include "native/NativeWire.h"
 
+#include "SilentComm.h"
+
 #include "engine/log/Log.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
-namespace {
-
-class SilentComm : public grove::NComm {
-public:
-    void send(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t, const grove::Json&) override {}
-
-protected:
-    friend class grove::NComm;
-    using NComm::NComm;
-    void initListener() override {}
-};
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static auto comm = grove::NComm::create<SilentComm>(nullptr, false);
+    static auto comm = grove::NComm::create<grove::fuzz::SilentComm>(nullptr, false);
     static bool primed = [] {
         engine::Log::setLevel(engine::LogLevel::Off);
         for (int i = 0; i < 8; ++i) // pending requests for replies to hit

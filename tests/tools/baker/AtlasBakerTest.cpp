@@ -153,6 +153,44 @@ TEST(AtlasBaker, BrokenSourcesAreRejectedWithTheirName) {
     }
 }
 
+// Baked atlas files are read back by grovectl and the gallery: a number that does not fit is an error naming the
+// field, never undefined behaviour (get<int>() on 2e121) or a silent truncation (0.5).
+TEST(AtlasBaker, BadNumbersInAnAtlasFileAreNamedErrors) {
+    const auto atlasWith = [](const std::string& page, const std::string& region) {
+        return "{\"format\": 1, \"scale\": 1, \"pixelsPerUnit\": 100, \"pages\": [{\"file\": \"p.png\", " + page +
+               "}], \"regions\": {\"a\": {\"page\": 0, \"x\": 0, \"y\": 0, \"w\": 4, " + region +
+               ", \"pivot\": [0.5, 0.5], \"size\": [1, 1]}}}";
+    };
+    const std::string goodPage = "\"width\": 64, \"height\": 64";
+    struct Case {
+        std::string text;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {atlasWith(goodPage, "\"h\": 2e121"), "regions.a.h': out of range"},
+        {atlasWith(goodPage, "\"h\": 0.5"), "regions.a.h': not a whole number"},
+        {atlasWith(goodPage, "\"h\": \"4\""), "regions.a.h': not a number"},
+        {atlasWith("\"width\": 4294967296, \"height\": 64", "\"h\": 4"), "pages[0].width': out of range"},
+        {atlasWith(goodPage, "\"h\": 4, \"slice\": [1, 2]"), "regions.a.slice': expected 4 numbers"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        writeFile(dir.path() / "a.atlas.json", c.text);
+        try {
+            readAtlas(dir.path() / "a.atlas.json");
+            ADD_FAILURE() << c.expected << ": no error";
+        } catch (const BakeError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
+        }
+    }
+    for (const char* pageSize : {"2e121", "32", "1e5", "64.5"}) {
+        TempDir src, out;
+        writeFile(src.path() / "art" / "bad" / "atlas.json", std::string("{\"pageSize\": ") + pageSize + "}");
+        writeFile(src.path() / "art" / "bad" / "a.svg", rectSvg(8, 8, "#fff"));
+        EXPECT_THROW(AtlasBaker(src.path(), "bad"), BakeError) << pageSize;
+    }
+}
+
 TEST(Gallery, DrawsASheetPerAtlasTableAtBothScales) {
     TempDir src, out, sheets;
     writeFixture(src.path(), 256);

@@ -3,6 +3,7 @@
 #include "support/TempDir.h"
 #include "support/TestFiles.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -97,6 +98,76 @@ TEST(ContentCheck, EveryListedCharacterHasTheFilesItsEntriesAndConfigurationName
                                    "data/ui/characters/ranger.json"));
     EXPECT_TRUE(mentions(problems, "data/characters/character1.json: field 'effectAnimations.fireStrip.atlas': "
                                    "unknown atlas 'fx_c2'"));
+}
+
+// One character's content broken at a time: the check names the file, the character and what is missing, also where
+// no configuration names the item (the figure's second idle is the player's default), and blames no other character.
+TEST(ContentCheck, EveryCharacterBringsWhatTheSceneAndScreensNeed) {
+    using nlohmann::json;
+    struct Fault {
+        const char* file;
+        std::function<void(json&)> change;
+        const char* character;
+        std::string expected;
+    };
+    const auto erasePiece = [](const char* id) {
+        return [id](json& d) {
+            auto& t = d["logStats"]["textures"];
+            for (auto it = t.begin(); it != t.end(); ++it)
+                if ((*it)["logID"] == id) {
+                    t.erase(it);
+                    return;
+                }
+        };
+    };
+    const std::vector<Fault> faults{
+        {"data/characters/knight.json", erasePiece("log3_cut"), "Character3",
+         "data/characters/knight.json: Character3: field 'logStats.textures': no log piece 'log3_cut'"},
+        {"skeletons/snowman_normal.json", [](json& d) { d["animations"].erase("idle2"); }, "Character4",
+         "data/characters/snowman.json: Character4: field 'characterSpineObj.idleAnimation2Key': skeleton "
+         "'skeletons/snowman_normal.json' has no animation 'idle2'"},
+        {"data/characters/cowgirl.json",
+         [](json& d) { d["characterRageSpineObj"]["parts"][0]["atlas"] = "cowgirl_scenery"; }, "Character5",
+         "data/characters/cowgirl.json: Character5: field 'characterRageSpineObj.parts': atlas 'cowgirl_scenery' has "
+         "no region 'rage_head' that 'skeletons/cowgirl_rage.json' draws"},
+        {"data/characters/shadowlord.json", [](json& d) { d["effectAnimations"].erase("godFireRising"); }, "Character6",
+         "data/characters/shadowlord.json: Character6: field 'effectAnimations.godFireRising': no fire "
+         "skeleton"},
+        {"data/characters/lady.json", [](json& d) { d["foregroundTheme"].erase("groundDecoration"); }, "Character2",
+         "data/characters/lady.json: Character2: field 'foregroundTheme.groundDecoration': no ground decoration"},
+        {"data/characters/asset_characters.json", [](json& d) { d["cheneseCharacterData"].erase(5); }, "Character6",
+         "data/characters/asset_characters.json: Character6: no entry in 'cheneseCharacterData'"},
+        {"data/ui/characters/character4.json", [](json& d) { d["nameCode"] = "CHAR9_NAME"; }, "Character4",
+         "data/ui/characters/character4.json: Character4: field 'nameCode': text 'CHAR9_NAME' is missing from "
+         "locale/en.json"},
+        {"data/ui/scoreboard.json", [](json& d) { d["themes"].erase(4); }, "Character5",
+         "data/ui/scoreboard.json: Character5: no scoreboard theme in 'themes'"},
+        {"data/audio/audio_manager.json", [](json& d) { d["nazgulBackgroundTheme"] = "music_nazgull"; }, "Character6",
+         "data/audio/audio_manager.json: Character6: field 'nazgulBackgroundTheme': group 'music_nazgull' is not in "
+         "audio/sound_groups.json"},
+    };
+    for (const auto& f : faults) {
+        SCOPED_TRACE(f.expected);
+        grove::test::TempDir tmp;
+        const fs::path dir = tmp.path() / "content";
+        fs::copy(bakedContent(), dir, fs::copy_options::recursive);
+        auto doc = json::parse(grove::test::readFile(dir / f.file));
+        f.change(doc);
+        grove::test::writeFile(dir / f.file, doc.dump(2));
+        // The snowman's figure leaves its second idle to the player's default.
+        const fs::path snowman = dir / "data/characters/snowman.json";
+        auto figure = json::parse(grove::test::readFile(snowman));
+        figure["characterSpineObj"].erase("idleAnimation2Key");
+        grove::test::writeFile(snowman, figure.dump(2));
+        const auto problems = ContentChecker(dir).check();
+        EXPECT_TRUE(mentions(problems, f.expected));
+        for (int n = 1; n <= 6; ++n) {
+            const std::string other = "Character" + std::to_string(n);
+            if (other != f.character) {
+                EXPECT_FALSE(mentions(problems, ": " + other + ": ")) << other;
+            }
+        }
+    }
 }
 
 TEST(ContentCheck, AMissingDirectoryIsAProblemNotACrash) {

@@ -49,7 +49,7 @@ TEST_F(NativeRun, PrintsTheStartUpExchangeInOrderAndTheFinalState) {
         ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << r.out;
         at = found;
     }
-    EXPECT_TRUE(has(r.out, "alert Connection error!: Could not connect to game services."));
+    EXPECT_FALSE(has(r.out, "alert Connection error!")) << "nobody asked for the automatic sign-in";
 }
 
 TEST_F(NativeRun, ADataDirectoryRemembersTheAutomaticSignIn) {
