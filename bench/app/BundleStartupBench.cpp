@@ -1,7 +1,8 @@
-// Start to interactive: from making a game session until the play scene takes input, from the content folder,
-// from the baked bundles in a folder, and from bundles served over HTTP on 127.0.0.1 (with a cold and a warm
-// download cache). Wall time per start; the ratios to the content folder are in docs/benchmarks.md.
+// Start to interactive: from making a game session until the play scene takes input and shows its character, from
+// the content folder, from the baked bundles in a folder, and from bundles served over HTTP on 127.0.0.1 (with a
+// cold and a warm download cache). Wall time per start; the ratios to the content folder are in docs/benchmarks.md.
 #include "app/GameSession.h"
+#include "scene/CharacterManager.h"
 #include "scene/InputController.h"
 
 #include "engine/log/Log.h"
@@ -45,15 +46,17 @@ void BM_StartToInteractive(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         {
             grove::GameSession session(o);
-            int frames = 0;
-            while (!grove::InputController::Instance() && frames < 600) {
+            // Headless frames outrun the downloads: bounded by wall time, not by frames.
+            const auto interactive = [] {
+                const auto* characters = grove::CharacterManager::Instance();
+                return grove::InputController::Instance() && characters && characters->CurrentCharacterData();
+            };
+            while (!interactive() && std::chrono::steady_clock::now() - start < std::chrono::seconds(20))
                 session.step();
-                ++frames;
-            }
             const auto end = std::chrono::steady_clock::now();
             state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-            if (!grove::InputController::Instance())
-                state.SkipWithError("the play scene never took input");
+            if (!interactive())
+                state.SkipWithError("the play scene never took input with its character");
             session.finish();
         }
         if (source != Source::BundleHttpWarm)

@@ -1,25 +1,71 @@
-// Running the desktop game from content bundles: every bundle of the manifests is loaded through the services
-// facade's bundle manager and its files are placed in one folder, which then serves as the content folder.
+// Running the desktop game from content bundles. The start-up bundle (and the language's) is loaded through the
+// services facade's bundle manager while the preloader shows its progress, and its files are placed in one folder,
+// the play scene's content folder; a character's own bundle is read from its archive when the character is loaded
+// (ResourceLoader::loadCharacterBundle), never unpacked.
 #pragma once
 
 #include "app/CommandLine.h"
+#include "assets/AssetBundleLoader.h"
 
-#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
 namespace grove {
 
 class BaseCore;
+class GCore;
 
 // The facade's bundle settings for these options (none when they ask for no bundles).
 bool configureBundles(BaseCore& core, const Options& options, const std::filesystem::path& dataDir);
 
-// Loads "mainbundle" and then every other bundle the manifest meta lists (in the loader's default variant and
-// language), and writes their files into `folder` (emptied first). Steps the manager itself: it runs before
-// the engine's first frame. The error, or none.
-std::optional<std::string> mountBundledContent(BaseCore& core, const std::filesystem::path& folder,
-                                               std::chrono::milliseconds limit = std::chrono::seconds(120));
+// The initial bundle's load for the facade (BaseCore::setInitialBundleSource). Most files of the shared bundles are
+// read by the facilities through file paths (fonts, streamed music, locale folders, tuning), so those are unpacked,
+// once per content hash: a folder that already holds the same bundles is used as it is. Atlases and skeletons,
+// the bulk of them, are read out of the archive instead (readFile), like a character's.
+class BundledContent {
+public:
+    static constexpr const char* LANGUAGE_BUNDLE = "localized";
+    // In the folder: which bundles (name -> content hash) it holds, written once they are all in place.
+    static constexpr const char* PLACED_FILE = "bundle_content.json";
+
+    // A file of the start-up bundle by its path inside it.
+    using FileReader = std::function<std::optional<std::string>(const std::string& path)>;
+
+    // opened runs once the folder holds the bundles' files, before the load is reported done; its error (a
+    // content file that does not read) is the load's error. startCharacter names, from the start-up bundle's
+    // files, the asset key of the character the play scene starts with (empty: none), whose bundle is loaded
+    // before the start ends too (while the others are unpacked), so the first run never begins without its
+    // character; its error is the load's error as well.
+    BundledContent(GCore& core, std::filesystem::path folder, std::function<std::optional<std::string>()> opened,
+                   std::function<std::string(const FileReader&)> startCharacter);
+    ~BundledContent();
+
+    // Makes this the facade's initial bundle source.
+    void install();
+    // Files the play scene reads out of the start-up bundle rather than the folder.
+    static bool readFromArchive(const std::string& path);
+    // A file of the loaded start-up bundle (none before it has loaded, or when it has no such file).
+    std::optional<std::string> readFile(const std::string& path) const;
+    // Lets go of the start character's bundle once the play scene holds it itself. Idempotent.
+    void releaseStartCharacter();
+
+private:
+    void load(const std::string& bundle, std::function<void(float)> progress,
+              std::function<void(std::optional<std::string>)> done);
+    std::optional<std::string> place(const std::vector<std::string>& names);
+
+    void loadStartCharacter(const EngineBundle& startBundle, std::function<void(std::optional<std::string>)> done);
+
+    GCore& core_;
+    std::filesystem::path folder_;
+    std::function<std::optional<std::string>()> opened_;
+    std::function<std::string(const FileReader&)> startCharacter_;
+    std::string heldCharacter_;
+    EngineBundle startBundle_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    bool open_ = false;
+};
 
 } // namespace grove

@@ -4,6 +4,8 @@
 #include "app/BundledContent.h"
 
 #include "scene/CoreLinks.h"
+#include "scene/EventsController.h"
+#include "scene/ThemeLogStats.h"
 #include "startup/AudioLinks.h"
 #include "startup/AudioManager.h"
 #include "scene/AccessibilitySettings.h"
@@ -13,6 +15,7 @@
 #include "startup/SceneTransitioner.h"
 
 #include "engine/core/SceneServices.h"
+#include "engine/json/BoundedJson.h"
 #include "engine/log/Log.h"
 #include "engine/scene/SceneManager.h"
 #include "game/GCore.h"
@@ -35,9 +38,11 @@ GameSession::GameSession(Options options)
     : options_(std::move(options)), runtime_(std::make_unique<Runtime>(options_)) {
     engine::Engine& engine = runtime_->engine();
     const bool fromBundles = !options_.bundlesDir.empty() || !options_.bundlesUrl.empty();
-    // From bundles, the content folder is where the loaded bundles' files are placed.
+    // The start-up scene ships with the game; from bundles, the play scene's content folder is where the start-up
+    // bundle's files are placed.
+    const std::filesystem::path builtIn = engine.platform().streamingAssetsPath();
     const std::filesystem::path content = fromBundles ? engine.platform().persistentDataPath() / "bundle-content"
-                                                      : engine.platform().streamingAssetsPath();
+                                                      : builtIn;
     // First: a file that cannot be written stops the start before anything process-wide is made.
     if (!options_.eventsOut.empty())
         trace_ = std::make_unique<EventTrace>(engine, options_.eventsOut);
@@ -59,18 +64,44 @@ GameSession::GameSession(Options options)
     GCore::setSettings(settings);
     GCore& core = GCore::get();
     core_ = &core;
+    const int screenHeight = runtime_->window().drawableHeight();
+    const auto loadSounds = [this, content] {
+        try {
+            runtime_->audio().mixer().loadGroupsFile(content / "audio" / "sound_groups.json", content);
+        } catch (const std::exception& e) {
+            engine::Log::warn(TAG, "sounds: {}", e.what());
+        }
+    };
     if (configureBundles(core, options_, engine.platform().persistentDataPath())) {
-        if (const auto error = mountBundledContent(core, content))
-            throw std::runtime_error("content bundles: " + *error);
-        engine.platform().setStreamingAssetsPath(content);
+        assets_ = std::make_unique<VellAssets>();
+        startAssets_ = std::make_unique<VellAssets>(builtIn, screenHeight);
+        bundled_ = std::make_unique<BundledContent>(core, content, [this, content, screenHeight, loadSounds]()
+                                                                       -> std::optional<std::string> {
+            try {
+                assets_->open(content, screenHeight);
+            } catch (const std::exception& e) {
+                return std::string("content bundles: ") + e.what();
+            }
+            loadSounds();
+            // A character's atlases and skeletons are read out of its bundle.
+            ResourceLoader& resources = core_->getCharacterResourceLoader();
+            assets_->setBundleFiles([this, &resources](const std::string& path) {
+                auto bytes = resources.readCharacterFile(path);
+                return bytes ? bytes : bundled_->readFile(path);
+            });
+            resources.setCharacterBundlesChanged([assets = assets_.get()] { assets->bundlesChanged(); });
+            return std::nullopt;
+        }, [this](const BundledContent::FileReader& readFile) { return startCharacterKey(*core_, readFile); });
+        bundled_->install();
+        // The play scene holds the start character's bundle once it has shown it.
+        startCharacterShown_ = EventsController::OnChangeCharacter.subscribe([this](Character) {
+            if (bundled_)
+                bundled_->releaseStartCharacter();
+        });
+    } else {
+        loadSounds();
+        assets_ = std::make_unique<VellAssets>(content, screenHeight);
     }
-
-    try {
-        runtime_->audio().mixer().loadGroupsFile(content / "audio" / "sound_groups.json", content);
-    } catch (const std::exception& e) {
-        engine::Log::warn(TAG, "sounds: {}", e.what());
-    }
-    assets_ = std::make_unique<VellAssets>(content, runtime_->window().drawableHeight());
     VellSceneSettings scene;
     scene.seed = options_.seed;
     scene.lang = options_.lang;
@@ -121,8 +152,10 @@ GameSession::GameSession(Options options)
 
     // The start-up scene starts the core and fades into "Vell" once it is ready.
     InitialSceneSettings startUp;
-    startUp.contentDir = content;
-    startUp.atlases = [assets = assets_.get()](const std::string& name) { return assets->findAtlas(name); };
+    startUp.contentDir = builtIn;
+    startUp.atlases = [assets = startAssets_ ? startAssets_.get() : assets_.get()](const std::string& name) {
+        return assets->findAtlas(name);
+    };
     startUp.lang = options_.lang;
     startUp.core = &core;
     startUp.linkServices = [&core](engine::SceneServices& services) {
@@ -131,6 +164,28 @@ GameSession::GameSession(Options options)
     };
     registerInitialScene(engine, runtime_->render(), std::move(startUp));
     engine.scenes().loadSceneAsync(INITIAL_SCENE);
+}
+
+std::string GameSession::startCharacterKey(GCore& core, const BundledContent::FileReader& readFile) {
+    try {
+        applyStartCharacter(core);
+        const Character character = core.getCurrentCharacter();
+        const bool chinese = core.isChineseVersion() || options_.lang.rfind("zh", 0) == 0;
+        const std::string file = "data/characters/asset_characters.json";
+        const auto text = readFile(file);
+        if (!text)
+            throw std::runtime_error("no " + file);
+        const auto list = engine::json::parse<nlohmann::json>(*text);
+        for (const auto& e : list.value(chinese ? "cheneseCharacterData" : "defaultCharacterData",
+                                        nlohmann::json::array())) {
+            const auto config = AssetCharacterConfig::fromJson(e, "asset_characters.json");
+            if (config.character == character)
+                return config.assetKey;
+        }
+    } catch (const std::exception& e) {
+        engine::Log::warn(TAG, "start character: {}", e.what());
+    }
+    return {};
 }
 
 void GameSession::applyStartCharacter(GCore& core) {
@@ -150,6 +205,7 @@ void GameSession::applyStartCharacter(GCore& core) {
 GameSession::~GameSession() {
     finish();
     quitSignals_.reset();
+    startCharacterShown_ = {};
     BGTask::waitIdle();
     trace_.reset();
     GCore::resetInstance();
@@ -160,6 +216,8 @@ GameSession::~GameSession() {
     // tuning), then the assets while GL still lives for their textures, then the runtime.
     runtime_->engine().shutdown();
     assets_.reset();
+    startAssets_.reset();
+    bundled_.reset();
     runtime_.reset();
 }
 

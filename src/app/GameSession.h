@@ -1,6 +1,7 @@
 // One game from start-up to tear-down, stepped frame by frame: what runGame runs and what benchmarks drive.
 #pragma once
 
+#include "app/BundledContent.h"
 #include "app/CommandLine.h"
 #include "app/EventScreenshots.h"
 #include "app/EventTrace.h"
@@ -9,6 +10,7 @@
 #include "app/Runtime.h"
 #include "scene/VellScene.h"
 
+#include "engine/event/Event.h"
 #include "engine/prefs/PlayerPrefs.h"
 
 #include <cstdint>
@@ -50,12 +52,18 @@ public:
 
 private:
     void applyStartCharacter(GCore& core);
+    // The asset key of the character the play scene will start with, from the start-up bundle; empty when unknown.
+    std::string startCharacterKey(GCore& core, const BundledContent::FileReader& readFile);
 
     Options options_;
     std::unique_ptr<Runtime> runtime_;
     GCore* core_ = nullptr;
     GameRunSummary summary_;
     std::unique_ptr<VellAssets> assets_;
+    // From bundles: the start-up scene's own (built-in) assets, and the start-up bundle's load.
+    std::unique_ptr<VellAssets> startAssets_;
+    std::unique_ptr<BundledContent> bundled_;
+    engine::Subscription startCharacterShown_;
     std::unique_ptr<EventScreenshots> moments_;
     std::unique_ptr<EventTrace> trace_;
     std::unique_ptr<QuitSignals> quitSignals_;

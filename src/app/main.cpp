@@ -10,8 +10,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+    // glibc raises its mmap threshold to the size of each large block freed, so after the first atlas page the
+    // decoded pages, the decoder's buffers and the sound clips come from the heap, and most of that stays resident
+    // after they are freed. A fixed threshold gives every block over 128 KiB back to the system when it goes.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     grove::Options options;
     try {
         options = grove::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));

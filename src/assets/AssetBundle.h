@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace grove {
@@ -26,6 +27,8 @@ public:
     virtual std::shared_ptr<const Asset> loadAsset(const std::string& path, AssetRequestKind kind) const = 0;
     virtual std::unique_ptr<AssetBundleRequest> loadAssetAsync(const std::string& path,
                                                                AssetRequestKind kind) const = 0;
+    // A file of the bundle by its path inside it, whole; none when it holds no such file (or cannot read it).
+    virtual std::optional<std::string> readFile(const std::string& /*path*/) const { return std::nullopt; }
 };
 
 // The bundle manager as the resource loader sees it: one bundle by name, in the default variant, progress
@@ -35,6 +38,8 @@ public:
     using Finished = std::function<void(std::shared_ptr<const AssetBundle> bundle, const std::string& error)>;
     virtual ~AssetBundleSource() = default;
     virtual void load(const std::string& name, Finished finished) = 0;
+    // Lets go of the hold a finished load took; the bundle is unloaded when nothing else holds it.
+    virtual void release(const std::string& name) = 0;
 };
 
 } // namespace grove

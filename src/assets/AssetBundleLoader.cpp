@@ -193,6 +193,10 @@ void AssetBundleInfo::load(const std::optional<std::string>& variant, const std:
             return;
         }
     }
+    // A download need not wait for the dependencies: it runs beside theirs, and the bundle is made from it
+    // once they have loaded.
+    if (const auto url = webUrl(); url && (!wwwReq || (wwwReq->isDone() && !wwwReq->bundle())))
+        wwwReq = startWebFetch(*url);
     const std::size_t generation = ++loadGeneration_;
     auto remaining = std::make_shared<std::size_t>(wanted.size());
     auto failed = std::make_shared<bool>(false);
@@ -230,8 +234,11 @@ void AssetBundleInfo::loadBundle() {
         return;
     }
     const std::string dataPath = host.streamingAssetsPath() + "/" + AssetBundleMeta::AB_DATA_PATH_NAME;
-    if (type == AssetBundleMeta::LOAD_TYPE_WEB) {
-        loadWeb(manifestInfo->getBundlesBaseUrl() + "/" + meta->fullNameWithHash(), true);
+    if (const auto url = webUrl()) {
+        if (wwwReq && !(wwwReq->isDone() && !wwwReq->bundle()))
+            addToQueue(); // fetched beside the dependencies
+        else
+            loadWeb(*url, true);
         return;
     }
     if (type == AssetBundleMeta::LOAD_TYPE_DEMAND &&
@@ -280,12 +287,24 @@ void AssetBundleInfo::loadBundle() {
                          false);
         return;
     default:
-        if (host.bundlePlatform() == Platform::ThirdParty && host.isWebPlayer())
-            loadWeb(dataPath + "/" + meta->fullNameWithHash(), true);
-        else
-            loadInternalFile(dataPath + "/" + meta->fullNameWithHash(), true);
+        loadInternalFile(dataPath + "/" + meta->fullNameWithHash(), true);
         return;
     }
+}
+
+std::optional<std::string> AssetBundleInfo::webUrl() const {
+    AssetBundleHost& host = bundleLoader.getCore();
+    const std::string& type = meta->deployType;
+    if (type == AssetBundleMeta::LOAD_TYPE_WEB)
+        return manifestInfo->getBundlesBaseUrl() + "/" + meta->fullNameWithHash();
+    if (type == AssetBundleMeta::LOAD_TYPE_NONE)
+        return std::nullopt;
+    if (type == AssetBundleMeta::LOAD_TYPE_DEMAND &&
+        !(meta->demandMethod && *meta->demandMethod == AssetBundleMeta::LOAD_DEMAND_INSTALL_TIME))
+        return std::nullopt; // the platform's on-demand service
+    if (host.bundlePlatform() == Platform::ThirdParty && host.isWebPlayer())
+        return host.streamingAssetsPath() + "/" + AssetBundleMeta::AB_DATA_PATH_NAME + "/" + meta->fullNameWithHash();
+    return std::nullopt;
 }
 
 void AssetBundleInfo::loadFromOnDemandPath() {
@@ -318,12 +337,16 @@ void AssetBundleInfo::loadInternalFile(const std::string& path, bool verifyCrc) 
 }
 
 void AssetBundleInfo::loadWeb(const std::string& url, bool verifyCrc) {
+    wwwReq = startWebFetch(url, verifyCrc);
+    addToQueue();
+}
+
+std::shared_ptr<BundleFetch> AssetBundleInfo::startWebFetch(const std::string& url, bool verifyCrc) {
     AssetBundleHost& host = bundleLoader.getCore();
     const std::uint64_t size = manifestInfo->getAssetBundleSize(*meta);
     const std::uint64_t cap = size > 0 ? size : host.maxDownloadBytes();
-    wwwReq = fetchCachedBundle(host.bundleWebRequests(), url, host.bundleCachePath(),
-                               manifestInfo->getAssetBundleHash(*meta), checkOf(*meta, verifyCrc, size), cap);
-    addToQueue();
+    return fetchCachedBundle(host.bundleWebRequests(), url, host.bundleCachePath(),
+                             manifestInfo->getAssetBundleHash(*meta), checkOf(*meta, verifyCrc, size), cap);
 }
 
 bool AssetBundleInfo::checkLoad() {
@@ -843,6 +866,14 @@ void AssetBundleManager::load(const std::string& name, Finished finished) {
                     if (finished)
                         finished(std::move(bundle), error.value_or(""));
                 });
+}
+
+void AssetBundleManager::release(const std::string& name) {
+    try {
+        unload(name);
+    } catch (const std::logic_error& e) {
+        engine::Log::warn(TAG, "release: {}", e.what());
+    }
 }
 
 } // namespace grove

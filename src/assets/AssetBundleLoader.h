@@ -103,6 +103,9 @@ private:
     void loadBundle();
     void loadInternalFile(const std::string& path, bool verifyCrc);
     void loadWeb(const std::string& url, bool verifyCrc);
+    std::shared_ptr<BundleFetch> startWebFetch(const std::string& url, bool verifyCrc = true);
+    // Where the bundle is downloaded from when it is fetched over the web (not Android's local .obb request).
+    std::optional<std::string> webUrl() const;
     void loadFromOnDemandPath();
     // Set when isNoneLoaded comes only from a request that ignored this bundle, so a later request may load it.
     bool noneByIgnore_ = false;
@@ -262,6 +265,8 @@ public:
 
     // AssetBundleSource
     void load(const std::string& name, Finished finished) override;
+    // Never throws: a name nothing holds directly is logged.
+    void release(const std::string& name) override;
 
 private:
     AssetBundleLoader loader;

@@ -6,9 +6,12 @@
 #include "assets/ResourceLoaderAsyncOperation.h"
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace grove {
 
@@ -68,6 +71,23 @@ public:
     // ASSET_FOLDER + lower-case name + "." + lower-case extension.
     static std::string getName(const std::string& name, const std::string& extension);
 
+    // A character's own bundle (named by its asset key, in the default variant), loaded when the character is
+    // and held while it is shown: every call that answers with no error is one hold, let go by
+    // releaseCharacterBundle; the last one unloads the bundle. done runs once on the main thread, possibly at
+    // once, with an empty text, or with the load's error (nothing is held then). On the simulator or without
+    // bundles the content folder has every character and done answers at once.
+    using BundleDone = std::function<void(const std::string& error)>;
+    void loadCharacterBundle(const std::string& assetKey, BundleDone done);
+    void releaseCharacterBundle(const std::string& assetKey);
+    // A file of a held character bundle by its path inside it (atlases, skeletons); none when no held bundle has it.
+    std::optional<std::string> readCharacterFile(const std::string& path) const;
+    int characterBundleHolds(const std::string& assetKey) const;
+    // Called when a character bundle has arrived (what could not be found before may be found now).
+    void setCharacterBundlesChanged(std::function<void()> changed) { characterBundlesChanged_ = std::move(changed); }
+
+    // Expires when the loader goes: for holders that may outlive it.
+    std::weak_ptr<const void> lifetime() const { return alive_; }
+
     bool isEditor() const { return isEditor_; }
     const AssetBundle* bundle() const { return bundle_.get(); }
     std::size_t cachedCount() const { return cache_->size(); }
@@ -83,7 +103,19 @@ private:
     }
     static std::string invalidCastMessage(const std::string& name, const char* cached, const char* wanted);
 
+    struct CharacterBundle {
+        int holds = 0;
+        bool loading = false;
+        std::shared_ptr<const AssetBundle> bundle; // null also for a bundle deployed as none
+        std::vector<BundleDone> waiting;
+    };
+    void characterBundleLoaded(const std::string& assetKey, std::shared_ptr<const AssetBundle> bundle,
+                               const std::string& error);
+
     std::shared_ptr<const AssetBundle> bundle_;
+    AssetBundleSource* bundleManager_ = nullptr;
+    std::map<std::string, CharacterBundle> characterBundles_;
+    std::function<void()> characterBundlesChanged_;
     bool isEditor_;
     AssetDatabase loadResMethod_;
     // Shared only so that operations can observe it weakly; the loader is its one owner.

@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <thread>
+#include <vector>
 
 namespace grove {
 
@@ -159,20 +161,61 @@ std::optional<std::string> ZipBundle::read(const std::string& path) const {
     return bytes;
 }
 
-std::optional<std::string> ZipBundle::extractTo(const std::string& folder) const {
-    for (const auto& [path, entry] : files_) {
-        const auto bytes = read(path);
-        if (!bytes)
-            return "file " + path + " is damaged";
-        const std::filesystem::path target = std::filesystem::path(folder) / path;
+std::optional<std::string> ZipBundle::extractTo(const std::string& folder,
+                                                const std::function<bool(const std::string& path)>& only) const {
+    // Folders first, on this thread; then the files on a few workers, each reading through its own handle of
+    // the archive (a libzip handle is not shared between threads).
+    std::vector<std::vector<const std::pair<const std::string, FileEntry>*>> shares(
+        std::clamp<unsigned>(std::thread::hardware_concurrency(), 1u, MAX_EXTRACT_THREADS));
+    std::vector<std::uint64_t> load(shares.size(), 0);
+    std::vector<const std::pair<const std::string, FileEntry>*> bySize;
+    for (const auto& file : files_)
+        if (!only || only(file.first))
+            bySize.push_back(&file);
+    std::sort(bySize.begin(), bySize.end(), [](auto* a, auto* b) { return a->second.size > b->second.size; });
+    for (const auto* file : bySize) {
         std::error_code ec;
-        std::filesystem::create_directories(target.parent_path(), ec);
-        std::ofstream out(target, std::ios::binary | std::ios::trunc);
-        out.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
-        out.close();
-        if (!out)
-            return "cannot write " + target.string();
+        std::filesystem::create_directories((std::filesystem::path(folder) / file->first).parent_path(), ec);
+        const std::size_t least = static_cast<std::size_t>(std::min_element(load.begin(), load.end()) - load.begin());
+        shares[least].push_back(file);
+        load[least] += file->second.size;
     }
+    std::vector<std::optional<std::string>> errors(shares.size());
+    const auto extractShare = [this, &folder](const auto& share) -> std::optional<std::string> {
+        zip_error_t zerr;
+        zip_error_init(&zerr);
+        zip_source_t* source = zip_source_buffer_create(bytes_.data(), bytes_.size(), 0, &zerr);
+        zip_t* zip = source ? zip_open_from_source(source, ZIP_RDONLY, &zerr) : nullptr;
+        zip_error_fini(&zerr);
+        if (!zip) {
+            if (source)
+                zip_source_free(source);
+            return std::string("the archive cannot be read again");
+        }
+        Archive handle;
+        handle.zip = zip;
+        for (const auto* file : share) {
+            const auto bytes = readEntry(zip, file->first, MAX_FILE_BYTES);
+            if (!bytes || bytes->size() != file->second.size || crc32Of(*bytes) != file->second.crc)
+                return "file " + file->first + " is damaged";
+            const std::filesystem::path target = std::filesystem::path(folder) / file->first;
+            std::ofstream out(target, std::ios::binary | std::ios::trunc);
+            out.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
+            out.close();
+            if (!out)
+                return "cannot write " + target.string();
+        }
+        return std::nullopt;
+    };
+    std::vector<std::thread> workers;
+    for (std::size_t i = 1; i < shares.size(); ++i)
+        workers.emplace_back([&, i] { errors[i] = extractShare(shares[i]); });
+    errors[0] = extractShare(shares[0]);
+    for (auto& worker : workers)
+        worker.join();
+    for (const auto& error : errors)
+        if (error)
+            return error;
     return std::nullopt;
 }
 

@@ -5,6 +5,7 @@
 #include "assets/AssetBundle.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -36,12 +37,16 @@ public:
     // A file's bytes; nothing when absent, too large or damaged (its CRC differs from the index).
     std::optional<std::string> read(const std::string& path) const;
     std::size_t archiveBytes() const { return bytes_.size(); }
-    // Writes every indexed file under `folder` (paths were checked when the index was read). The error, or none.
-    std::optional<std::string> extractTo(const std::string& folder) const;
+    static constexpr unsigned MAX_EXTRACT_THREADS = 4;
+    // Writes every indexed file under `folder` (paths were checked when the index was read), on up to
+    // MAX_EXTRACT_THREADS threads; with `only`, just the files it accepts. The error, or none.
+    std::optional<std::string> extractTo(const std::string& folder,
+                                         const std::function<bool(const std::string& path)>& only = {}) const;
 
     // AssetBundle: asset paths compare in lower case; a data request gives the JSON file as a configuration.
     std::shared_ptr<const Asset> loadAsset(const std::string& path, AssetRequestKind kind) const override;
     std::unique_ptr<AssetBundleRequest> loadAssetAsync(const std::string& path, AssetRequestKind kind) const override;
+    std::optional<std::string> readFile(const std::string& path) const override { return read(path); }
 
     // Safe relative paths only: no absolute path, no "." or ".." piece, no backslash, no empty piece.
     static bool isSafeEntryPath(const std::string& path);

@@ -11,15 +11,22 @@
 
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
+
+namespace grove {
+class ResourceLoader;
+}
 
 namespace grove {
 
 // Instance: the newest manager (it destroys an older one). CurrentCharacterData is the loaded configuration of
 // CurrentCharacter from its load's end until the next load ends; the one it replaced stays alive as prevData
 // while the old figures and sceneries are taken down. A load that ends after another character was chosen is
-// dropped. A load that finds no configuration is logged and raises OnCharacterLoadFailed instead of OnChangeCharacter:
-// the shown character stays, and CurrentCharacter goes back to it.
+// dropped. A load fetches the character's own bundle (through the resource loader) beside its configuration and
+// holds it while the character is shown; the bundle of the character it replaces is let go. A load whose bundle fails
+// or that finds no configuration is logged and raises OnCharacterLoadFailed instead of OnChangeCharacter (why:
+// lastLoadError): the shown character stays, and CurrentCharacter goes back to it.
 class CharacterManager : public engine::Behaviour {
 public:
     static constexpr const char* ASSET_EXTENSION = "asset";
@@ -37,6 +44,9 @@ public:
     const std::vector<Character>& OrderCharacters() const { return orderCharacters; }
     const std::vector<AssetCharacterConfig>& DefaultCharacterData() const { return defaultCharacterData; }
     CharacterConfigurationData* CurrentCharacterData() const { return current_.get(); }
+    // Why the last failed load failed ("Could not load AssetBundle 'knight.v4k'. Error: ..." for a bundle), set
+    // before OnCharacterLoadFailed is raised.
+    const std::string& lastLoadError() const { return lastLoadError_; }
 
     void InitializeDictionary();
     void LoadCharacterObject(Character character);
@@ -50,14 +60,22 @@ protected:
     void onDestroy() override;
 
 private:
-    // After a failed load of `failed`: CurrentCharacter back to the shown one, unless another was chosen since.
-    void keepShown(Character failed);
+    // After a failed load of `failed`, unless another was chosen since: CurrentCharacter back to the shown one, then
+    // OnCharacterLoadFailed.
+    void keepShown(Character failed, const std::string& why);
+    // Lets go of the shown character's bundle, if the loader holding it is still there.
+    void releaseShownBundle();
 
     static inline engine::ComponentHandle<CharacterManager> instance_{};
     std::unique_ptr<CharacterConfigurationData> current_;
     std::unique_ptr<CharacterConfigurationData> prevData_;
     // The character whose configuration is current_ (None before the first load ends).
     Character shown_ = Character::None;
+    // The bundle held for shown_, and the loader holding it (which the core may take down before the scene).
+    std::string shownKey_;
+    std::string lastLoadError_;
+    ResourceLoader* bundleLoader_ = nullptr;
+    std::weak_ptr<const void> bundleLoaderAlive_;
     EventFollowings followings_;
 };
 

@@ -28,8 +28,13 @@ nlohmann::json readContentJson(const std::filesystem::path& path) {
     return json;
 }
 
-VellAssets::VellAssets(const std::filesystem::path& contentDir, int screenHeight)
-    : contentDir_(contentDir), screenHeight_(screenHeight) {
+VellAssets::VellAssets(const std::filesystem::path& contentDir, int screenHeight) {
+    open(contentDir, screenHeight);
+}
+
+void VellAssets::open(const std::filesystem::path& contentDir, int screenHeight) {
+    contentDir_ = contentDir;
+    screenHeight_ = screenHeight;
     const auto tuning = contentDir / "data" / "tuning";
     playerStats =
         PlayerStats::fromJson(TuningReader::readFile((tuning / "player_stats.json").string()), "player_stats.json");
@@ -37,6 +42,13 @@ VellAssets::VellAssets(const std::filesystem::path& contentDir, int screenHeight
                                              "log_movement.json");
     bounce = BounceMovementStats::fromJson(TuningReader::readFile((tuning / "bounce_movement.json").string()),
                                            "bounce_movement.json");
+    open_ = true;
+}
+
+void VellAssets::bundlesChanged() {
+    // Only the misses: a loaded atlas may be drawn by live sprites.
+    for (auto it = atlases_.begin(); it != atlases_.end();)
+        it = it->second ? std::next(it) : atlases_.erase(it);
 }
 
 const engine::gfx::TextureAtlas& VellAssets::atlas(const std::string& name) const {
@@ -54,8 +66,23 @@ const engine::gfx::TextureAtlas* VellAssets::findAtlas(const std::string& name) 
         return nullptr;
     }
     try {
-        slot = engine::gfx::TextureAtlas::load(engine::gfx::TextureAtlas::resolutionFor(
-            contentDir_ / "atlases" / (name + ".atlas.json"), screenHeight_));
+        // In a bundle, as in the folder, the half-size bake for a small screen when there is one (a character's
+        // bundle holds its variant's bake under the full-size names).
+        const std::string folder = "atlases/";
+        const bool small = screenHeight_ > 0 && screenHeight_ < engine::gfx::TextureAtlas::FULL_SIZE_FROM_HEIGHT;
+        std::string file = folder + name + "_half.atlas.json";
+        auto json = bundleFiles_ && small ? bundleFiles_(file) : std::nullopt;
+        if (!json) {
+            file = folder + name + ".atlas.json";
+            json = bundleFiles_ ? bundleFiles_(file) : std::nullopt;
+        }
+        if (json)
+            slot = engine::gfx::TextureAtlas::load(*json, file, [this, &folder](const std::string& page) {
+                return bundleFiles_(folder + page);
+            });
+        else
+            slot = engine::gfx::TextureAtlas::load(engine::gfx::TextureAtlas::resolutionFor(
+                contentDir_ / "atlases" / (name + ".atlas.json"), screenHeight_));
     } catch (const std::exception& e) {
         engine::Log::warn("vell", "atlas {}: {}", name, e.what());
     }
@@ -72,7 +99,12 @@ std::shared_ptr<const engine::skeleton::SkeletonData> VellAssets::skeleton(const
     if (!slot) {
         engine::skeleton::SkeletonLoadOptions options;
         options.scale = 1.0f / vell::PIXELS_PER_UNIT;
-        slot = engine::skeleton::SkeletonLoader::loadFile(contentDir_ / relativePath, options);
+        if (auto text = bundleFiles_ ? bundleFiles_(relativePath) : std::nullopt) {
+            options.name = relative.stem().string();
+            slot = engine::skeleton::SkeletonLoader::loadText(*text, options);
+        } else {
+            slot = engine::skeleton::SkeletonLoader::loadFile(contentDir_ / relativePath, options);
+        }
     }
     return slot;
 }

@@ -11,19 +11,34 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace grove {
 
-// The tuning records are read at construction, which throws std::runtime_error naming the file when one is missing
-// or malformed. Atlases and skeletons are read on first use, by the names the content gives, and kept.
+// The tuning records are read when the content folder is opened, which throws std::runtime_error naming the file
+// when one is missing or malformed. Atlases and skeletons are read on first use, by the names the content gives, and
+// kept: from the loaded character bundles when there are any and they hold the file, else from the content folder.
 class VellAssets {
 public:
+    // A file of the loaded bundles by its path inside them; none when they do not hold it.
+    using BundleFiles = std::function<std::optional<std::string>(const std::string& path)>;
+
     // screenHeight (pixels; 0 = unknown) picks the atlases' bake: below 1080 the half-size one, a quarter of the
     // memory and of the decoding, and no finer than such a screen shows.
     explicit VellAssets(const std::filesystem::path& contentDir, int screenHeight = 0);
+    // Not open yet: the content folder is filled later (from the start-up bundle); open() before any other use.
+    VellAssets() = default;
+    void open(const std::filesystem::path& contentDir, int screenHeight = 0);
+    bool isOpen() const { return open_; }
+
+    // Bundles come and go with the characters: a name they did not hold is tried again once they change
+    // (bundlesChanged), instead of staying missing.
+    void setBundleFiles(BundleFiles files) { bundleFiles_ = std::move(files); }
+    void bundlesChanged();
 
     // Throws naming the atlas when findAtlas has none.
     const engine::gfx::TextureAtlas& atlas(const std::string& name) const;
@@ -42,6 +57,8 @@ public:
 private:
     std::filesystem::path contentDir_;
     int screenHeight_ = 0;
+    bool open_ = false;
+    BundleFiles bundleFiles_;
     // A failed name stays null, so it is tried and logged once.
     mutable std::map<std::string, std::unique_ptr<engine::gfx::TextureAtlas>, std::less<>> atlases_;
     std::map<std::string, std::shared_ptr<const engine::skeleton::SkeletonData>> skeletons_;

@@ -137,6 +137,22 @@ TEST_F(BundleWebTest, DownloadsAreVerifiedCachedUnderTheContentHashAndUsedFromTh
     EXPECT_EQ(server.hitsOf(bundleNamed("mainbundle").fileName), before) << "served from the cache";
 }
 
+TEST_F(BundleWebTest, ABundlesDownloadRunsBesideItsDependencysAndTheBundleStillWaitsForIt) {
+    server.stallMs = 400; // every bundle answers late
+    auto host = makeHost();
+    AssetBundleLoader loader(*host);
+    auto r = request(loader, "character1");
+    const std::string own = bundleNamed("character1").fileName;
+    ASSERT_TRUE(host->pump(loader, [&] { return server.hitsOf(own) > 0; }));
+    EXPECT_FALSE(std::filesystem::exists(cached("mainbundle"))) << "asked for while its dependency still downloads";
+    EXPECT_FALSE(r->done);
+    ASSERT_TRUE(host->pump(loader, [&] { return r->done; }));
+    ASSERT_FALSE(r->error) << *r->error;
+    EXPECT_TRUE(r->bundle);
+    EXPECT_TRUE(loader.findBundle("mainbundle")->getAssetBundle()) << "the dependency loaded first";
+    EXPECT_EQ(server.hitsOf(own), 1);
+}
+
 TEST_F(BundleWebTest, ADamagedCachedFileIsEvictedAndFetchedAgainOnce) {
     auto host = makeHost();
     {

@@ -212,5 +212,58 @@ TEST_F(ResourceLoaderTest, OnTheSimulatorLoadsGoToTheAssetDatabaseOnceAndAsyncLo
     EXPECT_EQ(asked, (std::vector<std::string>{C3, "assets/Scriptable Objects/Characters/missing.asset"}));
 }
 
+TEST_F(ResourceLoaderTest, ACharacterBundleIsLoadedOnceHeldPerLoadAndUnloadedWithTheLastHold) {
+    auto& l = bundled();
+    std::vector<std::string> answers;
+    const auto answer = [&answers](const std::string& error) { answers.push_back(error.empty() ? "ok" : error); };
+    // Two loads while the bundle is on its way: one request, both answered when it arrives.
+    l.loadCharacterBundle("knight", answer);
+    l.loadCharacterBundle("knight", answer);
+    EXPECT_EQ(source.requested, (std::vector<std::string>{"prefabs", "knight"}));
+    EXPECT_TRUE(answers.empty());
+    auto knight = std::make_shared<MemoryBundle>();
+    knight->files["atlases/knight.atlas.json"] = "{}";
+    source.answer("knight", knight);
+    EXPECT_EQ(answers, (std::vector<std::string>{"ok", "ok"}));
+    EXPECT_EQ(l.characterBundleHolds("knight"), 2);
+    EXPECT_EQ(l.readCharacterFile("atlases/knight.atlas.json"), std::optional<std::string>("{}"));
+    EXPECT_EQ(l.readCharacterFile("atlases/lady.atlas.json"), std::nullopt);
+
+    // A loaded bundle answers at once.
+    l.loadCharacterBundle("knight", answer);
+    EXPECT_EQ(answers.size(), 3u);
+    EXPECT_EQ(source.requested.size(), 2u);
+    l.releaseCharacterBundle("knight");
+    l.releaseCharacterBundle("knight");
+    EXPECT_TRUE(source.released.empty()) << "still held once";
+    l.releaseCharacterBundle("knight");
+    EXPECT_EQ(source.released, std::vector<std::string>{"knight"});
+    EXPECT_EQ(l.readCharacterFile("atlases/knight.atlas.json"), std::nullopt);
+    l.releaseCharacterBundle("knight"); // nothing held: nothing more let go
+    EXPECT_EQ(source.released.size(), 1u);
+}
+
+TEST_F(ResourceLoaderTest, AFailedCharacterBundleHoldsNothingAndTheNextLoadAsksAgain) {
+    auto& l = bundled();
+    std::vector<std::string> answers;
+    l.loadCharacterBundle("knight", [&answers](const std::string& error) { answers.push_back(error); });
+    source.answer("knight", nullptr, "Could not load AssetBundle 'knight.v4k'. Error: HTTP error 404");
+    EXPECT_EQ(answers, std::vector<std::string>{"Could not load AssetBundle 'knight.v4k'. Error: HTTP error 404"});
+    EXPECT_EQ(l.characterBundleHolds("knight"), 0);
+    l.releaseCharacterBundle("knight");
+    EXPECT_TRUE(source.released.empty());
+    l.loadCharacterBundle("knight", [&answers](const std::string& error) { answers.push_back(error); });
+    EXPECT_EQ(source.requested, (std::vector<std::string>{"prefabs", "knight", "knight"}));
+}
+
+TEST_F(ResourceLoaderTest, WithoutBundlesACharacterIsThereAtOnceAndNothingIsHeld) {
+    ResourceLoader editor(true, &source, [](const std::string&) { return nullptr; });
+    int answered = 0;
+    editor.loadCharacterBundle("knight", [&answered](const std::string& error) { answered += error.empty(); });
+    EXPECT_EQ(answered, 1);
+    EXPECT_TRUE(source.requested.empty());
+    EXPECT_EQ(editor.characterBundleHolds("knight"), 0);
+}
+
 } // namespace
 } // namespace grove::test

@@ -6,9 +6,11 @@ if(NOT rc EQUAL 0)
 endif()
 
 set(content ${PREFIX}/share/grove-cleave/content)
+set(bundles ${PREFIX}/share/grove-cleave/bundles)
 foreach(f bin/grove-cleave bin/grovectl bin/grove-backend share/applications/grove-cleave.desktop
           share/icons/hicolor/scalable/apps/grove-cleave.svg share/grove-cleave/content/atlases/hud.atlas.json
-          share/grove-cleave/content/audio/sound_groups.json)
+          share/grove-cleave/content/audio/sound_groups.json share/grove-cleave/bundles/ab_data/ab_manifest
+          share/grove-cleave/bundles/ab_data/ab_manifest_meta.json)
     if(NOT EXISTS ${PREFIX}/${f})
         message(FATAL_ERROR "not installed: ${f}")
     endif()
@@ -33,6 +35,29 @@ execute_process(COMMAND ${PREFIX}/bin/grove-cleave --headless --autoplay --frame
 if(NOT rc EQUAL 0 OR NOT out MATCHES "frames=120")
     message(FATAL_ERROR "the installed game failed: ${rc}\n${out}\n${err}")
 endif()
+
+# The installed bundles are whole (grovectl looks for them beside the installed content), and the installed game
+# starts from them: its play scene reads the start-up bundles' files it placed in the data folder, the character's
+# bundle out of its archive.
+execute_process(COMMAND ${PREFIX}/bin/grovectl bundle verify OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "${bundles}: no problems found")
+    message(FATAL_ERROR "grovectl bundle verify in the prefix: ${rc}\n${out}")
+endif()
+execute_process(COMMAND ${PREFIX}/bin/grove-cleave --headless --autoplay --frames 600 --log-level warning
+    --bundles ${bundles} --data-dir ${PREFIX}/saves-bundled OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "frames=600" OR NOT EXISTS ${PREFIX}/saves-bundled/bundle-content/bundle_content.json
+   OR NOT EXISTS ${PREFIX}/saves-bundled/bundle-content/data/tuning/player_stats.json OR err MATCHES "\\[error\\]")
+    message(FATAL_ERROR "the installed game failed from the installed bundles: ${rc}\n${out}\n${err}")
+endif()
+
+file(GLOB_RECURSE installedBundles ${bundles}/*)
+set(bundleBytes 0)
+foreach(f IN LISTS installedBundles)
+    file(SIZE ${f} size)
+    math(EXPR bundleBytes "${bundleBytes} + ${size}")
+endforeach()
+math(EXPR bundleMb "${bundleBytes} / 1048576")
+message(STATUS "installed content bundles: ${bundleMb} MiB")
 
 file(GLOB_RECURSE installed ${PREFIX}/bin/* ${content}/*)
 set(bytes 0)

@@ -9,7 +9,9 @@
 #include "scene/CharacterManager.h"
 #include "scene/GameplayLinks.h"
 
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,11 @@ struct CharacterAssets {
             add(key);
         loader = std::make_unique<ResourceLoader>(false, &source);
         source.deliver(bundle);
+        // Every character's own bundle is there at once, unless a test makes it fail.
+        source.answerAtOnce = [this](const std::string& name) -> std::optional<std::string> {
+            const auto failure = failingBundles.find(name);
+            return failure == failingBundles.end() ? std::string() : failure->second;
+        };
     }
     // The scene's core answers with this loader.
     void linkTo(CoreLink& core) {
@@ -45,6 +52,8 @@ struct CharacterAssets {
     }
     void finishAll() { bundle->finishAll(); }
 
+    // Character bundle name -> the error its load ends with.
+    std::map<std::string, std::string> failingBundles;
     std::shared_ptr<MemoryBundle> bundle = std::make_shared<MemoryBundle>();
     MemoryBundleSource source;
     std::unique_ptr<ResourceLoader> loader;

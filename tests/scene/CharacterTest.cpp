@@ -102,6 +102,59 @@ TEST_F(CharacterTest, ALoadOvertakenByAnotherChoiceIsDropped) {
     EXPECT_EQ(announced, (std::vector<std::string>{"ChacheLogs", "OnChangeCharacter Character1"}));
 }
 
+TEST_F(CharacterTest, EachShownCharacterHoldsItsBundleAndASwitchLetsThePreviousOneGo) {
+    auto& m = makeManager();
+    step();
+    finishLoads();
+    ASSERT_EQ(assets.loader->characterBundleHolds("c2"), 1);
+    EventsController::TriggerOnPreChangeCharacter(Character::Character3);
+    finishLoads();
+    EXPECT_EQ(assets.loader->characterBundleHolds("c3"), 1);
+    EXPECT_EQ(assets.loader->characterBundleHolds("c2"), 0);
+    EXPECT_EQ(assets.source.released, std::vector<std::string>{"c2"});
+    // Choosing the shown character again keeps one hold.
+    EventsController::TriggerOnPreChangeCharacter(Character::Character3);
+    finishLoads();
+    EXPECT_EQ(assets.loader->characterBundleHolds("c3"), 1);
+    // A load overtaken by another choice lets its bundle go.
+    EventsController::TriggerOnPreChangeCharacter(Character::Character1);
+    EventsController::TriggerOnPreChangeCharacter(Character::Character3);
+    finishLoads();
+    EXPECT_EQ(assets.loader->characterBundleHolds("c1"), 0);
+    EXPECT_EQ(assets.loader->characterBundleHolds("c3"), 1);
+    // The manager's end lets the shown one go.
+    world().destroy(m.gameObject());
+    step();
+    EXPECT_EQ(assets.loader->characterBundleHolds("c3"), 0);
+}
+
+TEST_F(CharacterTest, ACharacterWhoseBundleFailsKeepsTheShownOneAndSaysWhy) {
+    std::vector<std::string> failures;
+    auto failed = EventsController::OnCharacterLoadFailed.subscribe([&failures](Character c) {
+        failures.push_back(toString(c) + ": " + CharacterManager::Instance()->lastLoadError());
+    });
+    assets.failingBundles["c3"] = "Could not load AssetBundle 'c3'. Error: HTTP error 404";
+    auto& m = makeManager();
+    step();
+    finishLoads();
+    const auto* shown = m.CurrentCharacterData();
+    announced.clear();
+    EventsController::TriggerOnPreChangeCharacter(Character::Character3);
+    finishLoads();
+    EXPECT_TRUE(announced.empty());
+    EXPECT_EQ(m.CurrentCharacter, Character::Character2);
+    EXPECT_EQ(m.CurrentCharacterData(), shown);
+    EXPECT_EQ(failures, std::vector<std::string>{"Character3: Could not load AssetBundle 'c3'. Error: HTTP error 404"});
+    EXPECT_EQ(assets.loader->characterBundleHolds("c2"), 1);
+    // A missing configuration says so too.
+    assets.remove("c1");
+    EventsController::TriggerOnPreChangeCharacter(Character::Character1);
+    finishLoads();
+    ASSERT_EQ(failures.size(), 2u);
+    EXPECT_EQ(failures[1], "Character1: No configuration asset \"c1\"");
+    EXPECT_EQ(assets.loader->characterBundleHolds("c1"), 0);
+}
+
 TEST_F(CharacterTest, ACharacterWithoutAConfigurationKeepsTheShownOneLogsItAndRaisesNothing) {
     std::vector<std::string> warnings;
     engine::Log::setSink([&warnings](engine::LogLevel level, std::string_view, std::string_view message) {

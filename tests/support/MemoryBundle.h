@@ -4,7 +4,9 @@
 
 #include "assets/AssetBundle.h"
 
+#include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,7 +23,13 @@ public:
     };
 
     std::map<std::string, std::shared_ptr<const Asset>> assets;
+    std::map<std::string, std::string> files;
     mutable int syncLoads = 0;
+
+    std::optional<std::string> readFile(const std::string& path) const override {
+        const auto it = files.find(path);
+        return it == files.end() ? std::nullopt : std::optional<std::string>(it->second);
+    }
     mutable std::vector<std::shared_ptr<Pending>> requests;
 
     std::shared_ptr<const Asset> loadAsset(const std::string& path, AssetRequestKind) const override {
@@ -67,12 +75,34 @@ private:
 class MemoryBundleSource : public AssetBundleSource {
 public:
     std::vector<std::string> requested;
-    Finished finished;
+    std::vector<std::string> released;
+    Finished finished; // the last request's
+    std::map<std::string, Finished> pending;
+    // When set, a request it answers for ends at once: "" with an empty bundle, any other text as that error.
+    std::function<std::optional<std::string>(const std::string& name)> answerAtOnce;
 
     void load(const std::string& name, Finished done) override {
         requested.push_back(name);
-        finished = std::move(done);
+        if (auto answer = answerAtOnce ? answerAtOnce(name) : std::nullopt) {
+            if (answer->empty())
+                done(std::make_shared<MemoryBundle>(), "");
+            else
+                done(nullptr, *answer);
+            return;
+        }
+        finished = done;
+        pending[name] = std::move(done);
     }
+    // Answers the request for name (once).
+    void answer(const std::string& name, std::shared_ptr<const AssetBundle> bundle, const std::string& error = "") {
+        auto it = pending.find(name);
+        if (it == pending.end())
+            return;
+        Finished done = std::move(it->second);
+        pending.erase(it);
+        done(std::move(bundle), error);
+    }
+    void release(const std::string& name) override { released.push_back(name); }
     void deliver(std::shared_ptr<const AssetBundle> bundle) {
         if (finished)
             finished(std::move(bundle), "");

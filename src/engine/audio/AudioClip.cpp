@@ -8,45 +8,19 @@
 #include <limits>
 #include <vector>
 
-#include <vorbis/vorbisfile.h>
+#include "engine/audio/VorbisMemory.h"
 
 namespace engine {
 namespace {
-
-// The reference decoder over bytes in memory (stb_vorbis asked its allocator for 2^64 bytes on a damaged header).
-struct MemoryInput {
-    std::span<const uint8_t> bytes;
-    size_t at = 0;
-};
-
-const ov_callbacks MEMORY_CALLBACKS = {
-    [](void* out, size_t size, size_t count, void* source) -> size_t {
-        auto& in = *static_cast<MemoryInput*>(source);
-        const size_t n = size == 0 ? 0 : std::min(count, (in.bytes.size() - in.at) / size);
-        std::memcpy(out, in.bytes.data() + in.at, n * size);
-        in.at += n * size;
-        return n;
-    },
-    [](void* source, ogg_int64_t offset, int whence) -> int {
-        auto& in = *static_cast<MemoryInput*>(source);
-        const auto size = static_cast<ogg_int64_t>(in.bytes.size());
-        const ogg_int64_t base = whence == SEEK_CUR ? ogg_int64_t(in.at) : whence == SEEK_END ? size : 0;
-        if (offset < -base || offset > size - base)
-            return -1;
-        in.at = size_t(base + offset);
-        return 0;
-    },
-    nullptr,
-    [](void* source) -> long { return long(static_cast<MemoryInput*>(source)->at); },
-};
 
 // Whole clips are held decoded; longer ones are refused rather than filling memory.
 constexpr int64_t MAX_SECONDS = 15 * 60;
 
 bool decodeVorbis(std::span<const uint8_t> bytes, PcmData& pcm, std::string& error) {
-    MemoryInput input{bytes};
+    // The reference decoder (stb_vorbis asked its allocator for 2^64 bytes on a damaged header).
+    detail::VorbisMemoryInput input{bytes};
     OggVorbis_File file;
-    if (ov_open_callbacks(&input, &file, nullptr, 0, MEMORY_CALLBACKS) != 0) {
+    if (ov_open_callbacks(&input, &file, nullptr, 0, detail::VORBIS_MEMORY_CALLBACKS) != 0) {
         error = "not a decodable Ogg Vorbis stream";
         return false;
     }

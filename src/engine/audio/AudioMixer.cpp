@@ -4,7 +4,9 @@
 
 #include <AL/al.h>
 #include <algorithm>
+#include <cstring>
 #include <exception>
+#include <fstream>
 #include <future>
 #include <unordered_map>
 
@@ -12,6 +14,16 @@ namespace engine {
 namespace {
 
 constexpr const char* TAG = "audio";
+// A streamed voice keeps this many buffers of this many frames queued (about 0.75 s at 44.1 kHz): enough for a
+// frame that takes a quarter of a second, little memory per voice.
+constexpr int STREAM_BUFFERS = 4;
+constexpr int STREAM_CHUNK_FRAMES = 8192;
+
+bool isOggFile(const std::string& path) {
+    char magic[4] = {};
+    std::ifstream in(path, std::ios::binary);
+    return in.read(magic, 4) && std::memcmp(magic, "OggS", 4) == 0;
+}
 
 } // namespace
 
@@ -51,9 +63,15 @@ AudioMixer::~AudioMixer() {
 }
 
 void AudioMixer::releaseBuffers() {
-    for (auto& [path, buffer] : clipBuffers_)
-        alDeleteBuffers(1, &buffer);
-    clipBuffers_.clear();
+    for (auto& [path, clip] : loadedClips_)
+        if (clip.buffer != 0)
+            alDeleteBuffers(1, &clip.buffer);
+    loadedClips_.clear();
+    // Every voice has been released by now, so no stream buffer is queued.
+    if (!streamBuffers_.empty())
+        alDeleteBuffers(ALsizei(streamBuffers_.size()), streamBuffers_.data());
+    streamBuffers_.clear();
+    spareStreamBuffers_.clear();
 }
 
 void AudioMixer::loadGroups(const std::vector<SoundGroupDef>& groups, const std::filesystem::path& contentDir) {
@@ -70,10 +88,11 @@ void AudioMixer::loadGroups(const std::vector<SoundGroupDef>& groups, const std:
     groups_.clear();
     groupIndex_.clear();
     warnedUnknown_.clear();
-    // Every clip not loaded yet is decoded at once on its own thread (the music tracks take most of the start-up's
-    // audio time one after another); the buffers are then made here, in the table's order.
+    // Every clip not loaded yet is read at once on its own thread; the buffers are then made here, in the table's
+    // order. WAV clips are decoded there; Ogg clips (the music) are only checked and stay compressed.
     struct Decoded {
         std::shared_ptr<const AudioClip> clip;
+        std::shared_ptr<const EncodedClip> encoded;
         std::string error;
     };
     std::unordered_map<std::string, std::future<Decoded>> decoding;
@@ -81,11 +100,14 @@ void AudioMixer::loadGroups(const std::vector<SoundGroupDef>& groups, const std:
         for (const SoundGroupDef& def : groups)
             for (const std::string& clipPath : def.clips) {
                 std::string key = (contentDir / clipPath).lexically_normal().string();
-                if (clipBuffers_.count(key) || decoding.count(key))
+                if (loadedClips_.count(key) || decoding.count(key))
                     continue;
                 auto task = std::async(std::launch::async, [key] {
                     Decoded d;
-                    d.clip = loadAudioClip(key, d.error);
+                    if (isOggFile(key))
+                        d.encoded = loadEncodedClip(key, d.error);
+                    else
+                        d.clip = loadAudioClip(key, d.error);
                     return d;
                 });
                 decoding.emplace(std::move(key), std::move(task));
@@ -97,35 +119,36 @@ void AudioMixer::loadGroups(const std::vector<SoundGroupDef>& groups, const std:
             if (!audible())
                 break;
             const std::string key = (contentDir / clipPath).lexically_normal().string();
-            if (auto it = clipBuffers_.find(key); it != clipBuffers_.end()) {
-                g.buffers.push_back(it->second);
+            if (auto it = loadedClips_.find(key); it != loadedClips_.end()) {
+                g.clips.push_back(it->second);
                 continue;
             }
             auto pending = decoding.find(key);
             if (pending == decoding.end() || !pending->second.valid())
                 continue; // failed once already: logged then
             Decoded decoded = pending->second.get();
-            const std::string& error = decoded.error;
-            auto clip = std::move(decoded.clip);
-            if (!clip) {
-                Log::error(TAG, "group \"{}\": clip {}: {}", def.name, key, error);
+            if (!decoded.clip && !decoded.encoded) {
+                Log::error(TAG, "group \"{}\": clip {}: {}", def.name, key, decoded.error);
                 continue;
             }
-            unsigned buffer = 0;
-            alGetError();
-            alGenBuffers(1, &buffer);
-            alBufferData(buffer, clip->pcm.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16,
-                         clip->pcm.samples.data(), ALsizei(clip->pcm.samples.size() * sizeof(int16_t)),
-                         clip->pcm.sampleRate);
-            if (alGetError() != AL_NO_ERROR) {
-                Log::error(TAG, "group \"{}\": clip {}: could not upload", def.name, key);
-                alDeleteBuffers(1, &buffer);
-                continue;
+            Clip loaded;
+            loaded.encoded = std::move(decoded.encoded);
+            if (const auto& clip = decoded.clip) {
+                alGetError();
+                alGenBuffers(1, &loaded.buffer);
+                alBufferData(loaded.buffer, clip->pcm.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16,
+                             clip->pcm.samples.data(), ALsizei(clip->pcm.samples.size() * sizeof(int16_t)),
+                             clip->pcm.sampleRate);
+                if (alGetError() != AL_NO_ERROR) {
+                    Log::error(TAG, "group \"{}\": clip {}: could not upload", def.name, key);
+                    alDeleteBuffers(1, &loaded.buffer);
+                    continue;
+                }
             }
-            clipBuffers_.emplace(key, buffer);
-            g.buffers.push_back(buffer);
+            loadedClips_.emplace(key, loaded);
+            g.clips.push_back(loaded);
         }
-        if (audible() && g.buffers.empty())
+        if (audible() && g.clips.empty())
             Log::warn(TAG, "group \"{}\" has no playable clip and stays silent", def.name);
         groupIndex_[def.name] = int(groups_.size());
         groups_.push_back(std::move(g));
@@ -155,7 +178,7 @@ bool AudioMixer::hasGroup(std::string_view group) const {
 
 bool AudioMixer::isAudible(std::string_view group) const {
     const int gi = findGroup(group);
-    return gi >= 0 && !groups_[size_t(gi)].buffers.empty();
+    return gi >= 0 && !groups_[size_t(gi)].clips.empty();
 }
 
 AudioMixer::Voice* AudioMixer::resolve(VoiceHandle voice) {
@@ -182,7 +205,7 @@ void AudioMixer::applyGroupGains(int group) {
 
 VoiceHandle AudioMixer::startVoice(int gi) {
     Group& g = groups_[size_t(gi)];
-    if (!audible() || g.buffers.empty())
+    if (!audible() || g.clips.empty())
         return {};
     Voice* slot = nullptr;
     for (Voice& v : voices_)
@@ -202,11 +225,11 @@ VoiceHandle AudioMixer::startVoice(int gi) {
         releaseVoice(*slot);
     }
     size_t clip = 0;
-    if (g.buffers.size() > 1) {
+    if (g.clips.size() > 1) {
         if (g.def.variation == ClipVariation::Sequence)
-            clip = g.nextClip++ % g.buffers.size();
+            clip = g.nextClip++ % g.clips.size();
         else
-            clip = std::uniform_int_distribution<size_t>(0, g.buffers.size() - 1)(random_);
+            clip = std::uniform_int_distribution<size_t>(0, g.clips.size() - 1)(random_);
     }
     float pitch = g.def.pitchMin;
     if (g.def.pitchMax > g.def.pitchMin)
@@ -216,16 +239,66 @@ VoiceHandle AudioMixer::startVoice(int gi) {
     slot->loop = g.def.loop;
     slot->volume = 1.0f;
     slot->order = ++playCounter_;
-    alSourcei(slot->source, AL_BUFFER, ALint(g.buffers[clip]));
-    alSourcei(slot->source, AL_LOOPING, slot->loop ? AL_TRUE : AL_FALSE);
+    const Clip& chosen = g.clips[clip];
+    alSourcei(slot->source, AL_BUFFER, ALint(chosen.buffer));
+    // A streamed voice loops by decoding its clip again from the start.
+    alSourcei(slot->source, AL_LOOPING, slot->loop && !chosen.encoded ? AL_TRUE : AL_FALSE);
     alSourcef(slot->source, AL_PITCH, pitch);
     applyGain(*slot);
+    if (chosen.encoded) {
+        slot->stream = VorbisStream::open(chosen.encoded);
+        if (!slot->stream || !feedStream(*slot)) {
+            releaseVoice(*slot);
+            return {};
+        }
+    }
     alSourcePlay(slot->source);
     return {uint32_t(slot - voices_.data()), slot->generation.value()};
 }
 
+void AudioMixer::reclaimPlayed(Voice& v) {
+    ALint processed = 0;
+    alGetSourcei(v.source, AL_BUFFERS_PROCESSED, &processed);
+    for (ALint i = 0; i < processed; ++i) {
+        unsigned buffer = 0;
+        alSourceUnqueueBuffers(v.source, 1, &buffer);
+        spareStreamBuffers_.push_back(buffer);
+    }
+}
+
+bool AudioMixer::feedStream(Voice& v) {
+    reclaimPlayed(v);
+    ALint queued = 0;
+    alGetSourcei(v.source, AL_BUFFERS_QUEUED, &queued);
+    const EncodedClip& clip = v.stream->clip();
+    streamScratch_.resize(size_t(STREAM_CHUNK_FRAMES) * size_t(clip.channels));
+    for (; queued < STREAM_BUFFERS; ++queued) {
+        const int frames = v.stream->read(streamScratch_, v.loop);
+        if (frames <= 0)
+            break;
+        unsigned buffer = 0;
+        if (!spareStreamBuffers_.empty()) {
+            buffer = spareStreamBuffers_.back();
+            spareStreamBuffers_.pop_back();
+        } else {
+            alGenBuffers(1, &buffer);
+            streamBuffers_.push_back(buffer);
+        }
+        alBufferData(buffer, clip.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, streamScratch_.data(),
+                     ALsizei(size_t(frames) * size_t(clip.channels) * sizeof(int16_t)), clip.sampleRate);
+        alSourceQueueBuffers(v.source, 1, &buffer);
+    }
+    return queued > 0;
+}
+
 void AudioMixer::releaseVoice(Voice& v) {
     alSourceStop(v.source);
+    if (v.stream) {
+        // Stopped, every queued buffer counts as played: take them all back.
+        reclaimPlayed(v);
+        alSourcei(v.source, AL_BUFFER, 0);
+        v.stream.reset();
+    }
     v.active = false;
     v.group = -1;
     // Every handle to the old use of this slot is stale from here on.
@@ -388,9 +461,12 @@ void AudioMixer::update(float unscaledDt) {
         for (Voice& v : voices_) {
             if (!v.active)
                 continue;
+            const bool more = v.stream && feedStream(v);
             ALint state = 0;
             alGetSourcei(v.source, AL_SOURCE_STATE, &state);
-            if (state == AL_STOPPED)
+            if (state == AL_STOPPED && more)
+                alSourcePlay(v.source); // ran dry in a long frame; it goes on with what was queued since
+            else if (state == AL_STOPPED)
                 releaseVoice(v);
         }
         for (StreamingSource* s : streams_)

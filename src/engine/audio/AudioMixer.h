@@ -5,6 +5,7 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/SoundGroupTable.h"
 #include "engine/audio/StreamingSource.h"
+#include "engine/audio/VorbisStream.h"
 #include "engine/slots/SlotMap.h"
 
 #include <cstdint>
@@ -47,7 +48,8 @@ public:
     AudioDevice& device() { return *device_; }
 
     // Replaces every group (stopping all sounds). Clips resolve against `contentDir`; a clip that
-    // cannot be loaded is logged and left out, and a group left with no clip stays silent.
+    // cannot be loaded is logged and left out, and a group left with no clip stays silent. WAV clips are
+    // decoded here; Ogg Vorbis clips (music) stay compressed and each voice decodes its own as it plays.
     void loadGroups(const std::vector<SoundGroupDef>& groups, const std::filesystem::path& contentDir);
     // Reads the table file first; a bad table throws SoundTableError and keeps the groups loaded before.
     void loadGroupsFile(const std::filesystem::path& tableFile, const std::filesystem::path& contentDir);
@@ -99,9 +101,14 @@ public:
 private:
     friend class StreamingSource;
 
+    // A playable clip: a decoded buffer, or an encoded clip streamed through queued buffers.
+    struct Clip {
+        unsigned buffer = 0;
+        std::shared_ptr<const EncodedClip> encoded;
+    };
     struct Group {
         SoundGroupDef def;
-        std::vector<unsigned> buffers; // one per playable clip
+        std::vector<Clip> clips;
         float volume = 1.0f;
         size_t nextClip = 0;
         bool fading = false;
@@ -116,6 +123,7 @@ private:
         bool loop = false;
         float volume = 1.0f;
         uint64_t order = 0;
+        std::unique_ptr<VorbisStream> stream; // while it plays an encoded clip
     };
     struct Delayed {
         int group;
@@ -132,13 +140,20 @@ private:
     void applyGroupGains(int group);
     void endFade(Group& g, bool reached);
     void releaseBuffers();
+    // Decodes into the stream's played buffers (or spare ones) and queues them; false once nothing is queued.
+    bool feedStream(Voice& v);
+    // Moves a streamed voice's played buffers to the spares.
+    void reclaimPlayed(Voice& v);
     void forgetStream(StreamingSource* stream);
     bool audible() const { return device_->hasContext(); }
 
     std::unique_ptr<AudioDevice> device_;
     std::vector<Group> groups_;
     std::unordered_map<std::string, int> groupIndex_;
-    std::map<std::string, unsigned> clipBuffers_; // loaded clip path -> buffer, shared by groups
+    std::map<std::string, Clip> loadedClips_; // clip path -> clip, shared by groups
+    std::vector<unsigned> streamBuffers_;     // every buffer made for streaming
+    std::vector<unsigned> spareStreamBuffers_;
+    std::vector<int16_t> streamScratch_;
     std::vector<Voice> voices_;
     std::vector<Delayed> delayed_;
     std::vector<std::pair<FadeDone, bool>> dueCallbacks_;

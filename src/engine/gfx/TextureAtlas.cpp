@@ -33,9 +33,35 @@ std::unique_ptr<TextureAtlas> TextureAtlas::load(const std::filesystem::path& js
         throw std::runtime_error(std::string(ERR_PARSE) + jsonPath.string());
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::filesystem::path folder = jsonPath.parent_path();
-    // Decoding (inflate and premultiply) is most of an atlas's load: every page at once, off this thread. The JSON
-    // is checked first, so a page name that leaves the folder is refused before anything reads it.
+    // The JSON is checked first, so a page name that leaves the folder is refused before anything reads it.
     const AtlasFile file = AtlasFile::parse(text, jsonPath.string());
+    std::vector<std::filesystem::path> pages;
+    for (const AtlasFile::Page& page : file.pages)
+        pages.push_back(folder / page.file);
+    return loadDecoding(text, jsonPath.string(), [&pages](std::size_t p) { return Image::load(pages[p]); }, filter);
+}
+
+std::unique_ptr<TextureAtlas> TextureAtlas::load(std::string_view json, const std::string& name,
+                                                 const PageBytes& readPage, TextureFilter filter) {
+    const AtlasFile file = AtlasFile::parse(json, name);
+    std::vector<std::string> bytes;
+    for (const AtlasFile::Page& page : file.pages) {
+        auto read = readPage ? readPage(page.file) : std::nullopt;
+        if (!read)
+            throw std::runtime_error(std::string(Image::ERR_LOAD) + name + " (page " + page.file + " is missing)");
+        bytes.push_back(std::move(*read));
+    }
+    return loadDecoding(json, name, [&bytes, &file](std::size_t p) {
+        const auto* data = reinterpret_cast<const std::uint8_t*>(bytes[p].data());
+        return Image::decode({data, bytes[p].size()}, file.pages[p].file);
+    }, filter);
+}
+
+std::unique_ptr<TextureAtlas> TextureAtlas::loadDecoding(std::string_view json, const std::string& name,
+                                                         const std::function<Image(std::size_t page)>& decodePage,
+                                                         TextureFilter filter) {
+    // Decoding (inflate and premultiply) is most of an atlas's load: every page at once, off this thread.
+    const AtlasFile file = AtlasFile::parse(json, name);
     // Each worker also finds which of its page's regions are wholly opaque.
     struct Decoded {
         Image image;
@@ -44,9 +70,8 @@ std::unique_ptr<TextureAtlas> TextureAtlas::load(const std::filesystem::path& js
     std::vector<std::pair<std::string, std::future<Decoded>>> decoding;
     decoding.reserve(file.pages.size());
     for (std::size_t p = 0; p < file.pages.size(); ++p)
-        decoding.emplace_back(file.pages[p].file,
-                              std::async(std::launch::async, [&file, p, path = folder / file.pages[p].file] {
-                                  Decoded d{Image::load(path), {}};
+        decoding.emplace_back(file.pages[p].file, std::async(std::launch::async, [&file, &decodePage, p] {
+                                  Decoded d{decodePage(p), {}};
                                   for (const AtlasRegion& r : file.regions)
                                       if (r.page == static_cast<int>(p) && wholeOpaque(d.image, r))
                                           d.opaqueRegions.push_back(r.name);
@@ -54,17 +79,17 @@ std::unique_ptr<TextureAtlas> TextureAtlas::load(const std::filesystem::path& js
                                   return d;
                               }));
     std::vector<std::string> opaque;
-    auto atlas = parse(text, jsonPath.string(), [&](const std::string& name) -> std::shared_ptr<Texture> {
+    auto atlas = parse(json, name, [&](const std::string& page) -> std::shared_ptr<Texture> {
         for (auto& [pageFile, pending] : decoding)
-            if (pageFile == name && pending.valid()) {
+            if (pageFile == page && pending.valid()) {
                 Decoded d = pending.get();
                 opaque.insert(opaque.end(), d.opaqueRegions.begin(), d.opaqueRegions.end());
                 return Texture::fromImage(d.image, filter);
             }
-        return Texture::fromFile(folder / name, filter);
+        return nullptr;
     });
-    for (const std::string& name : opaque)
-        if (auto it = atlas->regions_.find(name); it != atlas->regions_.end())
+    for (const std::string& regionName : opaque)
+        if (auto it = atlas->regions_.find(regionName); it != atlas->regions_.end())
             it->second.opaque = true;
     return atlas;
 }

@@ -36,6 +36,12 @@ public:
     // decoded on worker threads at once; only their upload runs on the calling (GL) thread.
     static std::unique_ptr<TextureAtlas> load(const std::filesystem::path& jsonPath,
                                               TextureFilter filter = TextureFilter::Linear);
+    // A page file's bytes by its plain name; none when there is no such file.
+    using PageBytes = std::function<std::optional<std::string>(const std::string& file)>;
+    // The same from bytes (an atlas inside a content bundle): readPage runs on the calling thread only, the decoding
+    // on workers. name is used in messages.
+    static std::unique_ptr<TextureAtlas> load(std::string_view json, const std::string& name, const PageBytes& readPage,
+                                              TextureFilter filter = TextureFilter::Linear);
 
     // Loads a page by its file name (a plain name, never a path); may throw or return null.
     using PageLoader = std::function<std::shared_ptr<Texture>(const std::string& file)>;
@@ -53,6 +59,10 @@ public:
     const std::map<std::string, AtlasRegion, std::less<>>& regions() const { return regions_; }
 
 private:
+    // Decodes every page of json with decodePage (on workers) and builds the atlas.
+    static std::unique_ptr<TextureAtlas> loadDecoding(std::string_view json, const std::string& name,
+                                                      const std::function<Image(std::size_t page)>& decodePage,
+                                                      TextureFilter filter);
     float scale_ = 1.0f;
     float pixelsPerUnit_ = 100.0f;
     std::vector<std::shared_ptr<Texture>> pages_;

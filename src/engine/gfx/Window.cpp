@@ -89,6 +89,8 @@ Window::Window(const WindowDesc& desc) : headless_(desc.headless) {
 }
 
 Window::~Window() {
+    if (inFlight_ != nullptr)
+        glDeleteSync(static_cast<GLsync>(inFlight_));
     offscreen_.reset();
     SDL_GL_DeleteContext(context_);
     SDL_DestroyWindow(window_);
@@ -141,8 +143,17 @@ void Window::present() {
         return;
     }
     // Nothing swaps an offscreen screen, and without a flush the driver keeps every frame's commands and
-    // the buffer storage they reference queued: memory grows by each frame's uploads.
+    // the buffer storage they reference queued: memory grows by each frame's uploads. Nothing throttles it
+    // either: llvmpipe keeps a scene (binned commands, referenced buffers) per frame still being rasterised,
+    // so the CPU may run many frames ahead and hold memory for each. Waiting for the frame before this one
+    // keeps at most two in flight, which still overlaps this frame's CPU work with the last one's fill.
+    GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     glFlush();
+    if (inFlight_ != nullptr) {
+        glClientWaitSync(static_cast<GLsync>(inFlight_), GL_SYNC_FLUSH_COMMANDS_BIT, GL_TIMEOUT_IGNORED);
+        glDeleteSync(static_cast<GLsync>(inFlight_));
+    }
+    inFlight_ = fence;
 }
 
 } // namespace engine::gfx

@@ -63,6 +63,7 @@ private:
     bool headless_ = false;
     bool fullscreen_ = false;
     std::unique_ptr<RenderTarget> offscreen_;
+    void* inFlight_ = nullptr; // headless: the fence of the last presented frame (a GLsync)
 };
 
 } // namespace engine::gfx

@@ -143,9 +143,22 @@ private:
 
 // [SECTION] The world's state
 
+namespace {
+
+// Bullet's pools start at 4,096 contact manifolds and algorithms (about 4 MB, all touched when the pools are
+// built); a scene here has a few dozen bodies, and a pool that runs out takes further ones from the heap.
+btDefaultCollisionConstructionInfo smallPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    return info;
+}
+
+} // namespace
+
 struct PhysicsWorld::Impl {
     PhysicsSettings settings;
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{smallPools()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
