@@ -14,6 +14,8 @@
 namespace engine::gfx {
 namespace {
 
+constexpr std::uint8_t PNG_SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+
 // Takes over what stb decoded (RGBA, 4 channels); nullptr is the decoder's failure, reported with its reason.
 Image fromDecoded(std::uint8_t* data, int w, int h, const std::string& name) {
     if (data == nullptr) {
@@ -40,7 +42,8 @@ void checkSize(bool readable, int w, int h, const std::string& name) {
 // What a PNG's pixels inflate to by its header: a filter byte and the packed samples of every row, of every pass
 // when interlaced. None for a picture that is not a PNG with a readable header.
 std::optional<std::size_t> inflatedSize(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() < 33 || std::memcmp(bytes.data() + 12, "IHDR", 4) != 0)
+    if (bytes.size() < 33 || std::memcmp(bytes.data(), PNG_SIGNATURE, 8) != 0 ||
+        std::memcmp(bytes.data() + 12, "IHDR", 4) != 0)
         return std::nullopt;
     const std::uint8_t* ihdr = bytes.data() + 16;
     const auto big = [](const std::uint8_t* p) {
@@ -49,14 +52,11 @@ std::optional<std::size_t> inflatedSize(std::span<const std::uint8_t> bytes) {
     const std::size_t w = big(ihdr), h = big(ihdr + 4), depth = ihdr[8];
     if (w > std::size_t(Image::MAX_SIDE) || h > std::size_t(Image::MAX_SIDE))
         return 0; // stb could not read the header either; nothing may grow
-    std::size_t channels = 0;
-    switch (ihdr[9]) {
-    case 0: case 3: channels = 1; break;
-    case 2: channels = 3; break;
-    case 4: channels = 2; break;
-    case 6: channels = 4; break;
-    default: return std::nullopt;
-    }
+    // Samples a pixel by colour type: grey, -, RGB, palette index, grey + alpha, -, RGBA.
+    static constexpr std::size_t CHANNELS[7] = {1, 0, 3, 1, 2, 0, 4};
+    const std::size_t channels = ihdr[9] < 7 ? CHANNELS[ihdr[9]] : 0;
+    if (channels == 0)
+        return std::nullopt;
     const auto rows = [&](std::size_t pw, std::size_t ph) { return ph * (1 + (pw * channels * depth + 7) / 8); };
     if (ihdr[12] == 0)
         return rows(w, h);
@@ -75,8 +75,7 @@ std::optional<std::size_t> inflatedSize(std::span<const std::uint8_t> bytes) {
 // A PNG's chunks must lie within its bytes: the decoder reserves a chunk's claimed length before reading it, so a
 // 124-byte file claiming a 2 GB chunk made it allocate 2 GB. Other formats pass.
 bool chunksFit(std::span<const std::uint8_t> bytes) {
-    static constexpr std::uint8_t SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (bytes.size() < 8 || std::memcmp(bytes.data(), SIGNATURE, 8) != 0)
+    if (bytes.size() < 8 || std::memcmp(bytes.data(), PNG_SIGNATURE, 8) != 0)
         return true;
     std::size_t at = 8;
     while (bytes.size() - at >= 12) {

@@ -59,8 +59,8 @@ TEST(ImageDecode, PixelDataInflatingPastItsHeaderIsRefusedBeforeItGrows) {
         bool interlaced;
         std::size_t allowed;
     };
-    for (const Case& c : {Case{1, 1, 6, false, 5}, Case{64, 64, 2, false, 64 * (1 + 64 * 3)},
-                          Case{9, 9, 0, true, 100}}) {
+    for (const Case& c :
+         {Case{1, 1, 6, false, 5}, Case{64, 64, 2, false, 64 * (1 + 64 * 3)}, Case{9, 9, 0, true, 100}}) {
         // 16 MB of zeros in about 160 KB (stb's compressor), which stb's inflater used to grow its buffer to.
         const Bytes bomb = png(c.w, c.h, c.colorType, c.interlaced, Bytes(16 << 20, 0));
         ASSERT_LT(bomb.size(), 256u << 10);
