@@ -5,6 +5,7 @@
 #include "native/BaseCore.h"
 
 #include "engine/fs/AtomicFile.h"
+#include "engine/gfx/TextureAtlas.h"
 #include "engine/fs/RegularFile.h"
 #include "engine/json/BoundedJson.h"
 #include "engine/log/Log.h"
@@ -20,7 +21,14 @@ constexpr const char* TAG = "bundles";
 
 } // namespace
 
-bool configureBundles(BaseCore& core, const Options& options, const std::filesystem::path& dataDir) {
+std::string bundleVariantFor(const Options& options, int screenHeight) {
+    if (!options.bundleVariant.empty())
+        return options.bundleVariant;
+    const bool small = screenHeight > 0 && screenHeight < engine::gfx::TextureAtlas::FULL_SIZE_FROM_HEIGHT;
+    return small ? "v2k" : "v4k";
+}
+
+bool configureBundles(BaseCore& core, const Options& options, const std::filesystem::path& dataDir, int screenHeight) {
     if (options.bundlesDir.empty() && options.bundlesUrl.empty())
         return false;
     BaseCore::BundleSettings settings;
@@ -30,7 +38,7 @@ bool configureBundles(BaseCore& core, const Options& options, const std::filesys
         settings.url.pop_back();
     settings.cacheFolder = (dataDir / "bundle-cache").string();
     settings.dataFolder = dataDir.string();
-    settings.defaultVariant = options.bundleVariant;
+    settings.defaultVariant = bundleVariantFor(options, screenHeight);
     // The language's bundles ("zh" for zh-cn); other languages take the default entries.
     if (options.lang.size() >= 2)
         settings.defaultLang = options.lang.substr(0, 2);

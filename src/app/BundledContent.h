@@ -18,7 +18,10 @@ class BaseCore;
 class GCore;
 
 // The facade's bundle settings for these options (none when they ask for no bundles).
-bool configureBundles(BaseCore& core, const Options& options, const std::filesystem::path& dataDir);
+bool configureBundles(BaseCore& core, const Options& options, const std::filesystem::path& dataDir, int screenHeight);
+// The variant asked for: the options' own, else by the screen as the content folder picks its atlases' bake (v2k
+// holds the half-size one; a full-size page on a small screen is four times the decoding for nothing).
+std::string bundleVariantFor(const Options& options, int screenHeight);
 
 // The initial bundle's load for the facade (BaseCore::setInitialBundleSource). Most files of the shared bundles are
 // read by the facilities through file paths (fonts, streamed music, locale folders, tuning), so those are unpacked,

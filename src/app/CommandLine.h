@@ -38,7 +38,7 @@ struct Options {
     // over HTTP from a base URL (web); the variant the bundles are asked for when a request names none.
     std::string bundlesDir;
     std::string bundlesUrl;
-    std::string bundleVariant = "v4k";
+    std::string bundleVariant; // empty: by the screen (bundleVariantFor)
     std::vector<ScreenshotRequest> screenshots;
     std::vector<EventScreenshotRequest> eventScreenshots;
     // Where the game writes its event trace, one JSON line per moment of play (empty: nowhere).

@@ -72,7 +72,7 @@ GameSession::GameSession(Options options)
             engine::Log::warn(TAG, "sounds: {}", e.what());
         }
     };
-    if (configureBundles(core, options_, engine.platform().persistentDataPath())) {
+    if (configureBundles(core, options_, engine.platform().persistentDataPath(), screenHeight)) {
         assets_ = std::make_unique<VellAssets>();
         startAssets_ = std::make_unique<VellAssets>(builtIn, screenHeight);
         bundled_ = std::make_unique<BundledContent>(core, content, [this, content, screenHeight, loadSounds]()

@@ -351,9 +351,10 @@ std::shared_ptr<BundleFetch> AssetBundleInfo::startWebFetch(const std::string& u
 
 bool AssetBundleInfo::checkLoad() {
     if (localReq) {
+        const bool done = localReq->isDone();
         if (!noProgressReport)
             setProgress(roundHalfEven(localReq->progress() * 100.0));
-        if (!localReq->isDone())
+        if (!done)
             return false;
         auto req = std::move(localReq);
         localReq.reset();
@@ -366,9 +367,10 @@ bool AssetBundleInfo::checkLoad() {
         return true;
     }
     if (wwwReq) {
+        const bool done = wwwReq->isDone();
         if (!noProgressReport)
             setProgress(roundHalfEven(wwwReq->progress() * 100.0));
-        if (!wwwReq->isDone())
+        if (!done)
             return false;
         auto req = std::move(wwwReq);
         wwwReq.reset();

@@ -1,6 +1,7 @@
 #include "assets/BundleFetch.h"
 
 #include "engine/fs/RegularFile.h"
+#include "storage/BGTask.h"
 #include "engine/log/Log.h"
 
 #include <fmt/format.h>
@@ -16,6 +17,40 @@ constexpr const char* TAG = "bundles";
 constexpr int MAX_RESUMES = 2;
 
 } // namespace
+
+// Shared with the pool task, which may outlive the fetch.
+struct BundleFetch::Worker {
+    struct State {
+        std::atomic<bool> ready{false};
+        Outcome outcome;
+    };
+    std::shared_ptr<State> state = std::make_shared<State>();
+    std::function<void(Outcome)> then;
+};
+
+BundleFetch::~BundleFetch() = default;
+
+void BundleFetch::runOffThread(std::function<Outcome()> work, std::function<void(Outcome)> then) {
+    auto worker = std::make_unique<Worker>();
+    worker->then = std::move(then);
+    BGTask::Run([state = worker->state, work = std::move(work)] {
+        try {
+            state->outcome = work();
+        } catch (const std::exception& e) {
+            state->outcome = Outcome{nullptr, e.what(), false};
+        }
+        state->ready.store(true, std::memory_order_release);
+    });
+    worker_ = std::move(worker);
+}
+
+bool BundleFetch::isDone() {
+    if (worker_ && worker_->state->ready.load(std::memory_order_acquire)) {
+        auto worker = std::move(worker_);
+        worker->then(std::move(worker->state->outcome));
+    }
+    return done_;
+}
 
 double BundleFetch::progress() const {
     return done_ ? 1.0 : progress_->load();
@@ -62,25 +97,34 @@ std::string verifyBundleBytes(const std::string& bytes, const BundleCheck& check
 
 namespace {
 
+// Verifies and opens; the error text when that fails.
+BundleFetch::Outcome openChecked(std::string bytes, const BundleCheck& check) {
+    BundleFetch::Outcome out;
+    out.error = verifyBundleBytes(bytes, check);
+    if (!out.error.empty())
+        return out;
+    out.bundle = ZipBundle::open(std::move(bytes), out.error);
+    out.notABundle = !out.bundle;
+    return out;
+}
+
+BundleFetch::Outcome readChecked(const std::string& path, std::uint64_t maxBytes, const BundleCheck& check) {
+    auto text = engine::readRegularFile(path, maxBytes);
+    if (!text.ok())
+        return BundleFetch::Outcome{nullptr, text.error, false};
+    return openChecked(std::move(text.text), check);
+}
+
 class ReadyFetch final : public BundleFetch {
 public:
     void set(std::shared_ptr<const ZipBundle> bundle, std::string error, bool notABundle) {
         finish(std::move(bundle), std::move(error), notABundle);
     }
+    void readOffThread(std::string path, std::uint64_t maxBytes, BundleCheck check) {
+        runOffThread([path = std::move(path), maxBytes, check = std::move(check)] { return readChecked(path, maxBytes, check); },
+                     [this](Outcome outcome) { finish(std::move(outcome)); });
+    }
 };
-
-// Verifies and opens; error text when that fails.
-std::shared_ptr<const ZipBundle> openChecked(std::string bytes, const BundleCheck& check, std::string& error,
-                                             bool& notABundle) {
-    notABundle = false;
-    error = verifyBundleBytes(bytes, check);
-    if (!error.empty())
-        return nullptr;
-    auto bundle = ZipBundle::open(std::move(bytes), error);
-    if (!bundle)
-        notABundle = true;
-    return bundle;
-}
 
 class CachedFetch final : public BundleFetch, public std::enable_shared_from_this<CachedFetch> {
 public:
@@ -91,24 +135,31 @@ public:
 
     void start() {
         std::error_code ec;
-        if (std::filesystem::exists(file_, ec)) {
-            const auto text = engine::readRegularFile(file_.string(), maxBytes_);
-            std::string error;
-            bool notABundle = false;
-            if (text.ok()) {
-                if (auto bundle = openChecked(text.text, check_, error, notABundle)) {
-                    finish(std::move(bundle), {});
+        if (!std::filesystem::exists(file_, ec)) {
+            std::filesystem::create_directories(file_.parent_path(), ec);
+            download();
+            return;
+        }
+        runOffThread(
+            [file = file_, maxBytes = maxBytes_, check = check_] {
+                auto out = readChecked(file.string(), maxBytes, check);
+                if (!out.bundle) {
+                    engine::Log::warn(TAG, "cached bundle {} is damaged ({}); fetching it again",
+                                      file.filename().string(), out.error);
+                    std::error_code removed;
+                    std::filesystem::remove(file, removed);
+                }
+                return out;
+            },
+            [this](Outcome outcome) {
+                if (outcome.bundle) {
+                    finish(std::move(outcome));
                     return;
                 }
-            } else {
-                error = text.error;
-            }
-            engine::Log::warn(TAG, "cached bundle {} is damaged ({}); fetching it again", file_.filename().string(),
-                              error);
-            std::filesystem::remove(file_, ec);
-        }
-        std::filesystem::create_directories(file_.parent_path(), ec);
-        download();
+                std::error_code made;
+                std::filesystem::create_directories(file_.parent_path(), made);
+                download();
+            });
     }
 
 private:
@@ -143,24 +194,26 @@ private:
             finish(nullptr, result.error);
             return;
         }
-        const auto text = engine::readRegularFile(part_.string(), maxBytes_);
-        if (!text.ok()) {
-            std::filesystem::remove(part_, ec);
-            finish(nullptr, "the downloaded file cannot be read: " + text.error);
-            return;
-        }
-        std::string error;
-        bool notABundle = false;
-        auto bundle = openChecked(text.text, check_, error, notABundle);
-        if (!bundle) {
-            std::filesystem::remove(part_, ec);
-            finish(nullptr, error, notABundle);
-            return;
-        }
-        std::filesystem::rename(part_, file_, ec);
-        if (ec)
-            engine::Log::warn(TAG, "could not keep {} in the cache: {}", file_.filename().string(), ec.message());
-        finish(std::move(bundle), {});
+        runOffThread(
+            [part = part_, file = file_, maxBytes = maxBytes_, check = check_] {
+                std::error_code failed;
+                auto text = engine::readRegularFile(part.string(), maxBytes);
+                if (!text.ok()) {
+                    std::filesystem::remove(part, failed);
+                    return Outcome{nullptr, "the downloaded file cannot be read: " + text.error, false};
+                }
+                auto out = openChecked(std::move(text.text), check);
+                if (!out.bundle) {
+                    std::filesystem::remove(part, failed);
+                    return out;
+                }
+                std::filesystem::rename(part, file, failed);
+                if (failed)
+                    engine::Log::warn(TAG, "could not keep {} in the cache: {}", file.filename().string(),
+                                      failed.message());
+                return out;
+            },
+            [this](Outcome outcome) { finish(std::move(outcome)); });
     }
 
     engine::WebRequests& web_;
@@ -176,15 +229,7 @@ private:
 
 std::shared_ptr<BundleFetch> fetchBundleFile(const std::string& path, const BundleCheck& check) {
     auto fetch = std::make_shared<ReadyFetch>();
-    const auto text = engine::readRegularFile(path, ZipBundle::MAX_FILE_BYTES * 4);
-    if (!text.ok()) {
-        fetch->set(nullptr, text.error, false);
-        return fetch;
-    }
-    std::string error;
-    bool notABundle = false;
-    auto bundle = openChecked(text.text, check, error, notABundle);
-    fetch->set(std::move(bundle), error, notABundle);
+    fetch->readOffThread(path, ZipBundle::MAX_FILE_BYTES * 4, check);
     return fetch;
 }
 

@@ -1,5 +1,6 @@
 // Fetching a bundle archive: from a file, or over the web through a cache of verified files named by the
-// bundle's content hash. Main thread; the loader polls isDone() once a frame.
+// bundle's content hash. Main thread; the loader polls isDone() once a frame. Reading, verifying and opening run
+// on a worker thread, so a start's bundles are checked beside each other and the frame goes on meanwhile.
 #pragma once
 
 #include "assets/AssetBundleHost.h"
@@ -7,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,8 +23,15 @@ struct BundleCheck {
 
 class BundleFetch {
 public:
-    virtual ~BundleFetch() = default;
-    bool isDone() const { return done_; }
+    struct Outcome {
+        std::shared_ptr<const ZipBundle> bundle;
+        std::string error;
+        bool notABundle = false;
+    };
+    // A pool task still checking finishes on its own (it touches nothing of the fetch's).
+    virtual ~BundleFetch();
+    // Main thread: also hands over what a worker has finished.
+    bool isDone();
     // 0..1
     double progress() const;
     // When done: the bundle, or none with the reason in error().
@@ -33,9 +42,15 @@ public:
 
 protected:
     void finish(std::shared_ptr<const ZipBundle> bundle, std::string error, bool notABundle = false);
+    void finish(Outcome outcome) { finish(std::move(outcome.bundle), std::move(outcome.error), outcome.notABundle); }
+    // Runs `work` on the background pool (BGTask; it must own what it touches); `then` gets its outcome on the main thread,
+    // from isDone(). One at a time.
+    void runOffThread(std::function<Outcome()> work, std::function<void(Outcome)> then);
     std::shared_ptr<std::atomic<double>> progress_ = std::make_shared<std::atomic<double>>(0.0);
 
 private:
+    struct Worker;
+    std::unique_ptr<Worker> worker_;
     bool done_ = false;
     std::shared_ptr<const ZipBundle> bundle_;
     std::string error_;
@@ -46,7 +61,7 @@ private:
 std::string verifyBundleBytes(const std::string& bytes, const BundleCheck& check);
 std::string sha256Hex(const std::string& bytes);
 
-// Reads, verifies and opens a bundle file; done at once.
+// Reads, verifies and opens a bundle file, on a worker.
 std::shared_ptr<BundleFetch> fetchBundleFile(const std::string& path, const BundleCheck& check);
 
 // A bundle from `url`, kept in cacheDir under contentHash (32 hex digits). A cached file is used when it passes

@@ -279,6 +279,20 @@ TEST_F(BundledGameTest, PlaysFromBundlesServedOverHttpAndHealsADamagedCache) {
     EXPECT_EQ(engine::readRegularFile(victim.string(), 64u << 20).text, good);
 }
 
+TEST(BundleVariant, TheOptionsOwnElseByTheScreenAsTheFolderPicksItsBake) {
+    struct Case {
+        const char* asked;
+        int screenHeight;
+        const char* variant;
+    };
+    for (const Case& c : {Case{"", 960, "v2k"}, Case{"", 1079, "v2k"}, Case{"", 1080, "v4k"}, Case{"", 0, "v4k"},
+                          Case{"v4k", 960, "v4k"}, Case{"v2k", 2160, "v2k"}}) {
+        Options o;
+        o.bundleVariant = c.asked;
+        EXPECT_EQ(bundleVariantFor(o, c.screenHeight), c.variant) << c.asked << " " << c.screenHeight;
+    }
+}
+
 TEST_F(BundledGameTest, ACharacterWhoseBundleFailsKeepsTheShownOneSaysWhyAndLoadsOnceItIsBack) {
     struct Case {
         const char* name;
@@ -307,7 +321,8 @@ TEST_F(BundledGameTest, ACharacterWhoseBundleFailsKeepsTheShownOneSaysWhyAndLoad
         EventsController::TriggerOnPreChangeCharacter(Character::Character3);
         ASSERT_TRUE(stepUntil(session, [&] { return !failures.empty(); }));
         ASSERT_EQ(failures.size(), 1u);
-        EXPECT_EQ(failures[0].rfind("Character3: Could not load AssetBundle 'knight.v4k'. Error: ", 0), 0u)
+        // The headless screen is 960 high: the half-size variant.
+        EXPECT_EQ(failures[0].rfind("Character3: Could not load AssetBundle 'knight.v2k'. Error: ", 0), 0u)
             << failures[0];
         EXPECT_NE(failures[0].find(c.reason), std::string::npos) << failures[0];
         EXPECT_EQ(scene.shown, Character::Character1) << "the shown character stays";

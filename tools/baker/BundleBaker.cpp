@@ -96,9 +96,11 @@ std::vector<BundleContents> planBundles(const fs::path& contentDir, const Bundle
                     if (isFull || isHalf)
                         claimed.insert(file);
                     if (half && isHalf) {
-                        // The half-size bake under the full-size names: the variant is a drop-in.
+                        // The half-size bake's atlas under the full-size name, so the variant is a drop-in; its
+                        // pages keep their names, which is what the atlas file names.
                         std::string name = file;
-                        name.erase(full.size(), 5);
+                        if (file == full + "_half.atlas.json")
+                            name.erase(full.size(), 5);
                         s.files[name] = readAll(contentDir / file);
                     } else if (!half && isFull) {
                         s.files[file] = readAll(contentDir / file);
