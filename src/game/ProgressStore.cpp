@@ -55,10 +55,14 @@ void ProgressStore::recordTotal() {
 void ProgressStore::mergeCopy(Storage2::Dict& other) {
     if (!log_)
         return;
-    const std::int64_t unrecorded = getTotalScore() - recorded_;
+    const std::int64_t before = getTotalScore();
+    const std::int64_t unrecorded = before - recorded_;
     mergeProgressCopy(*log_, other);
     recorded_ = loggedTotal();
-    store_.set(PREF_TOTAL_SCORE, recorded_ + unrecorded);
+    // Points are never taken away, so a merged total below this device's is a loss: a copy whose log was
+    // folded past changes it never received (or a damaged one). The device's total stays and its next save
+    // records the difference, which gives the other devices those points back.
+    store_.set(PREF_TOTAL_SCORE, std::max(before, recorded_ + unrecorded));
 }
 
 template <class T> T ProgressStore::read(const std::string& key, T defaultValue, const char* kind) const {

@@ -19,7 +19,8 @@ namespace grove {
 // Over the cloud progress store the total is also kept in the item log TOTAL_SCORE_ITEM, so that points
 // scored on two devices add up when their copies merge; "ts" stays the readable value (older files and
 // grovectl read it). Before every save the change of "ts" since the last save becomes one record of the log;
-// a merge puts the merged log's value, plus what this device scored since its last save, back into "ts".
+// a merge puts the merged log's value, plus what this device scored since its last save, back into "ts", never
+// less than the device's total before the merge.
 // A log is started with the base record (0, old total), so two devices upgrading the same old save share
 // the base and the old total is not counted twice.
 class ProgressStore {

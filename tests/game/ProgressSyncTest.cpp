@@ -116,6 +116,22 @@ TEST_F(ProgressSyncTest, AnOldSaveWithOnlyATotalUpgradesWithoutCountingItTwice) 
     }
 }
 
+TEST_F(ProgressSyncTest, ACopyWhoseLogWasFoldedPastThisDevicesPointsNeverLowersTheTotal) {
+    Device& a = gameDevice("a");
+    signIn(a, "p1");
+    play(a, {40, 60}, 3);
+    // Another device folded its log a long time after its last sync: its base is later than ours and holds
+    // fewer points. Only the best run is larger.
+    const Dict folded{{"ts", 30},
+                      {"bs", 9},
+                      {CloudLogStorage2::keyOf(ProgressStore::TOTAL_SCORE_ITEM),
+                       CloudLogStorage2::encodeLog({{a.log->getCurrentTime() + 100, 30}})}};
+    cloud.put("tsl", "p1", StoreCodec::encode(folded, userPassword(TSL_PASSWORD, "p1")));
+    a.store->onResume();
+    advance(1);
+    expectProgress(a, "p1", 100, 9);
+}
+
 TEST_F(ProgressSyncTest, ADamagedTotalIsRestoredFromItsLogAndNeverRecordedAsALoss) {
     Device& a = gameDevice("a");
     signIn(a, "p1");

@@ -1,28 +1,32 @@
 #include "engine/gfx/Image.h"
 
+#include "engine/gfx/StbImage.h"
+
 #include <cstring>
 #include <epoxy/gl.h>
 #include <fstream>
 #include <iterator>
 #include <limits>
-#include <stb/stb_image.h>
+#include <optional>
 #include <stb/stb_image_write.h>
 #include <stdexcept>
 
 namespace engine::gfx {
 namespace {
 
+constexpr std::uint8_t PNG_SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+
 // Takes over what stb decoded (RGBA, 4 channels); nullptr is the decoder's failure, reported with its reason.
-Image fromDecoded(stbi_uc* data, int w, int h, const std::string& name) {
+Image fromDecoded(std::uint8_t* data, int w, int h, const std::string& name) {
     if (data == nullptr) {
-        const char* why = stbi_failure_reason();
+        const char* why = stb::failureReason();
         throw std::runtime_error(std::string(Image::ERR_LOAD) + name + " (" + (why ? why : "unknown") + ")");
     }
     Image img;
     img.width = w;
     img.height = h;
     img.rgba.assign(data, data + static_cast<std::size_t>(w) * h * 4);
-    stbi_image_free(data);
+    stb::free(data);
     return img;
 }
 
@@ -35,11 +39,43 @@ void checkSize(bool readable, int w, int h, const std::string& name) {
                                  " a side)");
 }
 
+// What a PNG's pixels inflate to by its header: a filter byte and the packed samples of every row, of every pass
+// when interlaced. None for a picture that is not a PNG with a readable header.
+std::optional<std::size_t> inflatedSize(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() < 33 || std::memcmp(bytes.data(), PNG_SIGNATURE, 8) != 0 ||
+        std::memcmp(bytes.data() + 12, "IHDR", 4) != 0)
+        return std::nullopt;
+    const std::uint8_t* ihdr = bytes.data() + 16;
+    const auto big = [](const std::uint8_t* p) {
+        return std::size_t(p[0]) << 24 | std::size_t(p[1]) << 16 | std::size_t(p[2]) << 8 | p[3];
+    };
+    const std::size_t w = big(ihdr), h = big(ihdr + 4), depth = ihdr[8];
+    if (w > std::size_t(Image::MAX_SIDE) || h > std::size_t(Image::MAX_SIDE))
+        return 0; // stb could not read the header either; nothing may grow
+    // Samples a pixel by colour type: grey, -, RGB, palette index, grey + alpha, -, RGBA.
+    static constexpr std::size_t CHANNELS[7] = {1, 0, 3, 1, 2, 0, 4};
+    const std::size_t channels = ihdr[9] < 7 ? CHANNELS[ihdr[9]] : 0;
+    if (channels == 0)
+        return std::nullopt;
+    const auto rows = [&](std::size_t pw, std::size_t ph) { return ph * (1 + (pw * channels * depth + 7) / 8); };
+    if (ihdr[12] == 0)
+        return rows(w, h);
+    static constexpr std::size_t X0[7] = {0, 4, 0, 2, 0, 1, 0}, Y0[7] = {0, 0, 4, 0, 2, 0, 1};
+    static constexpr std::size_t DX[7] = {8, 8, 4, 4, 2, 2, 1}, DY[7] = {8, 8, 8, 4, 4, 2, 2};
+    std::size_t total = 0;
+    for (int pass = 0; pass < 7; ++pass) {
+        const std::size_t pw = w > X0[pass] ? (w - X0[pass] + DX[pass] - 1) / DX[pass] : 0;
+        const std::size_t ph = h > Y0[pass] ? (h - Y0[pass] + DY[pass] - 1) / DY[pass] : 0;
+        if (pw && ph)
+            total += rows(pw, ph);
+    }
+    return total;
+}
+
 // A PNG's chunks must lie within its bytes: the decoder reserves a chunk's claimed length before reading it, so a
 // 124-byte file claiming a 2 GB chunk made it allocate 2 GB. Other formats pass.
 bool chunksFit(std::span<const std::uint8_t> bytes) {
-    static constexpr std::uint8_t SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (bytes.size() < 8 || std::memcmp(bytes.data(), SIGNATURE, 8) != 0)
+    if (bytes.size() < 8 || std::memcmp(bytes.data(), PNG_SIGNATURE, 8) != 0)
         return true;
     std::size_t at = 8;
     while (bytes.size() - at >= 12) {
@@ -71,9 +107,15 @@ Image Image::decode(std::span<const std::uint8_t> bytes, const std::string& name
         return fromDecoded(nullptr, w, h, name);
     if (!chunksFit(bytes))
         throw std::runtime_error(std::string(ERR_LOAD) + name + " (a chunk runs past the end of the file)");
-    const int size = static_cast<int>(bytes.size());
-    checkSize(stbi_info_from_memory(bytes.data(), size, &w, &h, &channels) != 0, w, h, name);
-    stbi_uc* data = stbi_load_from_memory(bytes.data(), size, &w, &h, &channels, 4);
+    checkSize(stb::info(bytes, w, h, channels), w, h, name);
+    const std::size_t limit = inflatedSize(bytes).value_or(std::numeric_limits<std::size_t>::max());
+    bool limited = false;
+    std::uint8_t* data = stb::loadRgba(bytes, limit, w, h, limited);
+    if (limited) {
+        stb::free(data);
+        throw std::runtime_error(std::string(ERR_LOAD) + name + " (the pixel data inflates past the " +
+                                 std::to_string(limit) + " bytes its header allows)");
+    }
     return fromDecoded(data, w, h, name);
 }
 

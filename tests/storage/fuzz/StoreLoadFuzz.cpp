@@ -1,10 +1,9 @@
 // libFuzzer target for the store load path beyond the codec: any bytes as a store file are loaded (or kept aside
 // as damaged) by a real store on disk, read, changed, saved and loaded again, never a crash, a hang or a lost
 // change. The first byte picks a plain or an encrypted store (the codec target covers decryption itself).
-#include "storage/BGTask.h"
-#include "storage/CQueue.h"
-#include "storage/MainThread.h"
 #include "storage/Storage2.h"
+
+#include "fuzz/FuzzMainQueue.h"
 
 #include "engine/log/Log.h"
 
@@ -21,23 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The main-thread queue, stepped by hand until the store's background work has come back.
-struct MainQueue {
-    grove::CQueue queue;
-    grove::MainThread::Binding binding{queue};
-    grove::CQueue::Clock::time_point now{};
-
-    void settle() {
-        for (int i = 0; i < 1000; ++i) {
-            grove::BGTask::waitIdle();
-            if (queue.size() == 0)
-                return;
-            now += grove::CQueue::DRAIN_INTERVAL;
-            queue.check(now);
-        }
-        std::abort(); // work that never settles is a hang
-    }
-};
+using grove::fuzz::MainQueue;
 
 std::unique_ptr<grove::Storage2> open(const std::optional<std::string>& password, MainQueue& main) {
     auto store = std::make_unique<grove::Storage2>("fuzz", password, false);
