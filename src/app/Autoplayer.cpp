@@ -160,12 +160,8 @@ bool Autoplayer::atTitleScreen() const {
 namespace {
 
 engine::GameObject* findActive(engine::GameObject& from, const std::string& name) {
-    if (from.name() == name && from.activeInHierarchy())
-        return &from;
-    for (const engine::Transform* child : from.transform().children())
-        if (auto* found = findActive(child->gameObject(), name))
-            return found;
-    return nullptr;
+    engine::Transform* found = from.transform().findActive(name);
+    return found ? &found->gameObject() : nullptr;
 }
 
 glm::vec2 centreOf(engine::GameObject& o) {

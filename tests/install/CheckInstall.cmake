@@ -10,7 +10,7 @@ set(bundles ${PREFIX}/share/grove-cleave/bundles)
 foreach(f bin/grove-cleave bin/grovectl bin/grove-backend share/applications/grove-cleave.desktop
           share/icons/hicolor/scalable/apps/grove-cleave.svg share/grove-cleave/content/atlases/hud.atlas.json
           share/grove-cleave/content/audio/sound_groups.json share/grove-cleave/bundles/ab_data/ab_manifest
-          share/grove-cleave/bundles/ab_data/ab_manifest_meta.json)
+          share/grove-cleave/bundles/ab_data/ab_manifest_meta.json ${VIDEO_MODULE})
     if(NOT EXISTS ${PREFIX}/${f})
         message(FATAL_ERROR "not installed: ${f}")
     endif()
@@ -22,6 +22,12 @@ foreach(exe grove-cleave grovectl grove-backend)
         message(FATAL_ERROR "${exe} is installed with its symbols")
     endif()
 endforeach()
+
+# FFmpeg comes with the video decoder's module on the first video, not with the game.
+execute_process(COMMAND ${READELF} -d ${PREFIX}/bin/grove-cleave OUTPUT_VARIABLE dynamic)
+if(dynamic MATCHES "libav|libsw")
+    message(FATAL_ERROR "grove-cleave links FFmpeg itself")
+endif()
 
 # The installed checker reads the installed content, and finds it complete.
 execute_process(COMMAND ${PREFIX}/bin/grovectl content check OUTPUT_VARIABLE out RESULT_VARIABLE rc)
@@ -50,6 +56,15 @@ if(NOT rc EQUAL 0 OR NOT out MATCHES "frames=600" OR NOT EXISTS ${PREFIX}/saves-
     message(FATAL_ERROR "the installed game failed from the installed bundles: ${rc}\n${out}\n${err}")
 endif()
 
+# The installed game plays a video through the installed module: the tour watches the bonus video.
+execute_process(COMMAND ${PREFIX}/bin/grove-cleave --headless --autoplay --autoplay-plan tour --seed 3 --frames 6000
+    --log-level warning --data-dir ${PREFIX}/saves-tour --events-out ${PREFIX}/tour.jsonl
+    OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+file(READ ${PREFIX}/tour.jsonl tour)
+if(NOT rc EQUAL 0 OR NOT tour MATCHES "\"event\":\"video\",\"for\":\"bonus\",\"completed\":true" OR err MATCHES "\\[error\\]")
+    message(FATAL_ERROR "the installed game did not play the bonus video: ${rc}\n${out}\n${err}")
+endif()
+
 file(GLOB_RECURSE installedBundles ${bundles}/*)
 set(bundleBytes 0)
 foreach(f IN LISTS installedBundles)
@@ -59,7 +74,7 @@ endforeach()
 math(EXPR bundleMb "${bundleBytes} / 1048576")
 message(STATUS "installed content bundles: ${bundleMb} MiB")
 
-file(GLOB_RECURSE installed ${PREFIX}/bin/* ${content}/*)
+file(GLOB_RECURSE installed ${PREFIX}/bin/* ${PREFIX}/${VIDEO_MODULE} ${content}/*)
 set(bytes 0)
 foreach(f IN LISTS installed)
     file(SIZE ${f} size)

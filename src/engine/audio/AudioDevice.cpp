@@ -5,6 +5,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <AL/efx.h>
 #include <algorithm>
 
 namespace engine {
@@ -38,7 +39,11 @@ const LoopbackApi& loopbackApi() {
 std::unique_ptr<AudioDevice> AudioDevice::openDefault() {
     std::unique_ptr<AudioDevice> d(new AudioDevice());
     if (ALCdevice* dev = alcOpenDevice(nullptr)) {
-        if (ALCcontext* ctx = alcCreateContext(dev, nullptr); ctx && alcMakeContextCurrent(ctx)) {
+        // No sound of ours goes through an effect slot, and each of the 256 voices OpenAL Soft 1.19 allocates up
+        // front (whatever source counts are asked) carries the sends' filters: without them the context is 0.8 MB
+        // smaller.
+        const ALCint attrs[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
+        if (ALCcontext* ctx = alcCreateContext(dev, attrs); ctx && alcMakeContextCurrent(ctx)) {
             d->device_ = dev;
             d->context_ = ctx;
             d->kind_ = Kind::Output;
@@ -82,8 +87,10 @@ bool AudioDevice::makeLoopback(int sampleRate) {
         alcCloseDevice(dev);
         return false;
     }
-    const ALCint attrs[] = {
-        ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT, ALC_FREQUENCY, sampleRate, 0};
+    // clang-format off
+    const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
+                            ALC_FREQUENCY, sampleRate, ALC_MAX_AUXILIARY_SENDS, 0, 0};
+    // clang-format on
     ALCcontext* ctx = alcCreateContext(dev, attrs);
     if (!ctx || !alcMakeContextCurrent(ctx)) {
         if (ctx)

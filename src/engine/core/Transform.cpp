@@ -91,6 +91,15 @@ Transform* Transform::find(std::string_view name) const {
     return nullptr;
 }
 
+Transform* Transform::findActive(std::string_view name) {
+    if (gameObject().name() == name && gameObject().activeInHierarchy())
+        return this;
+    for (Transform* c : children_)
+        if (Transform* found = c->findActive(name))
+            return found;
+    return nullptr;
+}
+
 void Transform::detachFromParent() {
     if (!parent_)
         return;

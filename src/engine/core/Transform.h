@@ -61,6 +61,8 @@ public:
     bool isChildOf(const Transform& ancestor) const;
     // Direct child by object name, or nullptr.
     Transform* find(std::string_view name) const;
+    // This or the first descendant (depth first) with that name whose object is active in the hierarchy.
+    Transform* findActive(std::string_view name);
 
     // Bumped by every change of this transform's local values or parent; renderers may cache on it.
     std::uint64_t version() const { return version_; }

@@ -7,17 +7,11 @@
 #include <string>
 #include <vector>
 
-struct AVFormatContext;
-struct AVIOContext;
-struct AVCodecContext;
-struct AVFrame;
-struct AVPacket;
-struct SwsContext;
-struct SwrContext;
-
 namespace engine {
 
-// Not thread-safe: after open() one thread at a time uses it (the player's worker).
+// Not thread-safe: after open() one thread at a time uses it (the player's worker). FFmpeg's libraries (and the
+// seventy more they pull in) are loaded with the decoder's module on the first open, not at start-up
+// (VideoDecoderModule.h).
 class VideoDecoder {
 public:
     struct Info {
@@ -37,7 +31,8 @@ public:
         Error,
     };
 
-    // Null with a reason in `error` when the file is missing, unreadable or has no decodable video.
+    // Null with a reason in `error` when the file is missing, unreadable or has no decodable video, or the decoder's
+    // module cannot be loaded.
     static std::unique_ptr<VideoDecoder> open(const std::filesystem::path& path, std::string& error);
     // The same from the bytes of a clip (out of a content bundle); the decoder keeps them. name is used in messages.
     static std::unique_ptr<VideoDecoder> open(std::vector<uint8_t> bytes, const std::string& name, std::string& error);
@@ -46,53 +41,30 @@ public:
     static constexpr const char* CONTAINERS = "mov,mp4,matroska,webm";
     // Larger inputs are refused before anything is allocated for them.
     static constexpr size_t MAX_BYTES = size_t(512) << 20;
-    ~VideoDecoder();
+    virtual ~VideoDecoder() = default;
     VideoDecoder(const VideoDecoder&) = delete;
     VideoDecoder& operator=(const VideoDecoder&) = delete;
 
     const Info& info() const { return info_; }
-    Step step();
+    virtual Step step() = 0;
     int64_t pictureIndex() const { return pictureIndex_; }
     // The converter's SIMD paths may store a little past the last row (16 bytes seen at width 540):
     // a destination holds width x height x 4 bytes plus this much.
     static constexpr size_t CONVERT_SLACK = 64;
     // Writes the current picture as width x height RGBA, rows top first, into a buffer of
     // width x height x 4 + CONVERT_SLACK bytes.
-    void convertPicture(uint8_t* rgba);
+    virtual void convertPicture(uint8_t* rgba) = 0;
     std::vector<int16_t>& audioSamples() { return audio_; }
     const std::string& error() const { return error_; }
     // Restarts decoding at or before `frame`; pictures before it still come out and are for the
     // caller to skip.
-    bool seek(int64_t frame);
+    virtual bool seek(int64_t frame) = 0;
 
-private:
+protected:
     VideoDecoder() = default;
-    static std::unique_ptr<VideoDecoder> finishOpen(std::unique_ptr<VideoDecoder> d, std::string& error);
-    bool receiveVideo();
-    bool receiveAudio();
-    Step fail(const std::string& what, int rc);
 
     Info info_;
-    AVFormatContext* format_ = nullptr;
-    // Memory input: the bytes, the read position and the I/O context over them.
-    std::vector<uint8_t> memory_;
-    size_t memoryPos_ = 0;
-    AVIOContext* memoryIo_ = nullptr;
-    AVCodecContext* video_ = nullptr;
-    AVCodecContext* audioCtx_ = nullptr;
-    int videoStream_ = -1;
-    int audioStream_ = -1;
-    AVFrame* frame_ = nullptr;
-    AVPacket* packet_ = nullptr;
-    SwsContext* sws_ = nullptr;
-    SwrContext* swr_ = nullptr;
-    double videoTimeBase_ = 0.0;
-    int64_t videoStart_ = 0;
     int64_t pictureIndex_ = -1;
-    int64_t fallbackIndex_ = 0;
-    bool demuxDone_ = false;
-    bool videoDone_ = false;
-    bool audioDone_ = true;
     std::vector<int16_t> audio_;
     std::string error_;
 };

@@ -251,6 +251,21 @@ TEST(LifecycleTest, FindObjectOfTypeSkipsInactiveAndDestroyed) {
     EXPECT_EQ(s.world.findObjectsOfType<Recorder>(true).size(), 1u);
 }
 
+TEST(LifecycleTest, FindActiveSkipsAnInactiveNamesakeAndLooksDeeper) {
+    Scene s;
+    auto& root = s.make("root");
+    auto& panel = s.make("panel", &root.transform());
+    auto& hidden = s.make("Button", &panel.transform());
+    auto& deeper = s.make("row", &panel.transform());
+    auto& shown = s.make("Button", &deeper.transform());
+    EXPECT_EQ(root.transform().findActive("Button"), &hidden.transform());
+    hidden.gameObject().setActive(false);
+    EXPECT_EQ(root.transform().findActive("Button"), &shown.transform());
+    deeper.gameObject().setActive(false);
+    EXPECT_EQ(root.transform().findActive("Button"), nullptr);
+    EXPECT_EQ(root.transform().findActive("root"), &root.transform());
+}
+
 TEST(LifecycleTest, SceneObjectsGoWhilePersistentOnesStay) {
     Scene s;
     s.world.setActiveScene(1);

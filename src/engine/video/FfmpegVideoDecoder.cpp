@@ -1,4 +1,4 @@
-#include "engine/video/VideoDecoder.h"
+#include "engine/video/VideoDecoderModule.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -9,16 +9,55 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include "engine/log/Log.h"
-
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <cstdarg>
+#include <cstring>
 #include <string_view>
 
 namespace engine {
 namespace {
+
+class FfmpegVideoDecoder final : public VideoDecoder {
+public:
+    static std::unique_ptr<VideoDecoder> open(const std::filesystem::path& path, std::string& error);
+    static std::unique_ptr<VideoDecoder> open(std::vector<uint8_t> bytes, const std::string& name, std::string& error);
+    ~FfmpegVideoDecoder() override;
+
+    Step step() override;
+    void convertPicture(uint8_t* rgba) override;
+    bool seek(int64_t frame) override;
+
+private:
+    FfmpegVideoDecoder() = default;
+    static std::unique_ptr<VideoDecoder> finishOpen(std::unique_ptr<FfmpegVideoDecoder> d, std::string& error);
+    bool receiveVideo();
+    bool receiveAudio();
+    Step fail(const std::string& what, int rc);
+
+    AVFormatContext* format_ = nullptr;
+    // Memory input: the bytes, the read position and the I/O context over them.
+    std::vector<uint8_t> memory_;
+    size_t memoryPos_ = 0;
+    AVIOContext* memoryIo_ = nullptr;
+    AVCodecContext* video_ = nullptr;
+    AVCodecContext* audioCtx_ = nullptr;
+    int videoStream_ = -1;
+    int audioStream_ = -1;
+    AVFrame* frame_ = nullptr;
+    AVPacket* packet_ = nullptr;
+    SwsContext* sws_ = nullptr;
+    SwrContext* swr_ = nullptr;
+    double videoTimeBase_ = 0.0;
+    int64_t videoStart_ = 0;
+    int64_t fallbackIndex_ = 0;
+    bool demuxDone_ = false;
+    bool videoDone_ = false;
+    bool audioDone_ = true;
+};
+
+// The game's log, handed over at load: this module has no copy of it.
+const VideoModuleHost* host = nullptr;
 
 std::string avError(int rc) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -50,7 +89,7 @@ void routeLibraryLog() {
     static const bool routed = [] {
         // The library's own complaints are detail behind our error text; keep them at debug level.
         av_log_set_callback([](void* avcl, int level, const char* fmt, va_list args) {
-            if (level > AV_LOG_WARNING || !Log::enabled(LogLevel::Debug))
+            if (level > AV_LOG_WARNING || !host || !host->debugEnabled())
                 return;
             char line[512];
             int prefix = 1;
@@ -58,7 +97,7 @@ void routeLibraryLog() {
             std::string_view text(line);
             while (!text.empty() && text.back() == '\n')
                 text.remove_suffix(1);
-            Log::debug("video", "{}", text);
+            host->debug(text);
         });
         return true;
     }();
@@ -73,9 +112,7 @@ AVDictionary* openOptions(bool file) {
     return options;
 }
 
-} // namespace
-
-std::unique_ptr<VideoDecoder> VideoDecoder::open(const std::filesystem::path& path, std::string& error) {
+std::unique_ptr<VideoDecoder> FfmpegVideoDecoder::open(const std::filesystem::path& path, std::string& error) {
     routeLibraryLog();
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
@@ -87,7 +124,7 @@ std::unique_ptr<VideoDecoder> VideoDecoder::open(const std::filesystem::path& pa
         error = ec ? "cannot read its size" : "larger than " + std::to_string(MAX_BYTES >> 20) + " MB";
         return nullptr;
     }
-    std::unique_ptr<VideoDecoder> d(new VideoDecoder());
+    std::unique_ptr<FfmpegVideoDecoder> d(new FfmpegVideoDecoder());
     AVDictionary* options = openOptions(true);
     const int rc = avformat_open_input(&d->format_, path.c_str(), nullptr, &options);
     av_dict_free(&options);
@@ -98,21 +135,21 @@ std::unique_ptr<VideoDecoder> VideoDecoder::open(const std::filesystem::path& pa
     return finishOpen(std::move(d), error);
 }
 
-std::unique_ptr<VideoDecoder> VideoDecoder::open(std::vector<uint8_t> bytes, const std::string& name,
-                                                 std::string& error) {
+std::unique_ptr<VideoDecoder> FfmpegVideoDecoder::open(std::vector<uint8_t> bytes, const std::string& name,
+                                                       std::string& error) {
     routeLibraryLog();
     if (bytes.size() > MAX_BYTES) {
         error = "larger than " + std::to_string(MAX_BYTES >> 20) + " MB";
         return nullptr;
     }
-    std::unique_ptr<VideoDecoder> d(new VideoDecoder());
+    std::unique_ptr<FfmpegVideoDecoder> d(new FfmpegVideoDecoder());
     d->memory_ = std::move(bytes);
     constexpr int BUFFER = 64 << 10;
     auto* buffer = static_cast<unsigned char*>(av_malloc(BUFFER));
     d->memoryIo_ = avio_alloc_context(
         buffer, BUFFER, 0, d.get(),
         [](void* opaque, uint8_t* out, int size) -> int {
-            auto& self = *static_cast<VideoDecoder*>(opaque);
+            auto& self = *static_cast<FfmpegVideoDecoder*>(opaque);
             const size_t left = self.memory_.size() - self.memoryPos_;
             if (left == 0)
                 return AVERROR_EOF;
@@ -123,7 +160,7 @@ std::unique_ptr<VideoDecoder> VideoDecoder::open(std::vector<uint8_t> bytes, con
         },
         nullptr,
         [](void* opaque, int64_t offset, int whence) -> int64_t {
-            auto& self = *static_cast<VideoDecoder*>(opaque);
+            auto& self = *static_cast<FfmpegVideoDecoder*>(opaque);
             const auto size = int64_t(self.memory_.size());
             if (whence & AVSEEK_SIZE)
                 return size;
@@ -164,7 +201,8 @@ std::unique_ptr<VideoDecoder> VideoDecoder::open(std::vector<uint8_t> bytes, con
     return finishOpen(std::move(d), error);
 }
 
-std::unique_ptr<VideoDecoder> VideoDecoder::finishOpen(std::unique_ptr<VideoDecoder> d, std::string& error) {
+std::unique_ptr<VideoDecoder> FfmpegVideoDecoder::finishOpen(std::unique_ptr<FfmpegVideoDecoder> d,
+                                                             std::string& error) {
     int rc = 0;
     if ((rc = avformat_find_stream_info(d->format_, nullptr)) < 0) {
         error = "cannot read stream info: " + avError(rc);
@@ -234,7 +272,7 @@ std::unique_ptr<VideoDecoder> VideoDecoder::finishOpen(std::unique_ptr<VideoDeco
     return d;
 }
 
-VideoDecoder::~VideoDecoder() {
+FfmpegVideoDecoder::~FfmpegVideoDecoder() {
     sws_freeContext(sws_);
     swr_free(&swr_);
     av_packet_free(&packet_);
@@ -248,12 +286,12 @@ VideoDecoder::~VideoDecoder() {
     }
 }
 
-VideoDecoder::Step VideoDecoder::fail(const std::string& what, int rc) {
+VideoDecoder::Step FfmpegVideoDecoder::fail(const std::string& what, int rc) {
     error_ = what + ": " + avError(rc);
     return Step::Error;
 }
 
-bool VideoDecoder::receiveVideo() {
+bool FfmpegVideoDecoder::receiveVideo() {
     if (videoDone_)
         return false;
     const int rc = avcodec_receive_frame(video_, frame_);
@@ -270,7 +308,7 @@ bool VideoDecoder::receiveVideo() {
     return true;
 }
 
-bool VideoDecoder::receiveAudio() {
+bool FfmpegVideoDecoder::receiveAudio() {
     while (!audioDone_) {
         const int rc = avcodec_receive_frame(audioCtx_, frame_);
         if (rc == AVERROR_EOF)
@@ -290,7 +328,7 @@ bool VideoDecoder::receiveAudio() {
     return false;
 }
 
-VideoDecoder::Step VideoDecoder::step() {
+VideoDecoder::Step FfmpegVideoDecoder::step() {
     for (;;) {
         if (receiveVideo())
             return Step::Picture;
@@ -320,7 +358,7 @@ VideoDecoder::Step VideoDecoder::step() {
     }
 }
 
-void VideoDecoder::convertPicture(uint8_t* rgba) {
+void FfmpegVideoDecoder::convertPicture(uint8_t* rgba) {
     sws_ = sws_getCachedContext(sws_, frame_->width, frame_->height, AVPixelFormat(frame_->format), info_.width,
                                 info_.height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!sws_)
@@ -330,7 +368,7 @@ void VideoDecoder::convertPicture(uint8_t* rgba) {
     sws_scale(sws_, frame_->data, frame_->linesize, 0, frame_->height, dst, stride);
 }
 
-bool VideoDecoder::seek(int64_t frame) {
+bool FfmpegVideoDecoder::seek(int64_t frame) {
     const int64_t ts = videoStart_ + std::llround(double(std::max<int64_t>(frame, 0)) / info_.fps / videoTimeBase_);
     if (av_seek_frame(format_, videoStream_, ts, AVSEEK_FLAG_BACKWARD) < 0 &&
         av_seek_frame(format_, videoStream_, videoStart_, AVSEEK_FLAG_BACKWARD) < 0)
@@ -347,4 +385,18 @@ bool VideoDecoder::seek(int64_t frame) {
     return true;
 }
 
+constexpr VideoModuleApi API{
+    VIDEO_MODULE_ABI,
+    [](const std::filesystem::path& path, std::string& error) { return FfmpegVideoDecoder::open(path, error); },
+    [](std::vector<uint8_t> bytes, const std::string& name, std::string& error) {
+        return FfmpegVideoDecoder::open(std::move(bytes), name, error);
+    }};
+
+} // namespace
 } // namespace engine
+
+extern "C" __attribute__((visibility("default"))) const engine::VideoModuleApi*
+groveVideoDecoderModule(const engine::VideoModuleHost* host) {
+    engine::host = host;
+    return &engine::API;
+}
