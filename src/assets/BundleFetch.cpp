@@ -121,8 +121,9 @@ public:
         finish(std::move(bundle), std::move(error), notABundle);
     }
     void readOffThread(std::string path, std::uint64_t maxBytes, BundleCheck check) {
-        runOffThread([path = std::move(path), maxBytes, check = std::move(check)] { return readChecked(path, maxBytes, check); },
-                     [this](Outcome outcome) { finish(std::move(outcome)); });
+        runOffThread(
+            [path = std::move(path), maxBytes, check = std::move(check)] { return readChecked(path, maxBytes, check); },
+            [this](Outcome outcome) { finish(std::move(outcome)); });
     }
 };
 
