@@ -42,9 +42,11 @@ public:
 
 protected:
     void finish(std::shared_ptr<const ZipBundle> bundle, std::string error, bool notABundle = false);
-    void finish(Outcome outcome) { finish(std::move(outcome.bundle), std::move(outcome.error), outcome.notABundle); }
-    // Runs `work` on the background pool (BGTask; it must own what it touches); `then` gets its outcome on the main thread,
-    // from isDone(). One at a time.
+    void finish(Outcome outcome) {
+        finish(std::move(outcome.bundle), std::move(outcome.error), outcome.notABundle);
+    }
+    // Runs `work` on the background pool (BGTask; it must own what it touches); `then` gets its outcome on the
+    // main thread, from isDone(). One at a time.
     void runOffThread(std::function<Outcome()> work, std::function<void(Outcome)> then);
     std::shared_ptr<std::atomic<double>> progress_ = std::make_shared<std::atomic<double>>(0.0);
 
