@@ -20,6 +20,7 @@ struct Renderer::Item {
     const Shader* shader = nullptr;
     BlendMode blend = BlendMode::Premultiplied;
     bool depthTest = false;
+    bool texelPerPixel = false; // an opaque quad whose texels land on pixels one to one: sampled nearest
     std::uint32_t firstVertex = 0;
     std::uint32_t firstIndex = NO_INDICES; // into localIndices_; NO_INDICES means one quad
     std::uint32_t indexCount = 6;
@@ -68,9 +69,16 @@ void applyBlend(BlendMode mode) {
 Renderer::Renderer() : unlit_(Shader::unlit()) {
     const std::uint32_t white = 0xffffffffu;
     white_ = std::make_unique<Texture>(1, 1, &white);
+    glGenSamplers(1, &nearestSampler_);
+    glSamplerParameteri(nearestSampler_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(nearestSampler_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(nearestSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(nearestSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
-Renderer::~Renderer() = default;
+Renderer::~Renderer() {
+    glDeleteSamplers(1, &nearestSampler_);
+}
 
 void Renderer::add(const Item& item) {
     items_.push_back(item);
@@ -247,6 +255,34 @@ void Renderer::render(const Camera& camera, const FramebufferRef& screen) {
     if (visible_.empty())
         return;
 
+    // Linear filtering at texel centres gives the texels themselves, and llvmpipe samples nearest far cheaper: an
+    // opaque quad (the sky) drawn upright, pixel-aligned and one texel per pixel is sampled nearest.
+    auto whole = [](float v) { return std::abs(v - std::round(v)) < 1e-3f; };
+    for (std::uint32_t idx : visible_) {
+        Item& it = items_[idx];
+        it.texelPerPixel = false;
+        if (it.mesh || it.firstIndex != Item::NO_INDICES || it.blend != BlendMode::Opaque)
+            continue;
+        bool aligned = true;
+        for (std::uint32_t k = 0; k < 4 && aligned; ++k) {
+            const Vertex& v = vertices_[it.firstVertex + k];
+            const Vertex& next = vertices_[it.firstVertex + (k + 1) % 4];
+            const glm::vec4 a = viewProj * glm::vec4(v.x, v.y, v.z, 1.0f);
+            const glm::vec4 b = viewProj * glm::vec4(next.x, next.y, next.z, 1.0f);
+            const glm::vec2 pa{(a.x * 0.5f + 0.5f) * fb.width, (a.y * 0.5f + 0.5f) * fb.height};
+            const glm::vec2 pb{(b.x * 0.5f + 0.5f) * fb.width, (b.y * 0.5f + 0.5f) * fb.height};
+            const glm::vec2 ta{v.u * it.texture->width(), v.v * it.texture->height()};
+            const glm::vec2 tb{next.u * it.texture->width(), next.v * it.texture->height()};
+            // Each edge runs along one axis, as long in pixels as in texels, from whole pixels and texels.
+            const glm::vec2 dp = pb - pa, dt = tb - ta;
+            aligned = whole(pa.x) && whole(pa.y) && whole(ta.x) && whole(ta.y) &&
+                      (std::abs(dp.x) < 1e-3f || std::abs(dp.y) < 1e-3f) &&
+                      std::abs(std::abs(dp.x) + std::abs(dp.y) - std::abs(dt.x) - std::abs(dt.y)) < 1e-3f &&
+                      (std::abs(dp.x) < 1e-3f) == (std::abs(dt.x) < 1e-3f);
+        }
+        it.texelPerPixel = aligned;
+    }
+
     if (verticesDirty_) {
         glBindBuffer(GL_ARRAY_BUFFER, buffers_.vbo());
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
@@ -267,7 +303,8 @@ void Renderer::render(const Camera& camera, const FramebufferRef& screen) {
         const bool joins = !commands.empty() && !commands.back().item->mesh &&
                            commands.back().item->texture == it.texture && commands.back().item->shader == it.shader &&
                            commands.back().item->blend == it.blend && commands.back().item->clip == it.clip &&
-                           commands.back().item->depthTest == it.depthTest;
+                           commands.back().item->depthTest == it.depthTest &&
+                           commands.back().item->texelPerPixel == it.texelPerPixel;
         if (!joins)
             commands.push_back({&it, static_cast<std::uint32_t>(frameIndices_.size()), 0});
         if (it.firstIndex == Item::NO_INDICES) {
@@ -289,6 +326,7 @@ void Renderer::render(const Camera& camera, const FramebufferRef& screen) {
     const Texture* texture = nullptr;
     int blend = -1;
     bool depth = false;
+    bool nearest = false;
     unsigned vao = 0;
     std::optional<glm::vec4> scissor;
     // Clip rectangles become scissor boxes in the target's pixels, rounded outwards.
@@ -315,6 +353,10 @@ void Renderer::render(const Camera& camera, const FramebufferRef& screen) {
             } else {
                 glDisable(GL_DEPTH_TEST);
             }
+        }
+        if (it.texelPerPixel != nearest) {
+            nearest = it.texelPerPixel;
+            glBindSampler(0, nearest ? nearestSampler_ : 0);
         }
         if (static_cast<int>(it.blend) != blend) {
             blend = static_cast<int>(it.blend);
@@ -353,6 +395,7 @@ void Renderer::render(const Camera& camera, const FramebufferRef& screen) {
         ++stats_.drawCalls;
     }
     glBindVertexArray(0);
+    glBindSampler(0, 0);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_DEPTH_TEST);
 }

@@ -100,6 +100,7 @@ private:
     SortingLayers layers_;
     std::shared_ptr<Shader> unlit_;
     std::unique_ptr<Texture> white_;
+    unsigned nearestSampler_ = 0; // for opaque quads drawn one texel per pixel
     std::vector<Item> items_;
     std::vector<Vertex> vertices_; // world-space vertices of batchable items, submission order
     std::vector<std::uint32_t> localIndices_;

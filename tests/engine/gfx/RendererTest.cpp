@@ -182,6 +182,29 @@ TEST_F(RendererTest, ItemsOutsideTheViewAreCulled) {
     renderer.clear();
 }
 
+// An opaque quad drawn one texel per pixel is sampled nearest (its own batch); a scaled one still filters linearly.
+TEST_F(RendererTest, OnlyOpaqueQuadsDrawnTexelForPixelLeaveLinearFiltering) {
+    const std::uint8_t texels[] = {255, 0, 0, 255, 0, 0, 255, 255}; // red, blue
+    const Texture texture(2, 1, texels);
+    SpriteDraw exact;
+    exact.sprite.texture = &texture;
+    exact.sprite.opaque = true;
+    exact.sprite.pivot = {0.0f, 0.0f};
+    exact.sprite.size = {0.02f, 0.01f}; // 2 x 1 pixels from the origin, an edge between pixels
+    SpriteDraw scaled = exact;
+    scaled.sprite.size = {1.0f, 0.5f};
+    scaled.world = at(-1.0f, 0.5f); // pixels 35..134 by 140..189
+    renderer.submit(exact);
+    renderer.submit(scaled);
+    renderer.render(screenCamera(), window.screen());
+    EXPECT_EQ(renderer.lastStats().drawCalls, 2);
+    const Image img = Image::capture(window.screen());
+    renderer.clear();
+    expectColour(img, 135, 239, 255, 0, 0);
+    expectColour(img, 136, 239, 0, 0, 255);
+    expectColour(img, 85, 165, 128, 0, 128, 8); // half-way across the stretched pair: the texels mixed
+}
+
 TEST_F(RendererTest, RenderTargetShowsUprightAsATexture) {
     RenderTarget target(64, 64, true);
     Camera offscreen = screenCamera({0, 0, 1, 1});
