@@ -1,6 +1,8 @@
 // The 540x960 god-mode frame against the cheapest frame that blends every pixel once, drawn in the same GL context
 // one after the other: how many full-screen blended layers a game frame costs, and the game's own share of 16.7 ms.
 // Run it on a few cores (`taskset -c 2,3`): llvmpipe starts one rasteriser thread per core it may use.
+#include "BenchSession.h"
+
 #include "app/GameSession.h"
 #include "scene/GameController.h"
 
@@ -115,17 +117,8 @@ private:
 // single blended layer and one of several. Interleaved, so a change in the machine's load hits all three alike;
 // medians, so a preempted frame does not.
 void BM_GodFrameAgainstBlendedPass(benchmark::State& state) {
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    engine::Log::setLevel(engine::LogLevel::Warning);
-    std::string pattern = (std::filesystem::temp_directory_path() / "grove-fill-XXXXXX").string();
-    const std::filesystem::path dataDir = mkdtemp(pattern.data()) ? std::filesystem::path(pattern) : "";
-    grove::Options o;
-    o.headless = true;
-    o.autoplay = true;
-    o.renderEveryFrame = true;
-    o.autoplaySkill = 1.0;
-    o.seed = SEED;
-    o.dataDir = dataDir.string();
+    const grove::Options o = grove::bench::drawnAutoplay("grove-fill", SEED);
+    const std::filesystem::path dataDir = o.dataDir;
     {
         grove::GameSession s(o);
         if (!playToGodMode(s)) {

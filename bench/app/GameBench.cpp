@@ -1,6 +1,7 @@
 // The real game, headless on Mesa, played by the automatic player at full skill from a fixed seed: the cost of a
 // god-mode frame split into update and render submission, and the heap allocations of a frame in steady play.
 #include "AllocationCounter.h"
+#include "BenchSession.h"
 
 #include "app/GameSession.h"
 #include "scene/CombinedLog.h"
@@ -41,20 +42,8 @@ bool g_warm = false;
 
 grove::GameSession& session() {
     if (!g_session) {
-        // No sound card and no display: OpenAL's silent backend, the window layer's offscreen EGL.
-        setenv("ALSOFT_DRIVERS", "null", 0);
-        engine::Log::setLevel(engine::LogLevel::Warning);
-        std::string pattern = (std::filesystem::temp_directory_path() / "grove-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            g_dataDir = pattern;
-        grove::Options o;
-        o.headless = true;
-        o.autoplay = true;
-        // The frame cost includes drawing, which headless automatic play would otherwise skip.
-        o.renderEveryFrame = true;
-        o.autoplaySkill = 1.0;
-        o.seed = SEED;
-        o.dataDir = g_dataDir.string();
+        const grove::Options o = grove::bench::drawnAutoplay("grove-bench", SEED);
+        g_dataDir = o.dataDir;
         g_session = std::make_unique<grove::GameSession>(o);
     }
     return *g_session;
