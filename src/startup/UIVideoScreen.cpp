@@ -216,32 +216,14 @@ UIVideoScreen* buildVideoScreen(ScreenContext& context) {
     screen.defaultSelectablePair = screen.resumeButton;
     screen.selectablePairs = {screen.resumeButton, pairOf(play, play)};
 
-    struct Laid {
-        engine::ComponentHandle<engine::ui::RectTransform> rect;
-        Place VideoLayout::*place;
-    };
     const auto rectHandle = [](engine::GameObject& o) { return engine::handleOf(engine::ui::rectOf(o)); };
-    const std::vector<Laid> laid{{rectHandle(close.gameObject()), &VideoLayout::close},
-                                 {rectHandle(skip.gameObject()), &VideoLayout::skip},
-                                 {rectHandle(tag.gameObject()), &VideoLayout::tag},
-                                 {rectHandle(playGroup), &VideoLayout::play}};
-    const auto rootRect = rectHandle(*layout.root);
-    screen.layOut = [laid, rootRect](engine::ScreenOrientation orientation) {
-        const bool portrait = orientation == engine::ScreenOrientation::Portrait;
-        const VideoLayout& at = portrait ? PORTRAIT : LANDSCAPE;
-        const glm::vec2 design = portrait ? PORTRAIT_DESIGN : LANDSCAPE_DESIGN;
-        if (auto* r = rootRect.get()) {
-            r->setSize(design);
-            if (auto* fit = r->gameObject().getComponent<FitToParent>())
-                fit->designSize = design;
-        }
-        for (const Laid& piece : laid)
-            if (auto* r = piece.rect.get()) {
-                const Place& place = at.*piece.place;
-                r->setAnchoredPosition(place.centre - design * 0.5f);
-                r->setSize(place.size);
-            }
+    const auto piece = [&rectHandle](engine::GameObject& o, Place VideoLayout::*place) {
+        return OrientedPiece{rectHandle(o), PORTRAIT.*place, LANDSCAPE.*place};
     };
+    screen.layOut = orientationLayOut(rectHandle(*layout.root),
+                                      {piece(close.gameObject(), &VideoLayout::close),
+                                       piece(skip.gameObject(), &VideoLayout::skip),
+                                       piece(tag.gameObject(), &VideoLayout::tag), piece(playGroup, &VideoLayout::play)});
     screen.canvasGroupsToTween = {engine::handleOf(panel)};
     screen.tweenAnimationInfo = ui.screenAnimation("fade");
     return &screen;

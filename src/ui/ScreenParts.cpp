@@ -34,6 +34,26 @@ void placeIn(const FittedLayout& layout, engine::GameObject& object, const Place
     menu::place(object, place.centre.x - layout.design.x * 0.5f, place.centre.y - layout.design.y * 0.5f);
 }
 
+std::function<void(engine::ScreenOrientation)> orientationLayOut(engine::ComponentHandle<engine::ui::RectTransform> root,
+                                                                 std::vector<OrientedPiece> pieces) {
+    return [root, pieces = std::move(pieces)](engine::ScreenOrientation orientation) {
+        const bool portrait = orientation == engine::ScreenOrientation::Portrait;
+        const glm::vec2 design = portrait ? PORTRAIT_DESIGN : LANDSCAPE_DESIGN;
+        if (auto* r = root.get()) {
+            r->setSize(design);
+            if (auto* fit = r->gameObject().getComponent<FitToParent>())
+                fit->designSize = design;
+        }
+        for (const OrientedPiece& piece : pieces)
+            if (auto* r = piece.rect.get()) {
+                const Place& place = portrait ? piece.portrait : piece.landscape;
+                r->setAnchoredPosition(place.centre - design * 0.5f);
+                if (!piece.keepSize)
+                    r->setSize(place.size);
+            }
+    };
+}
+
 engine::GameObject* createScreenObject(ScreenContext& context, const std::string& name) {
     return context.canvas ? &menu::screenObject(*context.canvas, name) : nullptr;
 }

@@ -5,17 +5,20 @@
 #include "ui/UIOrientationPair.h"
 
 #include "engine/core/Handle.h"
+#include "engine/platform/PlatformInfo.h"
 
 #include <glm/glm.hpp>
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace engine {
 class World;
 class GameObject;
 namespace ui {
 class Image;
+class RectTransform;
 class RichText;
 } // namespace ui
 } // namespace engine
@@ -46,6 +49,19 @@ struct Place {
 
 // Puts an object (centred in the layout's root) at place.
 void placeIn(const FittedLayout& layout, engine::GameObject& object, const Place& place);
+
+// A piece placed again when the orientation changes: its place in each orientation's layout.
+struct OrientedPiece {
+    engine::ComponentHandle<engine::ui::RectTransform> rect;
+    Place portrait;
+    Place landscape;
+    bool keepSize = false;
+};
+
+// What lays a screen out for an orientation: the root takes that orientation's design size (its FitToParent
+// too) and each piece its place there, centred in the root; pieces gone since are skipped.
+std::function<void(engine::ScreenOrientation)> orientationLayOut(engine::ComponentHandle<engine::ui::RectTransform> root,
+                                                                 std::vector<OrientedPiece> pieces);
 
 // The screen's root under the context's canvas (MenuKit's screen object); null when the scene has no canvas.
 engine::GameObject* createScreenObject(ScreenContext& context, const std::string& name);

@@ -568,29 +568,13 @@ UIScreenTweened* buildCharactersScreen(ScreenContext& context) {
         if (choose[n])
             scrollView.AddButton(*choose[n], false);
 
-    const auto titleRect = engine::handleOf(rectOf(title.gameObject()));
-    const auto backRect = engine::handleOf(rectOf(back.gameObject()));
-    const auto listRect = engine::handleOf(rectOf(list));
-    const auto rootRect = engine::handleOf(rectOf(root));
-    screen.layOut = [titleRect, backRect, listRect, rootRect](engine::ScreenOrientation orientation) {
-        const bool portrait = orientation == engine::ScreenOrientation::Portrait;
-        const CharactersLayout& at = portrait ? PORTRAIT : LANDSCAPE;
-        const glm::vec2 design = portrait ? PORTRAIT_DESIGN : LANDSCAPE_DESIGN;
-        if (auto* r = rootRect.get()) {
-            r->setSize(design);
-            if (auto* f = r->gameObject().getComponent<FitToParent>())
-                f->designSize = design;
-        }
-        const auto put = [&design](engine::ComponentHandle<RectTransform> h, const Place& place) {
-            if (auto* r = h.get()) {
-                r->setAnchoredPosition(place.centre - design * 0.5f);
-                r->setSize(place.size);
-            }
-        };
-        put(titleRect, at.title);
-        put(backRect, at.back);
-        put(listRect, at.list);
+    const auto piece = [](engine::GameObject& o, Place CharactersLayout::*place) {
+        return OrientedPiece{engine::handleOf(rectOf(o)), PORTRAIT.*place, LANDSCAPE.*place};
     };
+    screen.layOut = orientationLayOut(engine::handleOf(rectOf(root)),
+                                      {piece(title.gameObject(), &CharactersLayout::title),
+                                       piece(back.gameObject(), &CharactersLayout::back),
+                                       piece(list, &CharactersLayout::list)});
 
     screen.defaultSelectablePair = pairOf(back, back);
     screen.alwaysFocusDefaultSelectable = true;

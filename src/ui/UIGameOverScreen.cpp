@@ -540,13 +540,6 @@ constexpr float OVERLAY_ALPHA = 0.35f;
 
 using Member = Place GameOverLayout::*;
 
-// A piece laid out by orientation (placed from the layout's centre).
-struct Laid {
-    engine::ComponentHandle<engine::ui::RectTransform> rect;
-    Member place;
-    bool keepSize = false;
-};
-
 using Handler = void (UIGameOverScreen::*)();
 
 std::function<void()> call(engine::ComponentHandle<UIGameOverScreen> screen, Handler handler) {
@@ -611,9 +604,9 @@ UIScreenTweened* buildGameOverScreen(ScreenContext& context) {
     auto& panel = menu::panel(*object, "Panel");
     const FittedLayout layout = addFitted(panel.gameObject(), "Layout", PORTRAIT_DESIGN);
     engine::GameObject& root = *layout.root;
-    std::vector<Laid> laid;
+    std::vector<OrientedPiece> laid;
     const auto lay = [&laid](engine::GameObject& o, Member place, bool keepSize = false) {
-        laid.push_back({rectHandle(o), place, keepSize});
+        laid.push_back({rectHandle(o), PORTRAIT.*place, LANDSCAPE.*place, keepSize});
     };
 
     auto icon = std::make_shared<engine::ui::TextSpriteSet>();
@@ -663,7 +656,7 @@ UIScreenTweened* buildGameOverScreen(ScreenContext& context) {
                                             PORTRAIT.stump.centre - centre);
     screen.miniLogsContainer = logs.container;
     if (auto* stump = logs.stump.get())
-        laid.push_back({rectHandle(*stump), &GameOverLayout::stump, true});
+        lay(*stump, &GameOverLayout::stump, true);
 
     // The offers: the bonus video and the new character share the place under the total.
     engine::GameObject& watch = addOffer(layout, "WatchVideo");
@@ -711,25 +704,7 @@ UIScreenTweened* buildGameOverScreen(ScreenContext& context) {
     screen.adOverlay = overlay.handle();
 
     const auto rootRect = rectHandle(root);
-    screen.layOut = [laid, rootRect](engine::ScreenOrientation orientation) {
-        const bool portrait = orientation == engine::ScreenOrientation::Portrait;
-        const GameOverLayout& at = portrait ? PORTRAIT : LANDSCAPE;
-        const glm::vec2 design = portrait ? PORTRAIT_DESIGN : LANDSCAPE_DESIGN;
-        if (auto* r = rootRect.get()) {
-            r->setSize(design);
-            if (auto* fit = r->gameObject().getComponent<FitToParent>())
-                fit->designSize = design;
-        }
-        for (const Laid& piece : laid) {
-            auto* r = piece.rect.get();
-            if (!r)
-                continue;
-            const Place& place = at.*piece.place;
-            r->setAnchoredPosition(place.centre - design * 0.5f);
-            if (!piece.keepSize)
-                r->setSize(place.size);
-        }
-    };
+    screen.layOut = orientationLayOut(rootRect, std::move(laid));
 
     screen.defaultSelectablePair = pairOf(play, play);
     screen.alwaysFocusDefaultSelectable = true;
