@@ -18,6 +18,9 @@ GlyphBitmap copyBitmap(const FT_Bitmap& bm, int left, int top) {
     out.left = left;
     out.top = top;
     out.coverage.resize(static_cast<std::size_t>(out.width) * out.height);
+    // An empty glyph (a space, or a broken outline) has no buffer at all.
+    if (bm.buffer == nullptr || out.coverage.empty())
+        return out;
     for (int y = 0; y < out.height; ++y) {
         const unsigned char* row = bm.buffer + static_cast<std::ptrdiff_t>(y) * bm.pitch;
         if (bm.pixel_mode == FT_PIXEL_MODE_MONO) {
