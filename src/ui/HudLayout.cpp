@@ -252,6 +252,8 @@ void applyHudLayout(const Hud& hud, engine::ObjectHandle scoreboardArea, const H
     add("scoreboard", rectOfHandle(scoreboardArea));
     if (auto* badge = objectOf(hud.multiplier)) {
         add("badge", badge->getComponent<engine::ui::RectTransform>());
+        if (layout.landscapeSideColumn > 0.0f)
+            hud.multiplier.get()->landscapeColumn = layout.landscapeSideColumn;
         // It pops up over the scoreboard before it settles in its corner.
         badge->transform().setAsLastSibling();
     }

@@ -68,12 +68,12 @@ void MultiplierTextContainer::OnTNTBonusHit(int multiplier) {
     animate();
 }
 
-float MultiplierTextContainer::canvasWidthNow() const {
+glm::vec2 MultiplierTextContainer::canvasSizeNow() const {
     const auto* rt = canvasRT.get();
     if (!rt)
-        return 1080.0f;
+        return {1080.0f, 1920.0f};
     const auto* canvas = rt->gameObject().getComponent<engine::ui::Canvas>();
-    return canvas ? canvas->size().x : rt->size().x;
+    return canvas ? canvas->size() : rt->size();
 }
 
 void MultiplierTextContainer::animate() {
@@ -86,9 +86,13 @@ void MultiplierTextContainer::animate() {
     sequence_.kill();
     if (auto* g = canvasGroup.get())
         g->setAlpha(0.0f);
-    const float canvasWidth = canvasWidthNow();
+    const glm::vec2 canvas = canvasSizeNow();
     const float imageWidth = mImage_.get() ? mImage_.get()->nativeSize().x : 0.0f;
-    rt.setAnchoredPosition({canvasWidth * 0.5f - imageWidth * 0.5f, initYPos});
+    // In landscape the middle of the canvas is the chopper's axe.
+    if (canvas.x > canvas.y)
+        rt.setAnchoredPosition({canvas.x - landscapeColumn * 0.5f - imageWidth * 0.5f, landscapeInitYPos});
+    else
+        rt.setAnchoredPosition({canvas.x * 0.5f - imageWidth * 0.5f, initYPos});
     transform().setLocalScale(glm::vec3(1.0f));
 
     auto& tweens = world().tweens();

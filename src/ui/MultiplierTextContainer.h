@@ -1,5 +1,5 @@
-// The x2 / x3 score multiplier badge: pops up in the middle of the view when a barrel raises the multiplier, then
-// shrinks into its corner.
+// The x2 / x3 score multiplier badge: pops up where it reads clearly when a barrel raises the multiplier (the middle
+// of the sky in portrait, the right-hand HUD column in landscape), then shrinks into its corner.
 #pragma once
 
 #include "scene/EventFollowings.h"
@@ -29,7 +29,13 @@ public:
     engine::ComponentHandle<engine::ui::Image> x3Image;
     engine::ComponentHandle<engine::ui::CanvasGroup> canvasGroup;
     engine::ComponentHandle<engine::ui::RectTransform> canvasRT;
-    float initYPos = -380.0f;
+    // Portrait: the top of the pop-up, low enough to clear the score and high enough that the whole badge stays in the
+    // band the camera keeps above the play area (560 units), so it never reaches the mode banner.
+    float initYPos = -330.0f;
+    // Landscape: the pop-up stands in the middle of the right-hand column the camera keeps clear of the chopper, his
+    // axe and the logs (canvas units at 1080 high), its top this far below the canvas's top, under the pause button.
+    float landscapeColumn = 460.0f;
+    float landscapeInitYPos = -260.0f;
     glm::vec2 endAnchorPos{0.0f};
     int currentMultiplier = 1;
 
@@ -43,8 +49,8 @@ protected:
 
 private:
     void animate();
-    // The width of the canvas canvasRT is the root of, as the screen sizes it now.
-    float canvasWidthNow() const;
+    // The size of the canvas canvasRT is the root of, as the screen sizes it now.
+    glm::vec2 canvasSizeNow() const;
     void fadeTo(float alpha, float duration);
 
     EventFollowings followings_;

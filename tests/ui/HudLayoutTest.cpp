@@ -12,6 +12,7 @@
 #include "ui/ScoreCounter.h"
 #include "ui/ScoreTextContainer.h"
 #include "ui/UIGameplayScreen.h"
+#include "ui/WarningPanel.h"
 #include "ui/UiResources.h"
 
 #include "engine/app/Engine.h"
@@ -146,6 +147,25 @@ TEST(HudLayoutTest, EveryAspectShowsThePlayAreaAndAnUnobstructedHud) {
                 const Rect glyphs = onScreen({c.x / 100.0f - 0.65f, c.y / 100.0f - 0.4f, 1.3f, 0.8f});
                 EXPECT_FALSE(overlaps(glyphs, head)) << "+N at " << c.x << ", " << c.y << " over the head";
             }
+
+        // The badge popped up by a barrel, while it stays before settling: whole on the screen, over neither the
+        // chopper with his axe, the logs, the banner, the score nor the side warnings.
+        hud.multiplier.get()->OnTNTBonusHit(3);
+        for (int i = 0; i < 60; ++i)
+            engine.step(1.0 / 60.0);
+        const Rect popped = bounds(hud.multiplier.get());
+        EXPECT_GE(popped.x, 0.0f) << text(popped);
+        EXPECT_GE(popped.y, 0.0f) << text(popped);
+        EXPECT_LE(popped.x + popped.width, s.width + 0.5f) << text(popped);
+        EXPECT_LE(popped.y + popped.height, s.height + 0.5f) << text(popped);
+        auto* warnings = hud.warnings.get();
+        for (const auto& [name, rect] :
+             {std::pair{"chopper", chopper}, std::pair{"log paths", paths}, std::pair{"banner", banner},
+              std::pair{"score", bounds(hud.score.get())},
+              std::pair{"left warning", bounds(warnings->leftWarningImage.get())},
+              std::pair{"right warning", bounds(warnings->rightWarningImage.get())}})
+            EXPECT_FALSE(overlaps(popped, rect)) << "popped badge " << text(popped) << " over the " << name << " "
+                                                 << text(rect);
         engine.removeHook(pass);
     }
 }
