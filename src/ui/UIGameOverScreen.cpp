@@ -98,8 +98,7 @@ void UIGameOverScreen::OnEnter(std::any openData) {
         logs->GameOverScreenOpened = true;
     EventsController::TriggerOnGameplayModeChange(GameMode::Normal);
     world().services().get<CoreLink>().showBanner(true);
-    if (auto* overlay = adOverlay.get())
-        overlay->setActive(false);
+    setAdOverlay(false);
     showButton(watchAdButtonCanvasGroup, false);
     showButton(characterButtonCanvasGroup, false);
     popUpsShown_ = 0;
@@ -112,6 +111,23 @@ void UIGameOverScreen::OnEnter(std::any openData) {
         countUp_ = startRoutine(populate(shown_), "game over populate");
     }
     chooseLogo();
+}
+
+void UIGameOverScreen::UpdateInteractableState(bool isInteractable, bool updateSelection) {
+    interactableWanted_ = isInteractable;
+    const auto* overlay = adOverlay.get();
+    UIScreenTweened::UpdateInteractableState(isInteractable && !(overlay && overlay->activeSelf()), updateSelection);
+}
+
+void UIGameOverScreen::setAdOverlay(bool up) {
+    auto* overlay = adOverlay.get();
+    if (!overlay || overlay->activeSelf() == up)
+        return;
+    overlay->setActive(up);
+    if (up)
+        UIScreenTweened::UpdateInteractableState(false, false);
+    else if (interactableWanted_)
+        UIScreenTweened::UpdateInteractableState(true, false);
 }
 
 void UIGameOverScreen::OnGainedFocus() {
@@ -143,8 +159,7 @@ void UIGameOverScreen::OnExit() {
             QMK::PoolManager::Despawn(pop->gameObject());
     popUps_.clear();
     // A video still showing answers into nothing; its overlay must not stay up for the next opening.
-    if (auto* overlay = adOverlay.get())
-        overlay->setActive(false);
+    setAdOverlay(false);
     result.reset();
     ++shown_;
     EventsController::TriggerOnChangeScreen();
@@ -431,8 +446,7 @@ void UIGameOverScreen::OnCharacterUnlockedButtonPressed() {
 void UIGameOverScreen::OnWatchAdButtonPressed() {
     if (!result || result->videoBonus <= 0)
         return;
-    if (auto* overlay = adOverlay.get())
-        overlay->setActive(true);
+    setAdOverlay(true);
     if (IsCountingUp()) {
         stopCountUp();
         showScore(prevStoredScore);
@@ -465,8 +479,7 @@ void UIGameOverScreen::OnWatchAdButtonPressed() {
             screen->CountTo(screen->prevStoredScore, screen->prevStoredScore + screen->result->videoBonus,
                             BONUS_COUNT_DURATION, BONUS_COUNT_DELAY);
         }
-        if (auto* overlay = screen->adOverlay.get())
-            overlay->setActive(false);
+        screen->setAdOverlay(false);
     };
     try {
         result->startVideo(answered);

@@ -108,6 +108,9 @@ public:
     void OnEnter(std::any data) override;
     void OnExit() override;
     void OnGainedFocus() override;
+    // While the video overlay is up the screen stays non-interactable whatever the manager asks, so keys and a
+    // controller reach the video (a native ad, or the video screen above) and not the buttons under it.
+    void UpdateInteractableState(bool isInteractable, bool updateSelection) override;
     // Quits the application.
     void PerformBack() override;
     void UpdateOrientation(engine::ScreenOrientation orientation) override;
@@ -135,10 +138,14 @@ public:
 
 protected:
     void OnCreated() override;
+    // Shows or hides the video overlay; hiding it gives back the interactivity the manager last asked for.
+    void setAdOverlay(bool up);
     void onEnable() override;
     void onDisable() override;
 
 private:
+    // The interactivity the manager last asked for (the overlay may be holding it off).
+    bool interactableWanted_ = false;
     engine::Routine populate(std::uint64_t shown);
     engine::Routine countUp(std::uint64_t shown, int start, int target, float duration, float delay);
     engine::Routine openedNotice();

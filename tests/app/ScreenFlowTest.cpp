@@ -1,4 +1,5 @@
 #include "ScreenDriver.h"
+#include "ScreenPictures.h"
 
 #include "../support/TempDir.h"
 #include "support/EventTraceReader.h"
@@ -6,6 +7,7 @@
 #include "ui/ScoreCounter.h"
 #include "ui/SoundTweenButton.h"
 #include "ui/TweenButton.h"
+#include "ui/UIGameOverScreen.h"
 #include "ui/UISettingsScreen.h"
 #include "ui/UIToastController.h"
 #include "ui/UIToastGeneric.h"
@@ -486,6 +488,63 @@ TEST(ScreenFlowTest, ChosenKeysAndButtonsSurviveARestart) {
         session.finish();
     }
     EXPECT_TRUE(std::filesystem::exists(dir / "saves" / "prefs.json"));
+}
+
+// While the bonus video plays (here one that answers only when the test says, as a native ad does) the game-over
+// screen under its overlay takes no press of any kind: no move, no Play, no back (which would quit). Once the video
+// has answered the screen takes presses again.
+TEST(ScreenFlowTest, TheGameOverScreenTakesNoPressWhileItsVideoOverlayIsUp) {
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    for (const MenuInput& input : menuInputs()) {
+        SCOPED_TRACE(input.name);
+        test::TempDir dir("grove-overlay-input");
+        Options o;
+        o.headless = true;
+        o.seed = 2;
+        o.dataDir = (dir / "saves").string();
+        GameSession session(o);
+        ScreenDriver d(session);
+        ASSERT_TRUE(test::loseARun(d));
+        UIGameOverScreen* gameOver = d.screens().GameOverScreen();
+        GameEndedResult::BoolCB answer;
+        test::showResult(d, GameEndedResult(false, false, 480, 3400, Character::None, 350,
+                                            [&](GameEndedResult::BoolCB cb) { answer = std::move(cb); }));
+        ASSERT_TRUE(d.stepUntil([&] { return d.ready(gameOver) && !gameOver->IsCountingUp(); }, 900));
+        engine::GameObject* watch = gameOver->watchAdButton.get() ? &gameOver->watchAdButton.get()->gameObject() : nullptr;
+        input.press(d, watch);
+        ASSERT_TRUE(answer) << "the video was asked for";
+        ASSERT_TRUE(gameOver->adOverlay.get()->activeSelf());
+        engine::GameObject* selected = selectedObject();
+
+        const std::vector<std::function<void()>> presses =
+            std::string(input.name) == "keyboard"
+                ? std::vector<std::function<void()>>{[&] { d.key(SDL_SCANCODE_DOWN); }, [&] { d.key(SDL_SCANCODE_UP); },
+                                                     [&] { d.key(SDL_SCANCODE_RIGHT); },
+                                                     [&] { d.key(SDL_SCANCODE_RETURN); },
+                                                     [&] { d.key(SDL_SCANCODE_ESCAPE); }}
+            : std::string(input.name) == "controller"
+                ? std::vector<std::function<void()>>{[&] { d.pad(SDL_CONTROLLER_BUTTON_DPAD_DOWN); },
+                                                     [&] { d.pad(SDL_CONTROLLER_BUTTON_DPAD_UP); },
+                                                     [&] { d.pad(SDL_CONTROLLER_BUTTON_A); },
+                                                     [&] { d.pad(SDL_CONTROLLER_BUTTON_B); }}
+                : std::vector<std::function<void()>>{[&] { d.click(d.button(gameOver, "PlayButton")); },
+                                                     [&] { d.click(d.button(gameOver, "SettingsButton")); }};
+        for (std::size_t i = 0; i < presses.size(); ++i) {
+            SCOPED_TRACE(i);
+            presses[i]();
+            d.steps(10);
+            EXPECT_EQ(selectedObject(), selected) << "the selection stays where the video was asked for";
+            EXPECT_FALSE(d.runOn());
+            EXPECT_FALSE(session.engine().quitRequested());
+            EXPECT_TRUE(d.manager()->IsScreenOnTop(gameOver));
+        }
+
+        answer(false);
+        ASSERT_TRUE(d.stepUntil([&] { return d.ready(gameOver); }, 60)) << "the screen takes presses again";
+        input.press(d, d.button(gameOver, "PlayButton"));
+        EXPECT_TRUE(d.stepUntil([&] { return d.runOn(); }, 60));
+        session.finish();
+    }
 }
 
 } // namespace
