@@ -15,6 +15,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RichText.h"
 
+#include <SDL2/SDL_gamecontroller.h>
 #include <SDL2/SDL_scancode.h>
 
 #include <algorithm>
@@ -89,7 +90,9 @@ bool UIKeyRebindRow::takeKey() {
 bool UIKeyRebindRow::takePad() {
     const auto* in = currentInput();
     const int pad = in ? in->padButtonPressedThisFrame() : -1;
-    // The pad's directions move the selection; they are no choice and do not end the wait by themselves.
+    // The pad's directions are no choice: one ends the wait (the selection stays, the next one moves it).
+    if (pad >= SDL_CONTROLLER_BUTTON_DPAD_UP && pad <= SDL_CONTROLLER_BUTTON_DPAD_RIGHT)
+        return true;
     if (!AccessibilitySettings::isChoosablePad(pad))
         return false;
     auto& a11y = world().services().get<AccessibilitySettings>();

@@ -185,6 +185,14 @@ void UISettingsScreen::OnEnter(std::any data) {
         openedFrom_ = *h;
     UIScreenTweened::OnEnter(std::move(data));
     world().services().get<CoreLink>().showBanner(false);
+    // A key row waiting for its key takes every key and button press, and nothing else moves or presses meanwhile,
+    // whichever of the row and the event system updates first.
+    if (auto* events = engine::ui::EventSystem::current())
+        events->navigationHeld = [self = engine::handleOf(*this)] {
+            auto* screen = self.get();
+            auto* manager = UIScreenManagerBase::Instance();
+            return screen && manager && manager->IsScreenOnTop(screen) && screen->rowHoldsTheKeys();
+        };
     OnSoundToggled();
     showAccessibility();
     LayoutPanels();
@@ -194,6 +202,13 @@ void UISettingsScreen::OnGainedFocus() {
     UIScreenTweened::OnGainedFocus();
     if (auto* audio = AudioManager::Instance())
         audio->PlayOnScreenEnterSound();
+}
+
+bool UISettingsScreen::rowHoldsTheKeys() const {
+    return std::any_of(keyRows.begin(), keyRows.end(), [](const auto& h) {
+        const auto* row = h.get();
+        return row && row->HoldsTheKeys();
+    });
 }
 
 void UISettingsScreen::PerformBack() {

@@ -72,6 +72,8 @@ public:
 
     // True from a sign-in or sign-out request until its answer or its time-out.
     bool IsWaitingForLogin() const { return waitedForLogin_.has_value(); }
+    // A key row waits for its key, or took one this frame.
+    bool rowHoldsTheKeys() const;
 
 protected:
     void update() override;

@@ -433,8 +433,59 @@ TEST_F(SettingsScreenTest, KeyRowsTakeTheNextKeyAndBacksKeyCancelsTheWait) {
     EXPECT_EQ(stack(), (std::vector<std::string>{"Landing"}));
 }
 
-// With a controller in use the rows show its buttons and wait for the next one: back's button (B) cancels, the
-// pad's directions move on and leave the wait, any other button becomes the action's and swaps like a key.
+// The arrows and W/A/S/D move the selection and may also be chosen: pressed while a row waits, the row takes the key
+// and the selection stays, whether the event system updates before the rows or after them. With a controller the
+// pad's directions are no choice: one ends the wait, and it does not also move the selection.
+TEST_F(SettingsScreenTest, AWaitingRowTakesANavigationKeyAndTheSelectionStaysWhateverTheUpdateOrder) {
+    auto& a11y = keySettings();
+    openSettings();
+    auto& chop = *settings().keyRows[0].get();
+    engine::GameObject* own = &chop.button.get()->gameObject();
+    const auto selected = [] { return engine::ui::EventSystem::current()->currentSelectedGameObject(); };
+    for (const bool eventsFirst : {true, false}) {
+        SCOPED_TRACE(eventsFirst ? "event system first" : "rows first");
+        if (!eventsFirst) {
+            // A new event system, made after the screens, updates after their rows.
+            world().destroy(engine::ui::EventSystem::current()->gameObject());
+            step();
+            world().createObject("LaterEventSystem").addComponent<engine::ui::EventSystem>();
+            manager->CloseScreen(&settings(), false);
+            step();
+            openSettings();
+        }
+        for (const SDL_Scancode code : {SDL_SCANCODE_DOWN, SDL_SCANCODE_UP, SDL_SCANCODE_S, SDL_SCANCODE_W,
+                                        SDL_SCANCODE_RIGHT, SDL_SCANCODE_RETURN}) {
+            SCOPED_TRACE(SDL_GetScancodeName(code));
+            InputController::Instance()->SetInputType(engine::InputType::Keyboard);
+            listen(chop);
+            step();
+            ASSERT_TRUE(chop.IsListening());
+            tap(key(code, true), key(code, false));
+            EXPECT_FALSE(chop.IsListening());
+            EXPECT_EQ(a11y.keyFor(engine::ACTION_CHOP), code) << "the row took the key";
+            EXPECT_EQ(selected(), own) << "and the selection stayed";
+            step(2);
+            EXPECT_FALSE(chop.IsListening()) << "the key that was taken started no new wait";
+        }
+        press(settings().resetKeysButton);
+        step();
+
+        InputController::Instance()->SetInputType(engine::InputType::Controller);
+        step();
+        listen(chop);
+        step();
+        ASSERT_TRUE(chop.IsListening());
+        tap(pad(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true), pad(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false));
+        EXPECT_FALSE(chop.IsListening());
+        EXPECT_EQ(a11y.padFor(engine::ACTION_CHOP), SDL_CONTROLLER_BUTTON_A);
+        EXPECT_EQ(selected(), own);
+        tap(pad(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true), pad(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false));
+        EXPECT_NE(selected(), own) << "the next direction moves on";
+    }
+}
+
+// With a controller in use the rows show its buttons and wait for the next one: back's button (B) cancels, a pad
+// direction ends the wait, any other button becomes the action's and swaps like a key.
 TEST_F(SettingsScreenTest, WithAControllerTheKeyRowsShowItsButtonsAndTakeTheNextOne) {
     auto& a11y = keySettings();
     openSettings();
@@ -480,7 +531,7 @@ TEST_F(SettingsScreenTest, WithAControllerTheKeyRowsShowItsButtonsAndTakeTheNext
 
     listenForPad(chop);
     tapPad(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
-    EXPECT_FALSE(chop.IsListening()) << "the selection moved on";
+    EXPECT_FALSE(chop.IsListening()) << "a direction ended the wait";
     EXPECT_EQ(a11y.padFor(engine::ACTION_CHOP), SDL_CONTROLLER_BUTTON_START);
 
     press(settings().resetKeysButton);

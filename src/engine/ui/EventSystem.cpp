@@ -264,6 +264,10 @@ void EventSystem::processPointer(Pointer& p, glm::vec2 position, bool pressed, b
 
 void EventSystem::processNavigation(const Input& input, float dt) {
     now_ += dt;
+    if (navigationHeld && navigationHeld()) {
+        heldMove_.reset();
+        return;
+    }
     GameObject* sel = currentSelectedGameObject();
     if (sel && sel->activeInHierarchy()) {
         if (input.pressed(ACTION_UI_SUBMIT))

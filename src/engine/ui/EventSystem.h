@@ -8,6 +8,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/UIEventTarget.h"
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -26,6 +27,8 @@ class Canvas;
 // - "UISubmit" / "UICancel" pressed: submit / cancel to the selected object.
 // - "UINavigate*" held: a move of the selection at once, then after repeatDelay every 1 / repeatRate seconds
 //   (unscaled time) while held. With nothing selected, a move selects firstSelected.
+// - navigationHeld, when set and true for the frame: no submit, cancel or move at all (a control waiting for the
+//   next key takes it whichever of the two updates first); pointers go on.
 class EventSystem : public Behaviour {
 public:
     static EventSystem* current();
@@ -40,6 +43,7 @@ public:
     GameObject* firstSelected() const { return firstSelected_.get(); }
     void setFirstSelected(GameObject* object);
 
+    std::function<bool()> navigationHeld;
     float dragThreshold = 10.0f;
     float repeatDelay = 0.5f;
     float repeatRate = 10.0f;
