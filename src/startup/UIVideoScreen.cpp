@@ -147,11 +147,14 @@ struct VideoLayout {
     Place play;
 };
 
-// The close button covers the clip's own pause button in portrait, where the clip fills the screen.
+// The controls' row along the top; in portrait the clip stands below it (CONTROLS_BAND), so the tag, the countdown
+// and the close button never lie over the clip's own score, badge or pause button.
 constexpr VideoLayout PORTRAIT{{{962, 1812}, {150, 150}}, {{780, 1812}, {300, 90}}, {{110, 1812}, {150, 76}},
                                {{540, 420}, {560, 190}}};
 constexpr VideoLayout LANDSCAPE{{{1820, 980}, {130, 130}}, {{1640, 980}, {300, 90}}, {{110, 980}, {150, 76}},
                                 {{960, 200}, {560, 190}}};
+// From the portrait layout's top to under its controls' row, in design units.
+constexpr float CONTROLS_BAND = 1920.0f - (1812.0f - 75.0f) + 24.0f;
 
 } // namespace
 
@@ -196,6 +199,13 @@ UIVideoScreen* buildVideoScreen(ScreenContext& context) {
 
     auto& manager = object->addComponent<VideoManager>();
     manager.rawImage = engine::handleOf(raw);
+    manager.reservedTop = [fit = engine::handleOf(*layout.root->getComponent<FitToParent>())](glm::vec2 room) {
+        if (room.x >= room.y)
+            return 0.0f; // landscape: the controls stand beside the clip
+        const float maxScale = fit.get() ? fit.get()->maxScale : 1.0f;
+        const float scale = FitToParent::fitScale(PORTRAIT_DESIGN, room, maxScale);
+        return (room.y - PORTRAIT_DESIGN.y * scale) * 0.5f + CONTROLS_BAND * scale;
+    };
     manager.blackOverlay = engine::handleOf(black);
     manager.playButton = engine::handleOf(play);
     manager.playButtonCanvasGroup = engine::handleOf(playAlpha);

@@ -133,11 +133,15 @@ void VideoManager::fitPicture() {
     auto* parent = image ? image->rectTransform().parentRect() : nullptr;
     if (!parent || !videoPlayer || videoPlayer->height() <= 0)
         return;
-    const glm::vec2 room = parent->size();
+    const float top = reservedTop ? std::clamp(reservedTop(parent->size()), 0.0f, parent->size().y * 0.5f) : 0.0f;
+    const glm::vec2 room = parent->size() - glm::vec2(0.0f, top);
     const float aspect = static_cast<float>(videoPlayer->width()) / static_cast<float>(videoPlayer->height());
     const glm::vec2 size{std::min(room.x, room.y * aspect), std::min(room.y, room.x / aspect)};
-    if (image->rectTransform().size() != size)
-        image->rectTransform().setSize(size);
+    auto& rt = image->rectTransform();
+    if (rt.size() != size)
+        rt.setSize(size);
+    if (rt.anchoredPosition() != glm::vec2(0.0f, -top * 0.5f))
+        rt.setAnchoredPosition({0.0f, -top * 0.5f});
 }
 
 void VideoManager::clipEnded(std::uint64_t generation) {

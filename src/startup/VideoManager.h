@@ -13,6 +13,8 @@
 #include <memory>
 #include <string>
 
+#include <glm/vec2.hpp>
+
 namespace engine {
 class AudioMixer;
 class VideoPlayer;
@@ -49,6 +51,9 @@ public:
     // The player wants sound (the sound setting); null: always.
     std::function<bool()> soundWanted;
     engine::ComponentHandle<engine::ui::RawImage> rawImage;
+    // The height at the top of the picture's parent (its units; given the parent's size) kept for the screen's own
+    // controls: the clip keeps its shape in the room below it. Null: none, the clip stands in the middle.
+    std::function<float(glm::vec2 room)> reservedTop;
     // A label for the scene; the clip is found by CLIP_RESOURCE under resourceDir.
     std::string videoName = "promo";
     std::filesystem::path resourceDir;

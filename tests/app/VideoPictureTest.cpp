@@ -10,6 +10,8 @@
 #include "engine/components/RenderSystem.h"
 #include "engine/gfx/Image.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/video/VideoPlayer.h"
 #include "game/GCore.h"
 #include "native/Ads.h"
@@ -89,6 +91,16 @@ TEST(VideoPictureTest, TheBonusVideoPlaysTheGamesOwnClipVisiblyAndOnlyAWatchedOn
             EXPECT_LT(grass(playing, 0.0f, 0.0f, 0.25f, 1.0f), 50) << "black beside the clip";
         }
         EXPECT_TRUE(answers.empty()) << "nothing reported while it plays";
+        // The tag and the close button (and the countdown beside it) lie beside the clip, never over its own score or buttons.
+        const auto clipBox = clip->rawImage.get()->rectTransform().worldBounds();
+        for (const char* control : {"AdTag", "ResumeButton"}) {
+            engine::GameObject* shown = d.button(video, control);
+            ASSERT_NE(shown, nullptr) << control;
+            const auto box = engine::ui::rectOf(*shown).worldBounds();
+            EXPECT_FALSE(box.x < clipBox.x + clipBox.width && clipBox.x < box.x + box.width &&
+                         box.y < clipBox.y + clipBox.height && clipBox.y < box.y + box.height)
+                << control << " over the clip";
+        }
 
         ASSERT_TRUE(d.stepUntil([&] { return clip->videoPlayed; }, 900));
         d.steps(30);
