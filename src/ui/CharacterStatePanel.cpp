@@ -11,6 +11,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RichText.h"
 
+#include <algorithm>
+
 namespace grove {
 namespace {
 
@@ -36,8 +38,13 @@ void CharacterStatePanel::UpdateCharacterData(const UICharacterConfig& config, c
     const UiResources* ui = resources();
     if (!ui || !config.data)
         return;
-    if (auto* name = infoName.get())
+    if (auto* name = infoName.get()) {
         name->setText(ui->localize(config.data->nameCode));
+        name->setFontSize(NAME_FONT_SIZE);
+        const float room = engine::ui::rectOf(name->gameObject()).sizeDelta().x;
+        if (const auto size = name->preferredSize(); size && size->x > room && room > 0.0f)
+            name->setFontSize(std::max(NAME_MIN_FONT_SIZE, static_cast<int>(NAME_FONT_SIZE * room / size->x)));
+    }
     if (auto* state = infoState.get())
         state->setText(ui->localize(data.isLocked() ? config.data->inactiveCode : config.data->activeCode));
 }

@@ -33,12 +33,16 @@ template <class C> void setShown(engine::ComponentHandle<C> component, bool show
 // pictures come from the scene's resource set (none in a scene without one: the panel keeps its texts).
 class CharacterStatePanel : public engine::Behaviour {
 public:
+    // The name's size; a longer name shrinks to its box (not below the least), clear of the badge beside it.
+    static constexpr int NAME_FONT_SIZE = 54;
+    static constexpr int NAME_MIN_FONT_SIZE = 36;
+
     engine::ComponentHandle<engine::ui::RichText> infoName;
     engine::ComponentHandle<engine::ui::RichText> infoState;
     engine::ComponentHandle<UICharactersScreen> charactersScreen;
     engine::ComponentHandle<CharacterRowComponent> rowComponent;
 
-    // Name = the localised nameCode; state = the localised inactiveCode while locked, else activeCode.
+    // Name = the localised nameCode (fitted to its box); state = the localised inactiveCode while locked, else activeCode.
     virtual void UpdateCharacterData(const UICharacterConfig& config, const CharacterData& data);
     virtual void OnExitPanel(bool animated = false);
 

@@ -270,10 +270,14 @@ using engine::GameObject;
 constexpr float CONTENT_WIDTH = 1080.0f;
 constexpr float ROW_HEIGHT = 230.0f;
 constexpr float ROW_SPACING = 24.0f;
-constexpr Padding CONTENT_PADDING{320.0f, 20.0f, 40.0f, 40.0f};
+// Room above the top row for the tree's crown at its full height (it rides 160 units over the trunk's top), so the
+// list's edge never cuts it flat.
+constexpr float CROWN_ROOM = 70.0f;
+constexpr Padding CONTENT_PADDING{320.0f, 20.0f, 40.0f + CROWN_ROOM, 40.0f};
 constexpr glm::vec2 ROW_SIZE{CONTENT_WIDTH - 340.0f, ROW_HEIGHT};
 constexpr glm::vec2 TREE_SIZE{300.0f, 1480.0f};
-constexpr float TREE_X = 190.0f;
+// The crown (380 wide, up to 26 left of the trunk's middle) stays inside the list's left edge.
+constexpr float TREE_X = 226.0f;
 constexpr float PORTRAIT_SCALE = 0.72f;
 // The tree's fill at each row's middle (row i counted from the bottom).
 constexpr float ROW_LEVELS[] = {0.071f, 0.243f, 0.414f, 0.586f, 0.758f, 0.929f};
@@ -361,7 +365,7 @@ CharacterStateLockedPanel& lockedPanel(GameObject& row, const UiResources& ui,
                                             PORTRAIT_SCALE));
     panel.tagLocked = picture(iconGroup, ui, "TagLocked", "lock", {96, 96}, {62, -58}, 0.9f).gameObject().handle();
 
-    auto& name = rowText(o, ui, "Name", 54, NAME_BOX, {TEXT_X, 52});
+    auto& name = rowText(o, ui, "Name", CharacterStatePanel::NAME_FONT_SIZE, NAME_BOX, {TEXT_X, 52});
     panel.infoName = engine::handleOf(name);
     auto& state = rowText(o, ui, "State", 34, {320, 50}, {TEXT_X, 2}, INACTIVE_TEXT);
     panel.infoState = engine::handleOf(state);
@@ -430,7 +434,7 @@ CharacterStateUnlockedPanel& unlockedPanel(GameObject& row, const UiResources& u
     panel.visualInactiveCharacter = engine::handleOf(
         picture(o, ui, "InactiveCharacter", "portrait_c1_dim", {256, 256}, {left + 120.0f, 0}, PORTRAIT_SCALE));
 
-    panel.infoName = engine::handleOf(rowText(o, ui, "Name", 54, NAME_BOX, {TEXT_X, 52}));
+    panel.infoName = engine::handleOf(rowText(o, ui, "Name", CharacterStatePanel::NAME_FONT_SIZE, NAME_BOX, {TEXT_X, 52}));
     panel.infoState = engine::handleOf(rowText(o, ui, "State", 34, {320, 50}, {TEXT_X, 2}));
     auto& logs = rowText(o, ui, "LogCount", 40, {320, 64}, {TEXT_X, -52}, INACTIVE_TEXT);
     logs.setSpriteSet(logIcon);
@@ -505,7 +509,8 @@ UIScreenTweened* buildCharactersScreen(ScreenContext& context) {
     trt.setAnchors({0.0f, 0.5f}, {0.0f, 0.5f});
     trt.setPivot({0.5f, 0.5f});
     trt.setSize(TREE_SIZE);
-    trt.setAnchoredPosition({TREE_X, 0});
+    // Level with the rows as before the crown's room: half of it lowers the content's middle.
+    trt.setAnchoredPosition({TREE_X, -CROWN_ROOM * 0.5f});
     auto& shadow = treeObject.addComponent<Image>();
     if (const auto* atlas = ui.atlas(menu::ATLAS))
         shadow.setSprite(*atlas, "tree_trunk_dim");

@@ -4,10 +4,13 @@
 
 #include "ui/CharacterRowComponent.h"
 #include "ui/CharacterStateLockedPanel.h"
+#include "ui/CharacterStateUnlockedPanel.h"
 #include "ui/CharactersUnlockProgressComponent.h"
 #include "ui/UICharactersScreen.h"
 
 #include "engine/gfx/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/RichText.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +69,16 @@ TEST(CharactersPictureTest, UnlockMidAnimationAndRowsAtRestInEveryLayout) {
         EXPECT_TRUE(screen->row(Character::Character4)->showsLocked());
         // The tree's crown among the lower rows, at the left.
         EXPECT_GT(leafGreen(rest, 0.0f, 0.3f, 0.35f, 1.0f), 500);
+        // Every name fits its box, clear of the badge or offer beside it ("Lumber Lady" shrinks).
+        for (const Character c : {Character::Character1, Character::Character2, Character::Character3,
+                                  Character::Character4, Character::Character5, Character::Character6})
+            for (const CharacterStatePanel* panel : std::initializer_list<const CharacterStatePanel*>{
+                     screen->row(c)->lockedStatePanel.get(), screen->row(c)->unlockedStatePanel.get()}) {
+                const auto* name = panel->infoName.get();
+                const auto size = name->preferredSize();
+                ASSERT_TRUE(size.has_value());
+                EXPECT_LE(size->x, engine::ui::rectOf(name->gameObject()).sizeDelta().x + 1.0f) << name->text();
+            }
         session.finish();
     }
 }

@@ -214,6 +214,11 @@ TEST_F(CharactersScreenTest, TheTreeGrowsThroughEveryStageInUnderTwoSecondsAtThe
     const glm::vec3 top = tree.stageTopOffsetData.back();
     EXPECT_EQ(tree.treeTop.get()->anchoredPosition(), glm::vec2(top.x, top.y));
     EXPECT_FLOAT_EQ(tree.treeTop.get()->transform().localScale().x, top.z);
+    // The crown at its full height lies inside the list's content, so the list's edges never cut it flat.
+    const auto crown = tree.treeTop.get()->worldBounds();
+    const auto content = engine::ui::rectOf(tree.transform().parent()->gameObject()).worldBounds();
+    EXPECT_GE(crown.x, content.x);
+    EXPECT_LE(crown.y + crown.height, content.y + content.height);
 }
 
 TEST_F(CharactersScreenTest, BelowTheFirstStageTheTreeStaysAtItsFirstStage) {
