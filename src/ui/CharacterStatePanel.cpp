@@ -1,6 +1,7 @@
 #include "ui/CharacterStatePanel.h"
 
 #include "ui/CharacterRowComponent.h"
+#include "ui/MenuKit.h"
 #include "ui/UICharactersScreen.h"
 #include "ui/UiResources.h"
 
@@ -10,8 +11,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RichText.h"
-
-#include <algorithm>
 
 namespace grove {
 namespace {
@@ -40,10 +39,7 @@ void CharacterStatePanel::UpdateCharacterData(const UICharacterConfig& config, c
         return;
     if (auto* name = infoName.get()) {
         name->setText(ui->localize(config.data->nameCode));
-        name->setFontSize(NAME_FONT_SIZE);
-        const float room = engine::ui::rectOf(name->gameObject()).sizeDelta().x;
-        if (const auto size = name->preferredSize(); size && size->x > room && room > 0.0f)
-            name->setFontSize(std::max(NAME_MIN_FONT_SIZE, static_cast<int>(NAME_FONT_SIZE * room / size->x)));
+        menu::fitText(*name, NAME_FONT_SIZE, NAME_MIN_FONT_SIZE);
     }
     if (auto* state = infoState.get())
         state->setText(ui->localize(data.isLocked() ? config.data->inactiveCode : config.data->activeCode));

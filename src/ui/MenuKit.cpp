@@ -186,6 +186,13 @@ void fitToScreen(GameObject& content, GameObject& screen, glm::vec2 cardSize) {
         content.transform().setLocalScale(glm::vec3(scale, scale, 1.0f));
 }
 
+void fitText(RichText& text, int fontSize, int minSize) {
+    text.setFontSize(fontSize);
+    const float room = rectOf(text.gameObject()).sizeDelta().x;
+    if (const auto size = text.preferredSize(); size && size->x > room && room > 0.0f)
+        text.setFontSize(std::max(minSize, static_cast<int>(static_cast<float>(fontSize) * room / size->x)));
+}
+
 void press(TweenButton* button) {
     auto* events = EventSystem::current();
     if (button && events)

@@ -39,6 +39,9 @@ engine::GameObject& card(engine::GameObject& parent, const UiResources& resource
 // A text centred in its own box of the given size.
 engine::ui::RichText& text(engine::GameObject& parent, const UiResources& resources, const std::string& name,
                            const std::string& value, int fontSize, glm::vec2 size, glm::vec4 color = INK);
+// Gives the text fontSize, or, when its line is wider than its box at that size, the size that fits it (never below
+// minSize), so a long text or translation stays clear of what stands beside it.
+void fitText(engine::ui::RichText& text, int fontSize, int minSize);
 // An orange button with a label and an optional icon (a hud region) at its left.
 TweenButton& button(engine::GameObject& parent, const UiResources& resources, const std::string& name,
                     const std::string& label, glm::vec2 size, const std::string& icon = "");

@@ -37,8 +37,15 @@ void UIAchievementsScreen::OnEnter(std::any data) {
         const auto& a = list[i];
         const bool done = a.progress >= 100;
         const bool hidden = a.secret && !done;
-        if (auto* t = textOf(*row, 0))
+        if (auto* t = textOf(*row, 0)) {
             t->setText(hidden ? r.localize("ACHIEVEMENT_SECRET") : a.name);
+            // A long name would run under its progress and out of the card: it shrinks, and at the least size
+            // it takes two lines.
+            t->setWrap(false);
+            menu::fitText(*t, NAME_FONT_SIZE, NAME_MIN_FONT_SIZE);
+            const auto size = t->preferredSize();
+            t->setWrap(size && size->x > engine::ui::rectOf(t->gameObject()).sizeDelta().x + 1.0f);
+        }
         if (auto* t = textOf(*row, 1))
             t->setText(done ? "<color=#3f8f2a>100%</color>" : std::to_string(a.progress) + "%");
         if (auto* image = row->getComponent<engine::ui::Image>(); image && r.atlas(menu::ATLAS))

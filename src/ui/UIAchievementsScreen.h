@@ -12,6 +12,9 @@ struct ScreenContext;
 class UIAchievementsScreen : public UIListScreen {
 public:
     static constexpr std::size_t ROW_COUNT = 8;
+    // The name's size in its row; a longer name shrinks to fit (not below the least).
+    static constexpr int NAME_FONT_SIZE = 44;
+    static constexpr int NAME_MIN_FONT_SIZE = 26;
 
     void OnEnter(std::any data) override;
 

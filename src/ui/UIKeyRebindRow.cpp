@@ -151,10 +151,7 @@ void UIKeyRebindRow::Refresh() {
                                            : keyName(a11y.keyFor(engine::ACTION_UI_CANCEL));
         h->setText(waiting ? withKey(forPad_ ? padWaitingText : waitingText, cancel) : withKey(hintFormat, key));
         // A long key name must not run under the key's button: the line shrinks to its room.
-        h->setFontSize(HINT_FONT_SIZE);
-        const float room = engine::ui::rectOf(h->gameObject()).sizeDelta().x;
-        if (const auto size = h->preferredSize(); size && size->x > room && room > 0.0f)
-            h->setFontSize(std::max(HINT_MIN_FONT_SIZE, static_cast<int>(HINT_FONT_SIZE * room / size->x)));
+        menu::fitText(*h, HINT_FONT_SIZE, HINT_MIN_FONT_SIZE);
     }
 }
 

@@ -27,6 +27,7 @@
 #include "engine/ui/UIPass.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/RichText.h"
 
 #include <gtest/gtest.h>
 
@@ -102,7 +103,7 @@ TEST_P(SettingsPictureTest, Renders) {
         return std::vector<AchievementEntry>{{"First chop", "", 100, false},
                                              {"Rage awakened", "", 100, false},
                                              {"Godlike", "", 40, false},
-                                             {"Marathon", "", 10, false},
+                                             {"Marathon: a thousand logs in one run without a miss", "", 10, false},
                                              {"", "", 0, true}};
     };
     world.services().get<AccessibilitySettings>().reducedMotion = true;
@@ -144,6 +145,19 @@ TEST_P(SettingsPictureTest, Renders) {
     // The play view's sky behind the dimmed backdrop.
     const auto img = test::renderCanvases(world, window, {0.45f, 0.7f, 0.9f, 1}, shot.png);
     EXPECT_GT(creamShare(img), 0.12) << "the card is there";
+    if (which == "achievements")
+        // A long name shrinks into its box (two lines at the least size) instead of running under its progress and
+        // out of the card.
+        for (const auto& h : manager.screens.AchievementsScreen()->rows)
+            if (const auto* row = h.get(); row && row->activeInHierarchy()) {
+                const auto* name = row->transform().children()[0]->gameObject().getComponent<engine::ui::RichText>();
+                ASSERT_NE(name, nullptr);
+                const auto size = name->preferredSize();
+                ASSERT_TRUE(size.has_value());
+                const glm::vec2 box = engine::ui::rectOf(name->gameObject()).sizeDelta();
+                EXPECT_LE(size->x, box.x + 1.0f) << name->text();
+                EXPECT_LE(size->y, box.y + 1.0f) << name->text();
+            }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, SettingsPictureTest,
