@@ -385,6 +385,26 @@ void UIGameOverScreen::InitializeWatchAdButton(long long bonusScore) {
     keep(seq);
 }
 
+void UIGameOverScreen::labelBesideVisual() {
+    auto* label = newCharacterLabel.get();
+    auto* visual = newCharacterVisual.get();
+    auto* button = newCharacterButton.get();
+    if (!label || !visual || !button)
+        return;
+    // The unlock picture stands at its own size over the button's left end; the label takes the rest.
+    const glm::vec2 size = engine::ui::rectOf(button->gameObject()).sizeDelta();
+    const auto& picture = visual->rectTransform();
+    const float left = picture.anchoredPosition().x + picture.sizeDelta().x * 0.5f + 10.0f;
+    const float right = size.x * 0.5f - 24.0f;
+    if (right - left < size.x * 0.3f)
+        return;
+    engine::ui::rectOf(label->gameObject()).setSizeDelta({right - left, size.y});
+    menu::place(label->gameObject(), (left + right) * 0.5f, 6.0f);
+    if (newCharacterLabelSize_ == 0)
+        newCharacterLabelSize_ = label->fontSize();
+    menu::fitText(*label, newCharacterLabelSize_, newCharacterLabelSize_ * 2 / 3);
+}
+
 void UIGameOverScreen::InitializeCharacterUnlocked(Character character) {
     if (!result)
         return;
@@ -395,6 +415,7 @@ void UIGameOverScreen::InitializeCharacterUnlocked(Character character) {
             if (s.sprite) {
                 visual->setSprite(s.sprite, s.size);
                 visual->rectTransform().setSize(s.size);
+                labelBesideVisual();
             }
         } catch (const UICharactersError& e) {
             engine::Log::warn(TAG, "no unlock picture: {}", e.what());
@@ -695,6 +716,10 @@ UIScreenTweened* buildGameOverScreen(ScreenContext& context) {
                                          call(handle, &UIGameOverScreen::OnCharacterUnlockedButtonPressed));
     auto& visual = addPicture(FittedLayout{&unlockedButton.gameObject(), offer}, ui, "Visual", "portrait_locked",
                               {{offer.y * 0.55f, offer.y * 0.56f}, {offer.y * 0.9f, offer.y * 0.9f}});
+    for (engine::Transform* child : unlockedButton.transform().children())
+        if (auto* label = child->gameObject().getComponent<engine::ui::RichText>();
+            label && child->gameObject().name() == "Label")
+            screen.newCharacterLabel = engine::handleOf(*label);
     screen.characterButtonCanvasGroup = engine::handleOf(*unlocked.getComponent<engine::ui::CanvasGroup>());
     screen.newCharacterButton = engine::handleOf(unlockedButton);
     screen.newCharacterVisual = engine::handleOf(visual);

@@ -91,6 +91,7 @@ public:
     std::function<UISprite(const UISpriteRef&)> spriteOf;
     engine::ComponentHandle<TweenButton> newCharacterButton;
     engine::ComponentHandle<engine::ui::Image> newCharacterVisual;
+    engine::ComponentHandle<engine::ui::RichText> newCharacterLabel;
     engine::ObjectHandle normalLogo;
     engine::ObjectHandle chinaLogo;
     engine::ComponentHandle<engine::ui::RichText> scoreTextPlaceholder;
@@ -146,6 +147,10 @@ protected:
 private:
     // The interactivity the manager last asked for (the overlay may be holding it off).
     bool interactableWanted_ = false;
+    // The new-character label's own size, before any fitting (0 until first read).
+    int newCharacterLabelSize_ = 0;
+    // Lays the new-character label out beside the unlock picture, fitted to the room left.
+    void labelBesideVisual();
     engine::Routine populate(std::uint64_t shown);
     engine::Routine countUp(std::uint64_t shown, int start, int target, float duration, float delay);
     engine::Routine openedNotice();

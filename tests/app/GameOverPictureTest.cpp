@@ -6,6 +6,8 @@
 
 #include "engine/components/RenderSystem.h"
 #include "engine/gfx/Image.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/RichText.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +61,20 @@ TEST(GameOverPictureTest, CountUpVideoOfferAndGameEndedInEveryLayout) {
         // The watch button on the board, under the total.
         EXPECT_GT(portrait ? buttonOrange(video, 0.2f, 0.5f, 0.8f, 0.62f) : buttonOrange(video, 0.2f, 0.6f, 0.6f, 0.8f),
                   2000);
+
+        // A new character: its unlock picture over the button's left end, the whole label beside it.
+        reopen(GameEndedResult(false, false, 480, 3400, Character::Character3));
+        ASSERT_TRUE(d.stepUntil([&] { return !gameOver->IsCountingUp(); }, 900));
+        d.steps(30);
+        shoot(session, d, prefix + "character");
+        const auto picture = gameOver->newCharacterVisual.get()->rectTransform().worldBounds();
+        const auto* label = gameOver->newCharacterLabel.get();
+        ASSERT_NE(label, nullptr);
+        const auto box = engine::ui::rectOf(label->gameObject()).worldBounds();
+        EXPECT_GE(box.x, picture.x + picture.width) << "the picture covers none of the label's box";
+        ASSERT_TRUE(label->preferredSize().has_value());
+        EXPECT_LE(label->preferredSize()->x, engine::ui::rectOf(label->gameObject()).sizeDelta().x + 1.0f)
+            << label->text();
 
         d.manager()->ToggleScreen(gameOver, d.screens().GameEndedScreen(),
                                   std::any(static_cast<UIScreenTweened*>(gameOver)));
