@@ -7,8 +7,9 @@
 namespace grove {
 
 void ScoreCounter::onDisable() {
+    if (bump_.alive())
+        transform().setLocalScale(restScale_);
     bump_.kill();
-    transform().setLocalScale(glm::vec3(1.0f));
 }
 
 void ScoreCounter::show(long long points, bool bump) {
@@ -21,17 +22,21 @@ void ScoreCounter::show(long long points, bool bump) {
     t->setText(formatted_);
     if (!changed || !bump)
         return;
-    // A quick swell and back, restarted by every change so fast chops never leave it swollen.
+    // A quick swell and back, restarted by every change so fast chops never leave it swollen. It swells from the
+    // scale the layout gave it (half size in landscape), read while no swell runs.
+    auto& tr = transform();
+    if (!bump_.alive())
+        restScale_ = tr.localScale();
     bump_.kill();
     auto& tweens = world().tweens();
-    auto& tr = transform();
-    tr.setLocalScale(glm::vec3(1.0f));
+    tr.setLocalScale(restScale_);
+    const glm::vec3 rest = restScale_;
     bump_ = tweens.sequence();
     bump_
         .append(tweens.to<glm::vec3>([&tr] { return tr.localScale(); }, [&tr](glm::vec3 s) { tr.setLocalScale(s); },
-                                     glm::vec3(BUMP_SCALE), BUMP_DURATION))
+                                     rest * glm::vec3(BUMP_SCALE, BUMP_SCALE, 1.0f), BUMP_DURATION))
         .append(tweens.to<glm::vec3>([&tr] { return tr.localScale(); }, [&tr](glm::vec3 s) { tr.setLocalScale(s); },
-                                     glm::vec3(1.0f), BUMP_DURATION))
+                                     rest, BUMP_DURATION))
         .setUnscaled()
         .bindTo(gameObject().handle());
 }

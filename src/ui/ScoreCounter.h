@@ -19,7 +19,7 @@ public:
 
     engine::ComponentHandle<engine::ui::RichText> text;
 
-    // A changed number swells the text briefly unless bump is false.
+    // A changed number swells the text briefly from its laid-out scale (and back to it) unless bump is false.
     void show(long long points, bool bump = true);
     long long shown() const { return shown_; }
 
@@ -29,6 +29,7 @@ protected:
 private:
     engine::TweenRef bump_;
     long long shown_ = -1;
+    glm::vec3 restScale_{1.0f};
     std::string formatted_; // the text's last value, kept for its buffer
 };
 

@@ -118,6 +118,19 @@ TEST(HudTest, ScoreReadsGroupedWithTheLogIconAndBumpsOnChange) {
 
     EventsController::TriggerOnUpdateTotalPoints(1234567);
     EXPECT_EQ(text->text(), "1,234,567 <sprite=0>");
+
+    // Laid out at half size (landscape), it swells from there and comes back there, also when changes come quicker
+    // than a swell lasts.
+    h.run(0.5f);
+    score->transform().setLocalScale({0.5f, 0.5f, 1.0f});
+    for (const long long total : {1234568LL, 1234569LL}) {
+        EventsController::TriggerOnUpdateTotalPoints(total);
+        h.run(0.1f);
+        EXPECT_GT(score->transform().localScale().x, 0.52f);
+        EXPECT_LT(score->transform().localScale().x, 0.61f);
+    }
+    h.run(0.5f);
+    EXPECT_FLOAT_EQ(score->transform().localScale().x, 0.5f);
 }
 
 TEST(HudTest, ChoppedLogPointsRiseOnTheirSideWithoutSeparatorsAndAreReused) {
