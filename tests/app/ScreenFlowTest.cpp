@@ -498,11 +498,7 @@ TEST(ScreenFlowTest, TheGameOverScreenTakesNoPressWhileItsVideoOverlayIsUp) {
     for (const MenuInput& input : menuInputs()) {
         SCOPED_TRACE(input.name);
         test::TempDir dir("grove-overlay-input");
-        Options o;
-        o.headless = true;
-        o.seed = 2;
-        o.dataDir = (dir / "saves").string();
-        GameSession session(o);
+        GameSession session(test::pictureOptions(test::PICTURE_LAYOUTS[0], dir / "saves"));
         ScreenDriver d(session);
         ASSERT_TRUE(test::loseARun(d));
         UIGameOverScreen* gameOver = d.screens().GameOverScreen();
