@@ -2,7 +2,9 @@
 
 #include "ui/FitToParent.h"
 #include "ui/HudTweens.h"
+#include "ui/Hud.h"
 #include "ui/MenuKit.h"
+#include "ui/ScoreCounter.h"
 #include "ui/MiniLogsContainer.h"
 #include "ui/ScoreTextBump.h"
 #include "ui/ScoreboardBuilder.h"
@@ -97,6 +99,10 @@ void UIGameOverScreen::OnEnter(std::any openData) {
     if (auto* logs = miniLogsContainer.get())
         logs->GameOverScreenOpened = true;
     EventsController::TriggerOnGameplayModeChange(GameMode::Normal);
+    // The board tells the score and the total; the play view's counter would only peek round the logo in portrait
+    // and tell a third number beside the board in landscape.
+    if (auto* counter = hudCounter.get())
+        counter->setActive(false);
     world().services().get<CoreLink>().showBanner(true);
     setAdOverlay(false);
     showButton(watchAdButtonCanvasGroup, false);
@@ -160,6 +166,8 @@ void UIGameOverScreen::OnExit() {
     popUps_.clear();
     // A video still showing answers into nothing; its overlay must not stay up for the next opening.
     setAdOverlay(false);
+    if (auto* counter = hudCounter.get())
+        counter->setActive(true);
     result.reset();
     ++shown_;
     EventsController::TriggerOnChangeScreen();
@@ -634,6 +642,8 @@ UIScreenTweened* buildGameOverScreen(ScreenContext& context) {
     screen.localeChinese = chinese;
     screen.characterData = ui.characters;
     screen.spriteOf = [&ui](const UISpriteRef& ref) { return ui.sprite(ref.atlas, ref.region); };
+    if (auto* counter = context.hud.score.get())
+        screen.hudCounter = counter->gameObject().handle();
     screen.backgroundImageToFade = engine::handleOf(menu::backdrop(*object));
     auto& panel = menu::panel(*object, "Panel");
     const FittedLayout layout = addFitted(panel.gameObject(), "Layout", PORTRAIT_DESIGN);

@@ -85,6 +85,8 @@ public:
     engine::ComponentHandle<TweenButton> watchAdButton;
     engine::ComponentHandle<engine::ui::RichText> adRewardText;
     engine::ObjectHandle adOverlay;
+    // The play view's score counter, hidden from entering until leaving (empty: none).
+    engine::ObjectHandle hudCounter;
     engine::ComponentHandle<engine::ui::CanvasGroup> characterButtonCanvasGroup;
     std::shared_ptr<const UICharacters> characterData;
     // A display-data picture reference as a sprite (set by the builder).

@@ -40,6 +40,9 @@ TEST(GameOverPictureTest, CountUpVideoOfferAndGameEndedInEveryLayout) {
         ASSERT_NE(gameOver->scoreText.get(), nullptr);
         EXPECT_EQ(gameOver->scoreText.get()->text(), "0 <sprite=0>");
         EXPECT_EQ(gameOver->scoreText.get()->color().a, 1.0f);
+        // The board tells the numbers: the play view's counter is hidden under it, back when the screen goes.
+        ASSERT_NE(gameOver->hudCounter.get(), nullptr);
+        EXPECT_FALSE(gameOver->hudCounter.get()->activeSelf());
         // The pictures' results are made up: so is the total the counter lands on.
         gameOver->totalSource = [] { return 3880LL; };
         const bool portrait = layout.height > layout.width;
@@ -81,6 +84,7 @@ TEST(GameOverPictureTest, CountUpVideoOfferAndGameEndedInEveryLayout) {
         ASSERT_TRUE(d.stepUntil([&] { return d.ready(d.screens().GameEndedScreen()); }, 300));
         d.steps(10);
         const Image ended = shoot(session, d, prefix + "ended");
+        EXPECT_TRUE(gameOver->hudCounter.get()->activeSelf());
         EXPECT_GT(buttonOrange(ended, 0.25f, portrait ? 0.55f : 0.6f, 0.75f, portrait ? 0.7f : 0.85f), 2000);
         session.finish();
     }
