@@ -75,6 +75,8 @@ GameSession::GameSession(Options options)
     if (configureBundles(core, options_, engine.platform().persistentDataPath(), screenHeight)) {
         assets_ = std::make_unique<VellAssets>();
         startAssets_ = std::make_unique<VellAssets>(builtIn, screenHeight);
+        // The start-up scene's atlases (the HUD's among them) are the same files in the start-up bundle.
+        assets_->shareDecodedAtlases(startAssets_.get());
         bundled_ = std::make_unique<BundledContent>(core, content, [this, content, screenHeight, loadSounds]()
                                                                        -> std::optional<std::string> {
             try {
