@@ -55,9 +55,14 @@ public:
     void releaseStartCharacter();
 
 private:
-    void load(const std::string& bundle, std::function<void(float)> progress,
-              std::function<void(std::optional<std::string>)> done);
-    std::optional<std::string> place(const std::vector<std::string>& names);
+    using Done = std::function<void(std::optional<std::string>)>;
+    void load(const std::string& bundle, std::function<void(float)> progress, Done done);
+    // done once the start-up bundles' files are in the folder and opened_ has run. Started by install(), as soon as
+    // the bundles are there rather than once the core is set up; a failure that no one was told of yet is the
+    // answer, a failure already told starts again.
+    void whenPlaced(const std::string& bundle, Done done);
+    void place(const std::vector<std::string>& names);
+    void placed(std::optional<std::string> error);
 
     void loadStartCharacter(const EngineBundle& startBundle, std::function<void(std::optional<std::string>)> done);
 
@@ -67,6 +72,11 @@ private:
     std::function<std::string(const FileReader&)> startCharacter_;
     std::string heldCharacter_;
     EngineBundle startBundle_;
+    enum class Placing { NotStarted, Running, Done };
+    Placing placing_ = Placing::NotStarted;
+    std::optional<std::string> placeError_;
+    bool placeErrorTold_ = false;
+    std::vector<Done> whenPlaced_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     bool open_ = false;
 };

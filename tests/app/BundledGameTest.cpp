@@ -410,5 +410,41 @@ TEST_F(BundledGameTest, AServerWithoutTheBundlesShowsTheManifestErrorAndTheRetry
     session.finish();
 }
 
+// The start-up bundle is fetched and unpacked before the core asks for it: a failure then is still the preloader's
+// error, and its retry starts over.
+TEST_F(BundledGameTest, AStartUpBundleThatFailsBeforeTheCoreAsksIsThePreloadersErrorAndTheRetryStartsTheGame) {
+    for (const bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "damaged" : "refused");
+        BundleServer server;
+        if (damaged)
+            server.damage("mainbundle_");
+        else
+            server.refuse("mainbundle_");
+        test::TempDir data("grove-bundled");
+        Options o = seededPlay(data.path());
+        o.autoplay = false;
+        o.bundlesUrl = server.url();
+        GameSession session(o);
+        UIPreloaderScreen* screen = nullptr;
+        ASSERT_TRUE(stepUntil(session, [&] {
+            screen = session.engine().world().findObjectOfType<UIPreloaderScreen>(true);
+            return screen && screen->state == PreloadState::Error;
+        }));
+        ASSERT_TRUE(screen->errorText.get());
+        const std::string shown = screen->errorText.get()->text();
+        EXPECT_NE(shown.find("mainbundle"), std::string::npos) << shown;
+        EXPECT_NE(shown.find(damaged ? "CRC-32" : "HTTP error 404"), std::string::npos) << shown;
+        EXPECT_EQ(CharacterManager::Instance(), nullptr);
+
+        server.heal();
+        auto* init = session.engine().world().findObjectOfType<Init>();
+        ASSERT_TRUE(init);
+        ShownCharacter scene;
+        init->OnRetryButtonPressed();
+        EXPECT_TRUE(stepUntil(session, [&] { return scene.shown == Character::Character1; }));
+        session.finish();
+    }
+}
+
 } // namespace
 } // namespace grove
