@@ -43,6 +43,8 @@ struct BundleServer {
     std::atomic<int> cutNext{0};      // the next N bundle responses stop half-way
     std::atomic<bool> missing{false}; // bundles answer 404
     std::atomic<int> stallMs{0};      // bundles answer after this long
+    std::atomic<int> metaStallMs{0};  // the manifest meta data answers after this long
+    std::atomic<bool> metaAnswered{false};
     std::vector<std::string> ranges;
 
     void routes(httplib::Server& server) {
@@ -57,6 +59,10 @@ struct BundleServer {
             const bool isBundle = name.rfind("ab_manifest", 0) != 0;
             if (isBundle && stallMs > 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(stallMs.load()));
+            if (name == "ab_manifest_meta.json") {
+                std::this_thread::sleep_for(std::chrono::milliseconds(metaStallMs.load()));
+                metaAnswered = true;
+            }
             if (isBundle && missing) {
                 res.status = 404;
                 return;
@@ -135,6 +141,18 @@ TEST_F(BundleWebTest, DownloadsAreVerifiedCachedUnderTheContentHashAndUsedFromTh
         EXPECT_TRUE(r->bundle);
     }
     EXPECT_EQ(server.hitsOf(bundleNamed("mainbundle").fileName), before) << "served from the cache";
+}
+
+TEST_F(BundleWebTest, BothManifestsAreAskedForAtOnce) {
+    server.metaStallMs = 300;
+    auto host = makeHost();
+    AssetBundleLoader loader(*host);
+    auto r = request(loader, "character1");
+    ASSERT_TRUE(host->pump(loader, [&] { return server.hitsOf("ab_manifest") > 0; }));
+    EXPECT_FALSE(server.metaAnswered) << "the dependency manifest waited for the meta data";
+    ASSERT_TRUE(host->pump(loader, [&] { return r->done; }));
+    ASSERT_FALSE(r->error) << *r->error;
+    EXPECT_TRUE(r->bundle);
 }
 
 TEST_F(BundleWebTest, ABundlesDownloadRunsBesideItsDependencysAndTheBundleStillWaitsForIt) {
