@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 #include <openssl/evp.h>
+#include <zlib.h>
 
 #include <filesystem>
 #include <system_error>
@@ -15,6 +16,13 @@ namespace {
 
 constexpr const char* TAG = "bundles";
 constexpr int MAX_RESUMES = 2;
+
+std::string hexOf(const unsigned char* digest, unsigned int length) {
+    std::string out;
+    for (unsigned int i = 0; i < length; ++i)
+        out += fmt::format("{:02x}", digest[i]);
+    return out;
+}
 
 } // namespace
 
@@ -67,10 +75,7 @@ std::string sha256Hex(const std::string& bytes) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr);
-    std::string out;
-    for (unsigned int i = 0; i < length; ++i)
-        out += fmt::format("{:02x}", digest[i]);
-    return out;
+    return hexOf(digest, length);
 }
 
 bool isContentHash(const std::string& text) {
@@ -82,20 +87,71 @@ bool isContentHash(const std::string& text) {
     return true;
 }
 
-std::string verifyBundleBytes(const std::string& bytes, const BundleCheck& check) {
-    if (check.size != 0 && bytes.size() != check.size)
-        return fmt::format("size {} instead of {}", bytes.size(), check.size);
-    if (check.crc != 0) {
-        const std::uint32_t crc = crc32Of(bytes);
-        if (crc != check.crc)
-            return fmt::format("CRC-32 {} instead of {}", crc, check.crc);
-    }
-    if (check.sha256 && sha256Hex(bytes) != *check.sha256)
+std::string verifyBundleDigest(const BundleDigest& digest, const BundleCheck& check) {
+    if (check.size != 0 && digest.size != check.size)
+        return fmt::format("size {} instead of {}", digest.size, check.size);
+    if (check.crc != 0 && digest.crc != check.crc)
+        return fmt::format("CRC-32 {} instead of {}", digest.crc, check.crc);
+    if (check.sha256 && digest.sha256 != *check.sha256)
         return "SHA-256 differs from the manifest's";
     return {};
 }
 
+std::string verifyBundleBytes(const std::string& bytes, const BundleCheck& check) {
+    // The size first: bytes of the wrong size need no hashing to be refused.
+    if (check.size != 0 && bytes.size() != check.size)
+        return verifyBundleDigest(BundleDigest{bytes.size(), 0, std::nullopt}, check);
+    BundleDigest digest{bytes.size(), check.crc != 0 ? crc32Of(bytes) : 0u, std::nullopt};
+    if (check.sha256)
+        digest.sha256 = sha256Hex(bytes);
+    return verifyBundleDigest(digest, check);
+}
+
 namespace {
+
+// A download's bytes kept and hashed as they arrive (on the web worker), so the checks need not read the file back:
+// what is checked is what is opened.
+class ArrivingBundle final : public engine::DownloadObserver {
+public:
+    ArrivingBundle(bool sha256, std::uint64_t expected) : wantSha_(sha256), expected_(expected) { restart(); }
+    ~ArrivingBundle() override { EVP_MD_CTX_free(sha_); }
+
+    void restart() override {
+        bytes_.clear();
+        bytes_.reserve(expected_);
+        crc_ = crc32(0L, Z_NULL, 0);
+        if (wantSha_) {
+            if (!sha_)
+                sha_ = EVP_MD_CTX_new();
+            shaOk_ = sha_ && EVP_DigestInit_ex(sha_, EVP_sha256(), nullptr) == 1;
+        }
+    }
+    void append(std::string_view bytes) override {
+        bytes_.append(bytes);
+        crc_ = crc32(crc_, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size()));
+        if (wantSha_ && shaOk_)
+            shaOk_ = EVP_DigestUpdate(sha_, bytes.data(), bytes.size()) == 1;
+    }
+    // Once the download has ended; the digest of everything appended (no SHA-256 when hashing failed, which no
+    // check then passes).
+    BundleDigest digest() {
+        BundleDigest out{bytes_.size(), static_cast<std::uint32_t>(crc_), std::nullopt};
+        unsigned char digest[EVP_MAX_MD_SIZE];
+        unsigned int length = 0;
+        if (wantSha_ && shaOk_ && EVP_DigestFinal_ex(sha_, digest, &length) == 1)
+            out.sha256 = hexOf(digest, length);
+        return out;
+    }
+    std::string takeBytes() { return std::move(bytes_); }
+
+private:
+    bool wantSha_;
+    std::uint64_t expected_;
+    std::string bytes_;
+    uLong crc_ = 0;
+    EVP_MD_CTX* sha_ = nullptr;
+    bool shaOk_ = false;
+};
 
 // Verifies and opens; the error text when that fails.
 BundleFetch::Outcome openChecked(std::string bytes, const BundleCheck& check) {
@@ -166,7 +222,8 @@ public:
 private:
     void download() {
         std::weak_ptr<CachedFetch> weak = shared_from_this();
-        web_.download(url_, engine::WebRequests::Download{part_.string(), maxBytes_, progress_},
+        arriving_ = std::make_shared<ArrivingBundle>(check_.sha256.has_value(), std::min(check_.size, maxBytes_));
+        web_.download(url_, engine::WebRequests::Download{part_.string(), maxBytes_, progress_, arriving_},
                       [weak](engine::WebResult result) {
                           if (auto self = weak.lock())
                               self->onDownloaded(std::move(result));
@@ -192,18 +249,25 @@ private:
             // What arrived stays in the part file for the next attempt, unless it can never become the bundle.
             if (!cutShort)
                 std::filesystem::remove(part_, ec);
+            arriving_.reset();
             finish(nullptr, result.error);
             return;
         }
         runOffThread(
-            [part = part_, file = file_, maxBytes = maxBytes_, check = check_] {
+            [part = part_, file = file_, check = check_, arriving = std::move(arriving_)] {
                 std::error_code failed;
-                auto text = engine::readRegularFile(part.string(), maxBytes);
-                if (!text.ok()) {
-                    std::filesystem::remove(part, failed);
-                    return Outcome{nullptr, "the downloaded file cannot be read: " + text.error, false};
+                Outcome out;
+                const BundleDigest digest = arriving->digest();
+                // The file must hold what was hashed: it is what the cache keeps.
+                const auto written = std::filesystem::file_size(part, failed);
+                if (failed || written != digest.size)
+                    out.error = "the downloaded file does not hold what arrived";
+                else
+                    out.error = verifyBundleDigest(digest, check);
+                if (out.error.empty()) {
+                    out.bundle = ZipBundle::open(arriving->takeBytes(), out.error);
+                    out.notABundle = !out.bundle;
                 }
-                auto out = openChecked(std::move(text.text), check);
                 if (!out.bundle) {
                     std::filesystem::remove(part, failed);
                     return out;
@@ -224,6 +288,8 @@ private:
     BundleCheck check_;
     std::uint64_t maxBytes_;
     int resumes_ = 0;
+    std::shared_ptr<ArrivingBundle> arriving_; // the download under way
+
 };
 
 } // namespace

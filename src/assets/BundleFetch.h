@@ -59,8 +59,16 @@ private:
     bool notABundle_ = false;
 };
 
+// What the checks compare: the bytes' size, CRC-32 and (when asked for) SHA-256.
+struct BundleDigest {
+    std::uint64_t size = 0;
+    std::uint32_t crc = 0;
+    std::optional<std::string> sha256;
+};
+
 // Empty when the bytes pass; otherwise why not.
 std::string verifyBundleBytes(const std::string& bytes, const BundleCheck& check);
+std::string verifyBundleDigest(const BundleDigest& digest, const BundleCheck& check);
 std::string sha256Hex(const std::string& bytes);
 
 // Reads, verifies and opens a bundle file, on a worker.
