@@ -4,8 +4,8 @@
 #include "game/GCore.h"
 #include "native/BaseCore.h"
 #include "storage/BGTask.h"
-#include "storage/MainThread.h"
 
+#include "engine/app/Engine.h"
 #include "engine/fs/AtomicFile.h"
 #include "engine/gfx/TextureAtlas.h"
 #include "engine/fs/RegularFile.h"
@@ -48,12 +48,17 @@ bool configureBundles(BaseCore& core, const Options& options, const std::filesys
     return true;
 }
 
-BundledContent::BundledContent(GCore& core, std::filesystem::path folder,
+BundledContent::BundledContent(GCore& core, engine::Engine& engine, std::filesystem::path folder,
                                std::function<std::optional<std::string>()> opened,
                                std::function<std::string(const FileReader&)> startCharacter)
-    : core_(core), folder_(std::move(folder)), opened_(std::move(opened)), startCharacter_(std::move(startCharacter)) {}
+    : core_(core), engine_(engine), folder_(std::move(folder)), opened_(std::move(opened)),
+      startCharacter_(std::move(startCharacter)) {
+    engine_.addHook(*this);
+}
 
-BundledContent::~BundledContent() = default;
+BundledContent::~BundledContent() {
+    engine_.removeHook(*this);
+}
 
 bool BundledContent::readFromArchive(const std::string& path) {
     return path.rfind("atlases/", 0) == 0 || path.rfind("skeletons/", 0) == 0;
@@ -241,16 +246,23 @@ void BundledContent::place(const std::vector<std::string>& names) {
         }
         placed(std::move(error));
     };
-    if (!MainThread::isBound()) {
-        then(work());
-        return;
-    }
-    BGTask::Run([work = std::move(work), then = std::move(then), alive = std::weak_ptr<int>(alive_)] {
-        MainThread::run([error = work(), then, alive] {
-            if (!alive.expired())
-                then(error);
-        });
+    auto unpacking = std::make_shared<Unpacking>();
+    unpacking_ = unpacking;
+    unpacked_ = std::move(then);
+    BGTask::Run([work = std::move(work), unpacking] {
+        unpacking->error = work();
+        unpacking->ready.store(true, std::memory_order_release);
     });
+}
+
+void BundledContent::frameStart() {
+    if (!unpacking_ || !unpacking_->ready.load(std::memory_order_acquire))
+        return;
+    auto error = std::move(unpacking_->error);
+    unpacking_.reset();
+    auto then = std::move(unpacked_);
+    unpacked_ = nullptr;
+    then(std::move(error));
 }
 
 void BundledContent::placed(std::optional<std::string> error) {

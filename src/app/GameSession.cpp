@@ -77,7 +77,7 @@ GameSession::GameSession(Options options)
         startAssets_ = std::make_unique<VellAssets>(builtIn, screenHeight);
         // The start-up scene's atlases (the HUD's among them) are the same files in the start-up bundle.
         assets_->shareDecodedAtlases(startAssets_.get());
-        bundled_ = std::make_unique<BundledContent>(core, content, [this, content, screenHeight, loadSounds]()
+        bundled_ = std::make_unique<BundledContent>(core, engine, content, [this, content, screenHeight, loadSounds]()
                                                                        -> std::optional<std::string> {
             try {
                 assets_->open(content, screenHeight);
