@@ -1,15 +1,20 @@
 #include "assets/BundleFetch.h"
 
 #include "engine/fs/RegularFile.h"
+#include "engine/json/BoundedJson.h"
 #include "storage/BGTask.h"
 #include "engine/log/Log.h"
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 #include <openssl/evp.h>
 #include <zlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <system_error>
+
+#include <sys/stat.h>
 
 namespace grove {
 namespace {
@@ -153,6 +158,89 @@ private:
     bool shaOk_ = false;
 };
 
+BundleFetch::Outcome openChecked(std::string bytes, const BundleCheck& check);
+
+// What the cache keeps beside a verified file (CACHE/<hash> + CHECKED_SUFFIX): its size, times and the hashes it
+// was checked against. A later start trusts the file without hashing it again only while the size and both times
+// are unchanged and the hashes are still the manifest's.
+struct CheckedStamp {
+    std::uint64_t size = 0;
+    std::int64_t mtimeNs = 0;
+    std::int64_t ctimeNs = 0;
+    bool operator==(const CheckedStamp&) const = default;
+};
+
+std::optional<CheckedStamp> stampOf(const std::filesystem::path& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    const auto ns = [](const timespec& t) { return std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec; };
+    return CheckedStamp{static_cast<std::uint64_t>(st.st_size), ns(st.st_mtim), ns(st.st_ctim)};
+}
+
+std::filesystem::path recordOf(const std::filesystem::path& file) {
+    return file.string() + CHECKED_RECORD_SUFFIX;
+}
+
+// Written once the file has passed its checks; a record that cannot be written only means hashing next time.
+void writeCheckedRecord(const std::filesystem::path& file, const BundleCheck& check) {
+    const auto stamp = stampOf(file);
+    if (!stamp)
+        return;
+    nlohmann::json record = {{"size", stamp->size}, {"mtimeNs", stamp->mtimeNs}, {"ctimeNs", stamp->ctimeNs},
+                             {"crc", check.crc}, {"sha256", check.sha256 ? *check.sha256 : std::string()}};
+    // Not synced: a record cut short does not parse, and the file is hashed again.
+    std::ofstream out(recordOf(file), std::ios::binary | std::ios::trunc);
+    out << record.dump();
+    out.close();
+    if (!out)
+        engine::Log::warn(TAG, "could not record the check of {}", file.filename().string());
+}
+
+// True when the record says this very file (its stamp now) passed these checks.
+bool recordTrusts(const std::filesystem::path& file, const CheckedStamp& stamp, const BundleCheck& check) {
+    const auto text = engine::readRegularFile(recordOf(file).string(), 4096);
+    if (!text.ok())
+        return false;
+    const auto record = engine::json::parseOrDiscard<nlohmann::json>(text.text);
+    if (!record.is_object())
+        return false;
+    try {
+        const CheckedStamp held{record.at("size").get<std::uint64_t>(), record.at("mtimeNs").get<std::int64_t>(),
+                                record.at("ctimeNs").get<std::int64_t>()};
+        return held == stamp && (check.size == 0 || stamp.size == check.size) &&
+               record.at("crc").get<std::uint32_t>() == check.crc &&
+               record.at("sha256").get<std::string>() == (check.sha256 ? *check.sha256 : std::string());
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// A cached file: opened without hashing when its record trusts it (and it did not change while it was read), else
+// read, verified and opened, and recorded when it passes.
+BundleFetch::Outcome readCached(const std::filesystem::path& file, std::uint64_t maxBytes, const BundleCheck& check) {
+    const auto before = stampOf(file);
+    if (before && recordTrusts(file, *before, check)) {
+        auto text = engine::readRegularFile(file.string(), maxBytes);
+        if (text.ok() && stampOf(file) == before) {
+            BundleFetch::Outcome out;
+            out.bundle = ZipBundle::open(std::move(text.text), out.error);
+            out.notABundle = !out.bundle;
+            if (out.bundle)
+                return out;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::remove(recordOf(file), ec);
+    auto text = engine::readRegularFile(file.string(), maxBytes);
+    if (!text.ok())
+        return BundleFetch::Outcome{nullptr, text.error, false};
+    auto out = openChecked(std::move(text.text), check);
+    if (out.bundle)
+        writeCheckedRecord(file, check);
+    return out;
+}
+
 // Verifies and opens; the error text when that fails.
 BundleFetch::Outcome openChecked(std::string bytes, const BundleCheck& check) {
     BundleFetch::Outcome out;
@@ -199,12 +287,13 @@ public:
         }
         runOffThread(
             [file = file_, maxBytes = maxBytes_, check = check_] {
-                auto out = readChecked(file.string(), maxBytes, check);
+                auto out = readCached(file, maxBytes, check);
                 if (!out.bundle) {
                     engine::Log::warn(TAG, "cached bundle {} is damaged ({}); fetching it again",
                                       file.filename().string(), out.error);
                     std::error_code removed;
                     std::filesystem::remove(file, removed);
+                    std::filesystem::remove(recordOf(file), removed);
                 }
                 return out;
             },
@@ -272,10 +361,14 @@ private:
                     std::filesystem::remove(part, failed);
                     return out;
                 }
+                std::error_code stale;
+                std::filesystem::remove(recordOf(file), stale);
                 std::filesystem::rename(part, file, failed);
                 if (failed)
                     engine::Log::warn(TAG, "could not keep {} in the cache: {}", file.filename().string(),
                                       failed.message());
+                else
+                    writeCheckedRecord(file, check);
                 return out;
             },
             [this](Outcome outcome) { finish(std::move(outcome)); });

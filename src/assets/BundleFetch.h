@@ -75,7 +75,9 @@ std::string sha256Hex(const std::string& bytes);
 std::shared_ptr<BundleFetch> fetchBundleFile(const std::string& path, const BundleCheck& check);
 
 // A bundle from `url`, kept in cacheDir under contentHash (32 hex digits). A cached file is used when it passes
-// its checks and opens, and is otherwise evicted and downloaded again, once. Downloads go to contentHash +
+// its checks and opens, and is otherwise evicted and downloaded again, once. A file that passed keeps a record
+// beside it (CHECKED_RECORD_SUFFIX: its size, modification and change times, the hashes checked); while the file's
+// size and times still match the record and the manifest's hashes are the record's, it is opened without hashing. Downloads go to contentHash +
 // ".part" and are renamed into the cache only when complete and verified; a download cut short resumes with a
 // range request (twice within one fetch, and on the next fetch from what the part file holds).
 std::shared_ptr<BundleFetch> fetchCachedBundle(engine::WebRequests& web, const std::string& url,
@@ -83,5 +85,8 @@ std::shared_ptr<BundleFetch> fetchCachedBundle(engine::WebRequests& web, const s
                                                const BundleCheck& check, std::uint64_t maxBytes);
 
 bool isContentHash(const std::string& text);
+
+// Beside a cached file: the record of its last passed check (see fetchCachedBundle).
+constexpr const char* CHECKED_RECORD_SUFFIX = ".checked";
 
 } // namespace grove

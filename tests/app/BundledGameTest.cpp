@@ -9,6 +9,7 @@
 #include "../support/TempDir.h"
 
 #include "app/BundledContent.h"
+#include "assets/BundleFetch.h"
 #include "assets/ZipBundle.h"
 #include "game/GCore.h"
 #include "scene/CharacterManager.h"
@@ -259,13 +260,21 @@ TEST_F(BundledGameTest, PlaysFromBundlesServedOverHttpAndHealsADamagedCache) {
     const int firstHits = server.hits();
     EXPECT_EQ(firstHits, 4) << "mainbundle, localized, prefabs and the shown character's bundle";
 
-    // Every cached file is named by its content hash; damage the largest (mainbundle).
+    // Every cached file is named by its content hash, with the record of its check beside it; damage the largest
+    // (mainbundle).
     std::vector<std::filesystem::path> cached;
+    std::size_t records = 0;
     for (const auto& e : std::filesystem::directory_iterator(data / "bundle-cache"))
-        cached.push_back(e.path());
+        if (e.path().extension() == CHECKED_RECORD_SUFFIX)
+            ++records;
+        else
+            cached.push_back(e.path());
     ASSERT_EQ(cached.size(), 4u);
-    for (const auto& f : cached)
+    EXPECT_EQ(records, 4u);
+    for (const auto& f : cached) {
         EXPECT_EQ(f.filename().string().size(), 32u) << f;
+        EXPECT_TRUE(std::filesystem::exists(f.string() + CHECKED_RECORD_SUFFIX)) << f;
+    }
     const auto victim = *std::max_element(cached.begin(), cached.end(), [](const auto& a, const auto& b) {
         return std::filesystem::file_size(a) < std::filesystem::file_size(b);
     });
