@@ -3,6 +3,7 @@
 #include "assets/ResourceLoader.h"
 #include "game/GCore.h"
 #include "native/BaseCore.h"
+#include "startup/Init.h"
 #include "storage/BGTask.h"
 
 #include "engine/app/Engine.h"
@@ -99,9 +100,9 @@ void BundledContent::install() {
     // The downloads need not wait for the core's set-up (the stores, the services): they start now, and the
     // initial load joins them. So does the unpacking, once the start-up bundles are there.
     AssetBundleManager& manager = core_.getAssetBundleManager();
-    for (const char* name : {"mainbundle", LANGUAGE_BUNDLE, ResourceLoader::BUNDLE_NAME})
+    for (const char* name : {Init::INITIAL_BUNDLE, LANGUAGE_BUNDLE, ResourceLoader::BUNDLE_NAME})
         manager.load(name, std::nullopt, std::nullopt, nullptr, nullptr);
-    whenPlaced("mainbundle", nullptr);
+    whenPlaced(Init::INITIAL_BUNDLE, nullptr);
     core_.setInitialBundleSource([this](const InitialSceneLoader& request, std::function<void(float)> progress,
                                         Done done) { load(request.assetBundle, std::move(progress), std::move(done)); });
 }
@@ -223,8 +224,8 @@ void BundledContent::place(const std::vector<std::string>& names) {
         hashes[name] = manifest->getAssetBundleHash(*info->getAssetBundleMeta());
         bundles.push_back(info->getAssetBundle()); // null when deployed as none
     }
-    // Writing the files is off this thread, so frames (and the core's set-up) go on meanwhile; opening them is
-    // back on it.
+    // Writing the files is off this thread (in a window, frames go on meanwhile; headless, the next frame waits for
+    // the pool as ever); opening them is back on it.
     auto work = [folder = folder_, names, bundles, hashes]() -> std::optional<std::string> {
         try {
             return unpack(folder, names, bundles, hashes);

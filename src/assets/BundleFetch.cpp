@@ -160,7 +160,7 @@ private:
 
 BundleFetch::Outcome openChecked(std::string bytes, const BundleCheck& check);
 
-// What the cache keeps beside a verified file (CACHE/<hash> + CHECKED_SUFFIX): its size, times and the hashes it
+// What the cache keeps beside a verified file (CACHE/<hash> + CHECKED_RECORD_SUFFIX): its size, times and the hashes it
 // was checked against. A later start trusts the file without hashing it again only while the size and both times
 // are unchanged and the hashes are still the manifest's.
 struct CheckedStamp {
