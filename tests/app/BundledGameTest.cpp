@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -393,9 +395,10 @@ TEST_F(BundledGameTest, ThePreloaderBarMovesAsTheStartUpBundleArrives) {
     EXPECT_GT(lastMid - firstMid, 0.15) << "the bar followed the download";
 }
 
-TEST_F(BundledGameTest, AServerWithoutTheBundlesShowsTheManifestErrorAndTheRetryStartsTheGame) {
-    BundleServer server;
-    server.refuseEverything = true;
+// A session over HTTP that stops at the preloader's error; heal() mends the server before its retry, which must start
+// the game. The error's text goes to expectError.
+void expectPreloaderErrorThenRetryStartsTheGame(BundleServer& server, const std::function<void()>& heal,
+                                                const std::function<void(const std::string&)>& expectError) {
     test::TempDir data("grove-bundled");
     Options o = seededPlay(data.path());
     o.autoplay = false;
@@ -407,16 +410,24 @@ TEST_F(BundledGameTest, AServerWithoutTheBundlesShowsTheManifestErrorAndTheRetry
         return screen && screen->state == PreloadState::Error;
     }));
     ASSERT_TRUE(screen->errorText.get());
-    EXPECT_EQ(screen->errorText.get()->text(), "Error loading manifest meta data");
+    expectError(screen->errorText.get()->text());
     EXPECT_EQ(CharacterManager::Instance(), nullptr);
 
-    server.refuseEverything = false;
+    heal();
     auto* init = session.engine().world().findObjectOfType<Init>();
     ASSERT_TRUE(init);
     ShownCharacter scene;
     init->OnRetryButtonPressed();
     EXPECT_TRUE(stepUntil(session, [&] { return scene.shown == Character::Character1; }));
     session.finish();
+}
+
+TEST_F(BundledGameTest, AServerWithoutTheBundlesShowsTheManifestErrorAndTheRetryStartsTheGame) {
+    BundleServer server;
+    server.refuseEverything = true;
+    expectPreloaderErrorThenRetryStartsTheGame(
+        server, [&] { server.refuseEverything = false; },
+        [](const std::string& shown) { EXPECT_EQ(shown, "Error loading manifest meta data"); });
 }
 
 // The start-up bundle is fetched and unpacked before the core asks for it: a failure then is still the preloader's
@@ -429,29 +440,10 @@ TEST_F(BundledGameTest, AStartUpBundleThatFailsBeforeTheCoreAsksIsThePreloadersE
             server.damage("mainbundle_");
         else
             server.refuse("mainbundle_");
-        test::TempDir data("grove-bundled");
-        Options o = seededPlay(data.path());
-        o.autoplay = false;
-        o.bundlesUrl = server.url();
-        GameSession session(o);
-        UIPreloaderScreen* screen = nullptr;
-        ASSERT_TRUE(stepUntil(session, [&] {
-            screen = session.engine().world().findObjectOfType<UIPreloaderScreen>(true);
-            return screen && screen->state == PreloadState::Error;
-        }));
-        ASSERT_TRUE(screen->errorText.get());
-        const std::string shown = screen->errorText.get()->text();
-        EXPECT_NE(shown.find("mainbundle"), std::string::npos) << shown;
-        EXPECT_NE(shown.find(damaged ? "CRC-32" : "HTTP error 404"), std::string::npos) << shown;
-        EXPECT_EQ(CharacterManager::Instance(), nullptr);
-
-        server.heal();
-        auto* init = session.engine().world().findObjectOfType<Init>();
-        ASSERT_TRUE(init);
-        ShownCharacter scene;
-        init->OnRetryButtonPressed();
-        EXPECT_TRUE(stepUntil(session, [&] { return scene.shown == Character::Character1; }));
-        session.finish();
+        expectPreloaderErrorThenRetryStartsTheGame(server, [&] { server.heal(); }, [damaged](const std::string& shown) {
+            EXPECT_NE(shown.find("mainbundle"), std::string::npos) << shown;
+            EXPECT_NE(shown.find(damaged ? "CRC-32" : "HTTP error 404"), std::string::npos) << shown;
+        });
     }
 }
 
