@@ -42,7 +42,8 @@ public:
     engine::ComponentHandle<UICharactersScreen> charactersScreen;
     engine::ComponentHandle<CharacterRowComponent> rowComponent;
 
-    // Name = the localised nameCode (fitted to its box); state = the localised inactiveCode while locked, else activeCode.
+    // Name = the localised nameCode (fitted to its box); state = the localised inactiveCode while locked, else
+    // activeCode.
     virtual void UpdateCharacterData(const UICharacterConfig& config, const CharacterData& data);
     virtual void OnExitPanel(bool animated = false);
 

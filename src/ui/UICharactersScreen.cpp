@@ -434,7 +434,8 @@ CharacterStateUnlockedPanel& unlockedPanel(GameObject& row, const UiResources& u
     panel.visualInactiveCharacter = engine::handleOf(
         picture(o, ui, "InactiveCharacter", "portrait_c1_dim", {256, 256}, {left + 120.0f, 0}, PORTRAIT_SCALE));
 
-    panel.infoName = engine::handleOf(rowText(o, ui, "Name", CharacterStatePanel::NAME_FONT_SIZE, NAME_BOX, {TEXT_X, 52}));
+    panel.infoName =
+        engine::handleOf(rowText(o, ui, "Name", CharacterStatePanel::NAME_FONT_SIZE, NAME_BOX, {TEXT_X, 52}));
     panel.infoState = engine::handleOf(rowText(o, ui, "State", 34, {320, 50}, {TEXT_X, 2}));
     auto& logs = rowText(o, ui, "LogCount", 40, {320, 64}, {TEXT_X, -52}, INACTIVE_TEXT);
     logs.setSpriteSet(logIcon);

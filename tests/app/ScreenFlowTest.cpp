@@ -506,7 +506,8 @@ TEST(ScreenFlowTest, TheGameOverScreenTakesNoPressWhileItsVideoOverlayIsUp) {
         test::showResult(d, GameEndedResult(false, false, 480, 3400, Character::None, 350,
                                             [&](GameEndedResult::BoolCB cb) { answer = std::move(cb); }));
         ASSERT_TRUE(d.stepUntil([&] { return d.ready(gameOver) && !gameOver->IsCountingUp(); }, 900));
-        engine::GameObject* watch = gameOver->watchAdButton.get() ? &gameOver->watchAdButton.get()->gameObject() : nullptr;
+        engine::GameObject* watch =
+            gameOver->watchAdButton.get() ? &gameOver->watchAdButton.get()->gameObject() : nullptr;
         input.press(d, watch);
         ASSERT_TRUE(answer) << "the video was asked for";
         ASSERT_TRUE(gameOver->adOverlay.get()->activeSelf());

@@ -91,7 +91,8 @@ TEST(VideoPictureTest, TheBonusVideoPlaysTheGamesOwnClipVisiblyAndOnlyAWatchedOn
             EXPECT_LT(grass(playing, 0.0f, 0.0f, 0.25f, 1.0f), 50) << "black beside the clip";
         }
         EXPECT_TRUE(answers.empty()) << "nothing reported while it plays";
-        // The tag and the close button (and the countdown beside it) lie beside the clip, never over its own score or buttons.
+        // The tag and the close button (and the countdown beside it) lie beside the clip, never over its own score or
+        // buttons.
         const auto clipBox = clip->rawImage.get()->rectTransform().worldBounds();
         for (const char* control : {"AdTag", "ResumeButton"}) {
             engine::GameObject* shown = d.button(video, control);
