@@ -366,6 +366,9 @@ TEST_F(TextTest, GlyphFarOverItsPixelSizeIsLeftOutWithAnErrorAndTheRestDraws) {
         if (level == LogLevel::Error)
             errors.emplace_back(line);
     });
+    struct SinkReset {
+        ~SinkReset() { Log::setSink(nullptr); }
+    } sinkReset;
     const auto far = std::make_shared<Font>(s.library, accentFlungFar(s.library, U'\u00c1'), "far.ttf");
     const std::uint32_t flung = glyphOf(*far, U'\u00c1');
     // 30,000 units of 2,048 per em: about 700 px at 48 px, far over the bound, filled or outlined.
@@ -395,7 +398,6 @@ TEST_F(TextTest, GlyphFarOverItsPixelSizeIsLeftOutWithAnErrorAndTheRestDraws) {
     const TextMesh mesh = layoutText(FontChain({far}), s.atlas, "A\u00c1A", style);
     EXPECT_EQ(mesh.indices.size(), 2u * 6u) << "the two sound glyphs still draw";
     EXPECT_GT(ink(render(mesh)).count, 300);
-    Log::setSink(nullptr);
 }
 
 TEST(FontTest, MissingFileFailsWithTheNamedMessage) {
