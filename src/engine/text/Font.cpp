@@ -45,7 +45,8 @@ GlyphBitmap copyBitmap(const FT_Bitmap& bm, int left, int top) {
 } // namespace
 
 int Font::maxGlyphSide(int pixelSize, int outline) {
-    return std::max(GLYPH_EMS_BOUND * pixelSize, 64) + 2 * std::max(outline, 0);
+    const long side = std::max(long(GLYPH_EMS_BOUND) * pixelSize, 64L) + 2L * std::max(outline, 0);
+    return static_cast<int>(std::min<long>(side, GLYPH_SIDE_LIMIT));
 }
 
 FontLibrary::FontLibrary() {

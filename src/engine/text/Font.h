@@ -48,8 +48,10 @@ public:
     // Tall marks and wide ligatures reach a few ems; a font with absurd metrics (a tiny em, far-flung points)
     // asks for far more, up to FreeType's 32,767 px a side: a gigabyte of coverage for one glyph.
     static constexpr int GLYPH_EMS_BOUND = 4;
-    // The longest side of a glyph's bitmap at a pixel size (at least 64 px), outline included; a larger glyph
-    // is left out with an error logged.
+    // Whatever the size: no glyph atlas holds more (a size read from a damaged configuration).
+    static constexpr int GLYPH_SIDE_LIMIT = 4096;
+    // The longest side of a glyph's bitmap at a pixel size (at least 64 px), outline included, at most
+    // GLYPH_SIDE_LIMIT; a larger glyph is left out with an error logged.
     static int maxGlyphSide(int pixelSize, int outline);
 
     // faceIndex picks a face inside a collection (.ttc). Throws ERR_LOAD + path.

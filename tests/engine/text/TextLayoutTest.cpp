@@ -370,23 +370,31 @@ TEST_F(TextTest, GlyphFarOverItsPixelSizeIsLeftOutWithAnErrorAndTheRestDraws) {
         ~SinkReset() { Log::setSink(nullptr); }
     } sinkReset;
     const auto far = std::make_shared<Font>(s.library, accentFlungFar(s.library, U'\u00c1'), "far.ttf");
-    const std::uint32_t flung = glyphOf(*far, U'\u00c1');
-    // 30,000 units of 2,048 per em: about 700 px at 48 px, far over the bound, filled or outlined.
-    for (const int outline : {0, 3}) {
-        SCOPED_TRACE(outline);
+    // 30,000 units of 2,048 per em: about 700 px at 48 px, far over the bound, filled or outlined; and a sound
+    // glyph at a size from a damaged configuration, larger than any glyph atlas.
+    struct Case {
+        const Font& font;
+        char32_t character;
+        int pixelSize, outline;
+        const char* name;
+    };
+    for (const Case& c : {Case{*far, U'\u00c1', 48, 0, "far.ttf"}, Case{*far, U'\u00c1', 48, 3, "far.ttf"},
+                          Case{*s.fallback, U'A', 20000, 0, "DejaVuSans.ttf"}}) {
+        SCOPED_TRACE(c.pixelSize * 10 + c.outline);
         errors.clear();
-        const GlyphBitmap refused = far->rasterise(flung, 48, outline);
+        const GlyphBitmap refused = c.font.rasterise(glyphOf(c.font, c.character), c.pixelSize, c.outline);
         EXPECT_EQ(refused.width, 0);
         EXPECT_TRUE(refused.coverage.empty());
         ASSERT_EQ(errors.size(), 1u);
-        EXPECT_NE(errors[0].find("far.ttf"), std::string::npos) << errors[0];
-        EXPECT_NE(errors[0].find("over the bound of " + std::to_string(Font::maxGlyphSide(48, outline))),
+        EXPECT_NE(errors[0].find(c.name), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find("over the bound of " + std::to_string(Font::maxGlyphSide(c.pixelSize, c.outline))),
                   std::string::npos)
             << errors[0];
-        const GlyphBitmap sound = far->rasterise(glyphOf(*far, U'A'), 48, outline);
+        const GlyphBitmap sound = c.font.rasterise(glyphOf(c.font, U'B'), 48, c.outline);
         EXPECT_GT(sound.width, 20);
-        EXPECT_LE(sound.height, Font::maxGlyphSide(48, outline));
+        EXPECT_LE(sound.height, Font::maxGlyphSide(48, c.outline));
     }
+    EXPECT_EQ(Font::maxGlyphSide(20000, 0), Font::GLYPH_SIDE_LIMIT);
     // The same glyph of the untouched font fits: the bound leaves room for tall accented capitals.
     const GlyphBitmap accented = s.fallback->rasterise(glyphOf(*s.fallback, U'\u00c1'), 48, 3);
     EXPECT_GT(accented.height, 48);
