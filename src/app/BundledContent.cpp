@@ -3,7 +3,10 @@
 #include "assets/ResourceLoader.h"
 #include "game/GCore.h"
 #include "native/BaseCore.h"
+#include "startup/Init.h"
+#include "storage/BGTask.h"
 
+#include "engine/app/Engine.h"
 #include "engine/fs/AtomicFile.h"
 #include "engine/gfx/TextureAtlas.h"
 #include "engine/fs/RegularFile.h"
@@ -46,12 +49,17 @@ bool configureBundles(BaseCore& core, const Options& options, const std::filesys
     return true;
 }
 
-BundledContent::BundledContent(GCore& core, std::filesystem::path folder,
+BundledContent::BundledContent(GCore& core, engine::Engine& engine, std::filesystem::path folder,
                                std::function<std::optional<std::string>()> opened,
                                std::function<std::string(const FileReader&)> startCharacter)
-    : core_(core), folder_(std::move(folder)), opened_(std::move(opened)), startCharacter_(std::move(startCharacter)) {}
+    : core_(core), engine_(engine), folder_(std::move(folder)), opened_(std::move(opened)),
+      startCharacter_(std::move(startCharacter)) {
+    engine_.addHook(*this);
+}
 
-BundledContent::~BundledContent() = default;
+BundledContent::~BundledContent() {
+    engine_.removeHook(*this);
+}
 
 bool BundledContent::readFromArchive(const std::string& path) {
     return path.rfind("atlases/", 0) == 0 || path.rfind("skeletons/", 0) == 0;
@@ -90,14 +98,13 @@ void BundledContent::loadStartCharacter(const EngineBundle& startBundle,
 
 void BundledContent::install() {
     // The downloads need not wait for the core's set-up (the stores, the services): they start now, and the
-    // initial load joins them.
+    // initial load joins them. So does the unpacking, once the start-up bundles are there.
     AssetBundleManager& manager = core_.getAssetBundleManager();
-    for (const char* name : {"mainbundle", LANGUAGE_BUNDLE, ResourceLoader::BUNDLE_NAME})
+    for (const char* name : {Init::INITIAL_BUNDLE, LANGUAGE_BUNDLE, ResourceLoader::BUNDLE_NAME})
         manager.load(name, std::nullopt, std::nullopt, nullptr, nullptr);
+    whenPlaced(Init::INITIAL_BUNDLE, nullptr);
     core_.setInitialBundleSource([this](const InitialSceneLoader& request, std::function<void(float)> progress,
-                                        std::function<void(std::optional<std::string>)> done) {
-        load(request.assetBundle, std::move(progress), std::move(done));
-    });
+                                        Done done) { load(request.assetBundle, std::move(progress), std::move(done)); });
 }
 
 namespace {
@@ -115,13 +122,45 @@ struct Join {
     }
 };
 
+// Writes the bundles' files that are read by path into folder, unless it holds these bundles already (placed: name
+// -> content hash). Any thread.
+std::optional<std::string> unpack(const std::filesystem::path& folder, const std::vector<std::string>& names,
+                                  const std::vector<EngineBundle>& bundles, const nlohmann::json& placed) {
+    const std::string marker = (folder / BundledContent::PLACED_FILE).string();
+    const auto current = engine::readRegularFile(marker, 1u << 16);
+    const nlohmann::json held =
+        current.ok() ? engine::json::parseOrDiscard<nlohmann::json>(current.text) : nlohmann::json();
+    if (held == placed)
+        return std::nullopt;
+    // Another build's files would mix with these: start from an empty folder. The marker goes last, so a start cut
+    // short unpacks again.
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    std::filesystem::create_directories(folder, ec);
+    if (ec)
+        return "cannot make the content folder " + folder.string() + ": " + ec.message();
+    std::size_t files = 0;
+    for (std::size_t i = 0; i < bundles.size(); ++i) {
+        if (!bundles[i])
+            continue;
+        if (auto error = bundles[i]->extractTo(
+                folder.string(), [](const std::string& path) { return !BundledContent::readFromArchive(path); }))
+            return "bundle " + names[i] + ": " + *error;
+        files += bundles[i]->files().size();
+    }
+    std::string error;
+    if (!engine::AtomicFile::write(marker, placed.dump(), &error))
+        return "cannot write " + marker + ": " + error;
+    engine::Log::info(TAG, "{} files of {} bundles placed in {}", files, names.size(), folder.string());
+    return std::nullopt;
+}
+
 } // namespace
 
-void BundledContent::load(const std::string& bundle, std::function<void(float)> progress,
-                          std::function<void(std::optional<std::string>)> done) {
+void BundledContent::load(const std::string& bundle, std::function<void(float)> progress, Done done) {
     AssetBundleManager& manager = core_.getAssetBundleManager();
     // Two parts: the start character's bundle, asked for as soon as the start-up bundle is there (its list names
-    // the character), and the start-up bundles' files, placed once both have loaded, while it downloads.
+    // the character), and the start-up bundles' files placed in the folder, which may be done already.
     auto join = std::make_shared<Join>();
     join->waiting = 2;
     join->done = std::move(done);
@@ -137,71 +176,105 @@ void BundledContent::load(const std::string& bundle, std::function<void(float)> 
             else
                 loadStartCharacter(loaded, [join](std::optional<std::string> e) { join->finish(e); });
         });
-    auto shared = std::make_shared<Join>();
-    shared->waiting = 2;
-    shared->done = [this, join, alive, names = std::vector<std::string>{bundle, LANGUAGE_BUNDLE}](
-                       std::optional<std::string> error) {
-        if (alive.expired())
-            return;
-        if (!error) {
-            try {
-                error = place(names);
-            } catch (const std::exception& e) {
-                error = std::string("content bundles: ") + e.what();
-            }
-        }
-        join->finish(error);
-    };
-    for (const std::string& name : {bundle, std::string(LANGUAGE_BUNDLE)})
-        manager.load(name, std::nullopt, std::nullopt, nullptr,
-                     [shared](EngineBundle, const BundleError& error) { shared->finish(error); });
+    whenPlaced(bundle, [join](std::optional<std::string> error) { join->finish(error); });
 }
 
-std::optional<std::string> BundledContent::place(const std::vector<std::string>& names) {
+void BundledContent::whenPlaced(const std::string& bundle, Done done) {
+    if (placing_ == Placing::Done && (!placeError_ || !placeErrorTold_)) {
+        if (done) {
+            placeErrorTold_ = true;
+            done(placeError_);
+        }
+        return;
+    }
+    if (done)
+        whenPlaced_.push_back(std::move(done));
+    if (placing_ == Placing::Running)
+        return;
+    placing_ = Placing::Running;
+    placeError_.reset();
+    placeErrorTold_ = false;
+    const std::vector<std::string> names{bundle, LANGUAGE_BUNDLE};
+    auto both = std::make_shared<Join>();
+    both->waiting = static_cast<int>(names.size());
+    both->done = [this, names, alive = std::weak_ptr<int>(alive_)](std::optional<std::string> error) {
+        if (alive.expired())
+            return;
+        if (error)
+            placed(error);
+        else
+            place(names);
+    };
+    for (const std::string& name : names)
+        core_.getAssetBundleManager().load(name, std::nullopt, std::nullopt, nullptr,
+                                           [both](EngineBundle, const BundleError& error) { both->finish(error); });
+}
+
+void BundledContent::place(const std::vector<std::string>& names) {
     AssetBundleLoader& loader = core_.getAssetBundleManager().getLoader();
     const AssetBundleManifestInfo* manifest = loader.getManifestInfo();
-    nlohmann::json placed = nlohmann::json::object();
+    nlohmann::json hashes = nlohmann::json::object();
     std::vector<EngineBundle> bundles;
     for (const auto& name : names) {
         const auto info = loader.findBundle(name);
-        if (!info || !info->getAssetBundleMeta() || !manifest)
-            return "bundle " + name + " is not loaded";
-        placed[name] = manifest->getAssetBundleHash(*info->getAssetBundleMeta());
+        if (!info || !info->getAssetBundleMeta() || !manifest) {
+            placed("bundle " + name + " is not loaded");
+            return;
+        }
+        hashes[name] = manifest->getAssetBundleHash(*info->getAssetBundleMeta());
         bundles.push_back(info->getAssetBundle()); // null when deployed as none
     }
-    const std::string marker = (folder_ / PLACED_FILE).string();
-    const auto current = engine::readRegularFile(marker, 1u << 16);
-    const nlohmann::json held =
-        current.ok() ? engine::json::parseOrDiscard<nlohmann::json>(current.text) : nlohmann::json();
-    if (held != placed) {
-        // Another build's files would mix with these: start from an empty folder. The marker goes last, so a start
-        // cut short unpacks again.
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
-        std::filesystem::create_directories(folder_, ec);
-        if (ec)
-            return "cannot make the content folder " + folder_.string() + ": " + ec.message();
-        std::size_t files = 0;
-        for (std::size_t i = 0; i < bundles.size(); ++i) {
-            if (!bundles[i])
-                continue;
-            if (auto error = bundles[i]->extractTo(folder_.string(),
-                                                   [](const std::string& path) { return !readFromArchive(path); }))
-                return "bundle " + names[i] + ": " + *error;
-            files += bundles[i]->files().size();
+    // Writing the files is off this thread (in a window, frames go on meanwhile; headless, the next frame waits for
+    // the pool as ever); opening them is back on it.
+    auto work = [folder = folder_, names, bundles, hashes]() -> std::optional<std::string> {
+        try {
+            return unpack(folder, names, bundles, hashes);
+        } catch (const std::exception& e) {
+            return std::string("content bundles: ") + e.what();
         }
-        std::string error;
-        if (!engine::AtomicFile::write(marker, placed.dump(), &error))
-            return "cannot write " + marker + ": " + error;
-        engine::Log::info(TAG, "{} files of {} bundles placed in {}", files, names.size(), folder_.string());
-    }
-    startBundle_ = bundles.front();
-    if (open_ || !opened_)
-        return std::nullopt;
-    if (auto error = opened_())
-        return error;
-    open_ = true;
-    return std::nullopt;
+    };
+    auto then = [this, first = bundles.front()](std::optional<std::string> error) {
+        if (!error) {
+            startBundle_ = first;
+            if (!open_ && opened_) {
+                try {
+                    error = opened_();
+                } catch (const std::exception& e) {
+                    error = std::string("content bundles: ") + e.what();
+                }
+                open_ = !error;
+            }
+        }
+        placed(std::move(error));
+    };
+    auto unpacking = std::make_shared<Unpacking>();
+    unpacking_ = unpacking;
+    unpacked_ = std::move(then);
+    BGTask::Run([work = std::move(work), unpacking] {
+        unpacking->error = work();
+        unpacking->ready.store(true, std::memory_order_release);
+    });
+}
+
+void BundledContent::frameStart() {
+    if (!unpacking_ || !unpacking_->ready.load(std::memory_order_acquire))
+        return;
+    auto error = std::move(unpacking_->error);
+    unpacking_.reset();
+    auto then = std::move(unpacked_);
+    unpacked_ = nullptr;
+    then(std::move(error));
+}
+
+void BundledContent::placed(std::optional<std::string> error) {
+    placing_ = Placing::Done;
+    placeError_ = std::move(error);
+    auto waiting = std::move(whenPlaced_);
+    whenPlaced_.clear();
+    if (!waiting.empty())
+        placeErrorTold_ = true;
+    for (auto& done : waiting)
+        done(placeError_);
 }
 
 } // namespace grove

@@ -7,10 +7,17 @@
 #include "app/CommandLine.h"
 #include "assets/AssetBundleLoader.h"
 
+#include "engine/app/FrameHook.h"
+
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+
+namespace engine {
+class Engine;
+}
 
 namespace grove {
 
@@ -27,7 +34,7 @@ std::string bundleVariantFor(const Options& options, int screenHeight);
 // read by the facilities through file paths (fonts, streamed music, locale folders, tuning), so those are unpacked,
 // once per content hash: a folder that already holds the same bundles is used as it is. Atlases and skeletons,
 // the bulk of them, are read out of the archive instead (readFile), like a character's.
-class BundledContent {
+class BundledContent final : engine::FrameHook {
 public:
     static constexpr const char* LANGUAGE_BUNDLE = "localized";
     // In the folder: which bundles (name -> content hash) it holds, written once they are all in place.
@@ -41,9 +48,11 @@ public:
     // files, the asset key of the character the play scene starts with (empty: none), whose bundle is loaded
     // before the start ends too (while the others are unpacked), so the first run never begins without its
     // character; its error is the load's error as well.
-    BundledContent(GCore& core, std::filesystem::path folder, std::function<std::optional<std::string>()> opened,
+    // Hooked into engine's frames (to take over the unpacking's result) while it lives.
+    BundledContent(GCore& core, engine::Engine& engine, std::filesystem::path folder,
+                   std::function<std::optional<std::string>()> opened,
                    std::function<std::string(const FileReader&)> startCharacter);
-    ~BundledContent();
+    ~BundledContent() override;
 
     // Makes this the facade's initial bundle source.
     void install();
@@ -55,18 +64,37 @@ public:
     void releaseStartCharacter();
 
 private:
-    void load(const std::string& bundle, std::function<void(float)> progress,
-              std::function<void(std::optional<std::string>)> done);
-    std::optional<std::string> place(const std::vector<std::string>& names);
+    using Done = std::function<void(std::optional<std::string>)>;
+    void load(const std::string& bundle, std::function<void(float)> progress, Done done);
+    // done once the start-up bundles' files are in the folder and opened_ has run. Started by install(), as soon as
+    // the bundles are there rather than once the core is set up; a failure that no one was told of yet is the
+    // answer, a failure already told starts again.
+    void whenPlaced(const std::string& bundle, Done done);
+    void place(const std::vector<std::string>& names);
+    void placed(std::optional<std::string> error);
+    // Takes over a finished unpacking (the main-thread queue drains only every so often).
+    void frameStart() override;
 
     void loadStartCharacter(const EngineBundle& startBundle, std::function<void(std::optional<std::string>)> done);
 
     GCore& core_;
+    engine::Engine& engine_;
     std::filesystem::path folder_;
     std::function<std::optional<std::string>()> opened_;
     std::function<std::string(const FileReader&)> startCharacter_;
     std::string heldCharacter_;
     EngineBundle startBundle_;
+    enum class Placing { NotStarted, Running, Done };
+    Placing placing_ = Placing::NotStarted;
+    std::optional<std::string> placeError_;
+    bool placeErrorTold_ = false;
+    std::vector<Done> whenPlaced_;
+    struct Unpacking {
+        std::atomic<bool> ready{false};
+        std::optional<std::string> error;
+    };
+    std::shared_ptr<Unpacking> unpacking_; // on the background pool
+    std::function<void(std::optional<std::string>)> unpacked_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     bool open_ = false;
 };

@@ -75,7 +75,9 @@ GameSession::GameSession(Options options)
     if (configureBundles(core, options_, engine.platform().persistentDataPath(), screenHeight)) {
         assets_ = std::make_unique<VellAssets>();
         startAssets_ = std::make_unique<VellAssets>(builtIn, screenHeight);
-        bundled_ = std::make_unique<BundledContent>(core, content, [this, content, screenHeight, loadSounds]()
+        // The start-up scene's atlases (the HUD's among them) are the same files in the start-up bundle.
+        assets_->shareDecodedAtlases(startAssets_.get());
+        bundled_ = std::make_unique<BundledContent>(core, engine, content, [this, content, screenHeight, loadSounds]()
                                                                        -> std::optional<std::string> {
             try {
                 assets_->open(content, screenHeight);

@@ -569,6 +569,8 @@ void AssetBundleManifestInfo::load(const std::optional<std::string>&, const std:
         }
         return;
     }
+    metaRead_ = false;
+    manifestBytes_.reset();
     auto onText = [](const char* emptyError) {
         return [emptyError](AssetBundleManifestInfo& self, std::optional<std::string> text, const std::string& error) {
             self.onMetaText(std::move(text), error, emptyError);
@@ -596,6 +598,9 @@ void AssetBundleManifestInfo::load(const std::optional<std::string>&, const std:
     } else {
         host.loadBuiltInResource(AssetBundleMeta::MANIFEST_META_NAME, guard(onText(ERR_META)));
     }
+    // The dependency manifest's place does not depend on the meta data: no need to wait for it.
+    if (generation_ == generation && !finished_)
+        loadManifestBytes();
 }
 
 void AssetBundleManifestInfo::onMetaText(std::optional<std::string> text, const std::string&, const char* emptyError) {
@@ -609,7 +614,9 @@ void AssetBundleManifestInfo::onMetaText(std::optional<std::string> text, const 
         fail(e.what());
         return;
     }
-    loadManifestBytes();
+    metaRead_ = true;
+    if (manifestBytes_)
+        readManifestBytes();
 }
 
 void AssetBundleManifestInfo::loadManifestBytes() {
@@ -618,9 +625,18 @@ void AssetBundleManifestInfo::loadManifestBytes() {
     bundleLoader.getCore().loadBuiltInResource(
         AssetBundleMeta::MANIFEST_NAME, [weakBase, generation](std::optional<std::string> bytes, const std::string&) {
             auto self = std::static_pointer_cast<AssetBundleManifestInfo>(weakBase.lock());
-            if (self && self->generation_ == generation)
-                self->onManifestBytes(std::move(bytes));
+            if (!self || self->generation_ != generation)
+                return;
+            self->manifestBytes_ = std::move(bytes);
+            if (self->metaRead_)
+                self->readManifestBytes();
         });
+}
+
+void AssetBundleManifestInfo::readManifestBytes() {
+    auto bytes = std::move(*manifestBytes_);
+    manifestBytes_.reset();
+    onManifestBytes(std::move(bytes));
 }
 
 void AssetBundleManifestInfo::onManifestBytes(std::optional<std::string> bytes) {

@@ -165,6 +165,7 @@ private:
     void fail(const std::string& error);
     void onMetaText(std::optional<std::string> text, const std::string& error, const char* emptyError);
     void loadManifestBytes();
+    void readManifestBytes();
     void onManifestBytes(std::optional<std::string> bytes);
 
     std::optional<std::map<std::string, AssetBundleMeta>> manifestMeta;
@@ -173,6 +174,9 @@ private:
     std::string qualityTag;
     bool finished_ = false;
     std::size_t generation_ = 0;
+    // Both manifests are asked for at once; the dependency manifest is read once the meta data has been.
+    bool metaRead_ = false;
+    std::optional<std::optional<std::string>> manifestBytes_; // arrived (none inside: failed)
 };
 
 class AssetBundleLoader {

@@ -201,6 +201,10 @@ std::vector<std::string> checkBundleCache(const std::filesystem::path& cacheDir,
     std::error_code ec;
     for (const auto& e : std::filesystem::directory_iterator(cacheDir, ec)) {
         const std::string name = e.path().filename().string();
+        // A record of a check is not a bundle; the tool hashes every file whatever a record says.
+        const std::string_view suffix = CHECKED_RECORD_SUFFIX;
+        if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+            continue;
         const AssetBundleMeta* meta = nullptr;
         const AssetBundleManifestInfo::ManifestEntry* entry = nullptr;
         for (const auto& [file, m] : set->manifest)

@@ -59,15 +59,25 @@ private:
     bool notABundle_ = false;
 };
 
+// What the checks compare: the bytes' size, CRC-32 and (when asked for) SHA-256.
+struct BundleDigest {
+    std::uint64_t size = 0;
+    std::uint32_t crc = 0;
+    std::optional<std::string> sha256;
+};
+
 // Empty when the bytes pass; otherwise why not.
 std::string verifyBundleBytes(const std::string& bytes, const BundleCheck& check);
+std::string verifyBundleDigest(const BundleDigest& digest, const BundleCheck& check);
 std::string sha256Hex(const std::string& bytes);
 
 // Reads, verifies and opens a bundle file, on a worker.
 std::shared_ptr<BundleFetch> fetchBundleFile(const std::string& path, const BundleCheck& check);
 
 // A bundle from `url`, kept in cacheDir under contentHash (32 hex digits). A cached file is used when it passes
-// its checks and opens, and is otherwise evicted and downloaded again, once. Downloads go to contentHash +
+// its checks and opens, and is otherwise evicted and downloaded again, once. A file that passed keeps a record
+// beside it (CHECKED_RECORD_SUFFIX: its size, modification and change times, the hashes checked); while the file's
+// size and times still match the record and the manifest's hashes are the record's, it is opened without hashing. Downloads go to contentHash +
 // ".part" and are renamed into the cache only when complete and verified; a download cut short resumes with a
 // range request (twice within one fetch, and on the next fetch from what the part file holds).
 std::shared_ptr<BundleFetch> fetchCachedBundle(engine::WebRequests& web, const std::string& url,
@@ -75,5 +85,8 @@ std::shared_ptr<BundleFetch> fetchCachedBundle(engine::WebRequests& web, const s
                                                const BundleCheck& check, std::uint64_t maxBytes);
 
 bool isContentHash(const std::string& text);
+
+// Beside a cached file: the record of its last passed check (see fetchCachedBundle).
+constexpr const char* CHECKED_RECORD_SUFFIX = ".checked";
 
 } // namespace grove

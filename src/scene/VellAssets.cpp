@@ -5,6 +5,8 @@
 
 #include "assets/ContentAssetDatabase.h"
 
+#include "engine/fs/RegularFile.h"
+#include "engine/gfx/AtlasFile.h"
 #include "engine/json/BoundedJson.h"
 #include "engine/log/Log.h"
 #include "engine/skeleton/SkeletonLoader.h"
@@ -76,17 +78,52 @@ const engine::gfx::TextureAtlas* VellAssets::findAtlas(const std::string& name) 
             file = folder + name + ".atlas.json";
             json = bundleFiles_ ? bundleFiles_(file) : std::nullopt;
         }
-        if (json)
-            slot = engine::gfx::TextureAtlas::load(*json, file, [this, &folder](const std::string& page) {
-                return bundleFiles_(folder + page);
-            });
-        else
-            slot = engine::gfx::TextureAtlas::load(engine::gfx::TextureAtlas::resolutionFor(
-                contentDir_ / "atlases" / (name + ".atlas.json"), screenHeight_));
+        if (json) {
+            if (decodedElsewhere_)
+                slot = decodedElsewhere_->decodedFromSame(name, file, *json, bundleFiles_);
+            if (!slot)
+                slot = engine::gfx::TextureAtlas::load(*json, file, [this, &folder](const std::string& page) {
+                    return bundleFiles_(folder + page);
+                });
+        } else {
+            const auto path = engine::gfx::TextureAtlas::resolutionFor(contentDir_ / "atlases" / (name + ".atlas.json"),
+                                                                     screenHeight_);
+            slot = engine::gfx::TextureAtlas::load(path);
+            folderAtlasFiles_[name] = path;
+        }
     } catch (const std::exception& e) {
         engine::Log::warn("vell", "atlas {}: {}", name, e.what());
     }
     return slot.get();
+}
+
+std::shared_ptr<const engine::gfx::TextureAtlas> VellAssets::decodedFromSame(const std::string& name,
+                                                                           const std::string& file,
+                                                                           std::string_view json,
+                                                                           const BundleFiles& pages) const {
+    // Compared byte for byte: reading a few files again costs a fraction of decoding their pages. The bundle's side
+    // comes through its own reads, which check every file against the bundle's index.
+    const auto atlas = atlases_.find(name);
+    const auto source = folderAtlasFiles_.find(name);
+    if (atlas == atlases_.end() || !atlas->second || source == folderAtlasFiles_.end() || !pages ||
+        "atlases/" + source->second.filename().string() != file)
+        return nullptr;
+    const auto same = [](const std::filesystem::path& path, std::string_view bytes) {
+        const auto text = engine::readRegularFile(path.string(), bytes.size() + 1);
+        return text.ok() && text.text == bytes;
+    };
+    if (!same(source->second, json))
+        return nullptr;
+    try {
+        for (const auto& page : engine::gfx::AtlasFile::parse(json, file).pages) {
+            const auto bytes = pages("atlases/" + page.file);
+            if (!bytes || !same(source->second.parent_path() / page.file, *bytes))
+                return nullptr;
+        }
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+    return atlas->second;
 }
 
 std::shared_ptr<const engine::skeleton::SkeletonData> VellAssets::skeleton(const std::string& relativePath) {

@@ -39,6 +39,10 @@ public:
     // (bundlesChanged), instead of staying missing.
     void setBundleFiles(BundleFiles files) { bundleFiles_ = std::move(files); }
     void bundlesChanged();
+    // The atlases another set has decoded from its content folder (the start-up scene's, from the content that
+    // ships with the game): one whose files the bundles hold byte for byte is taken as it is, not decoded again.
+    // `other` must outlive this set.
+    void shareDecodedAtlases(const VellAssets* other) { decodedElsewhere_ = other; }
 
     // Throws naming the atlas when findAtlas has none.
     const engine::gfx::TextureAtlas& atlas(const std::string& name) const;
@@ -60,7 +64,16 @@ private:
     bool open_ = false;
     BundleFiles bundleFiles_;
     // A failed name stays null, so it is tried and logged once.
-    mutable std::map<std::string, std::unique_ptr<engine::gfx::TextureAtlas>, std::less<>> atlases_;
+    mutable std::map<std::string, std::shared_ptr<const engine::gfx::TextureAtlas>, std::less<>> atlases_;
+    // Where each atlas decoded from the content folder was read (its bake's JSON file).
+    mutable std::map<std::string, std::filesystem::path, std::less<>> folderAtlasFiles_;
+    const VellAssets* decodedElsewhere_ = nullptr;
+
+    // This set's atlas `name` when it was decoded from files equal to `json` (the bundle's `file`) and the pages
+    // that `pages` gives; else null.
+    std::shared_ptr<const engine::gfx::TextureAtlas> decodedFromSame(const std::string& name, const std::string& file,
+                                                                     std::string_view json,
+                                                                     const BundleFiles& pages) const;
     std::map<std::string, std::shared_ptr<const engine::skeleton::SkeletonData>> skeletons_;
 };
 

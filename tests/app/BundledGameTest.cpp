@@ -9,6 +9,7 @@
 #include "../support/TempDir.h"
 
 #include "app/BundledContent.h"
+#include "assets/BundleFetch.h"
 #include "assets/ZipBundle.h"
 #include "game/GCore.h"
 #include "scene/CharacterManager.h"
@@ -21,6 +22,8 @@
 #include "engine/ui/RichText.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <atomic>
 #include <chrono>
@@ -259,13 +262,21 @@ TEST_F(BundledGameTest, PlaysFromBundlesServedOverHttpAndHealsADamagedCache) {
     const int firstHits = server.hits();
     EXPECT_EQ(firstHits, 4) << "mainbundle, localized, prefabs and the shown character's bundle";
 
-    // Every cached file is named by its content hash; damage the largest (mainbundle).
+    // Every cached file is named by its content hash, with the record of its check beside it; damage the largest
+    // (mainbundle).
     std::vector<std::filesystem::path> cached;
+    std::size_t records = 0;
     for (const auto& e : std::filesystem::directory_iterator(data / "bundle-cache"))
-        cached.push_back(e.path());
+        if (e.path().extension() == CHECKED_RECORD_SUFFIX)
+            ++records;
+        else
+            cached.push_back(e.path());
     ASSERT_EQ(cached.size(), 4u);
-    for (const auto& f : cached)
+    EXPECT_EQ(records, 4u);
+    for (const auto& f : cached) {
         EXPECT_EQ(f.filename().string().size(), 32u) << f;
+        EXPECT_TRUE(std::filesystem::exists(f.string() + CHECKED_RECORD_SUFFIX)) << f;
+    }
     const auto victim = *std::max_element(cached.begin(), cached.end(), [](const auto& a, const auto& b) {
         return std::filesystem::file_size(a) < std::filesystem::file_size(b);
     });
@@ -384,9 +395,10 @@ TEST_F(BundledGameTest, ThePreloaderBarMovesAsTheStartUpBundleArrives) {
     EXPECT_GT(lastMid - firstMid, 0.15) << "the bar followed the download";
 }
 
-TEST_F(BundledGameTest, AServerWithoutTheBundlesShowsTheManifestErrorAndTheRetryStartsTheGame) {
-    BundleServer server;
-    server.refuseEverything = true;
+// A session over HTTP that stops at the preloader's error; heal() mends the server before its retry, which must start
+// the game. The error's text goes to expectError.
+void expectPreloaderErrorThenRetryStartsTheGame(BundleServer& server, const std::function<void()>& heal,
+                                                const std::function<void(const std::string&)>& expectError) {
     test::TempDir data("grove-bundled");
     Options o = seededPlay(data.path());
     o.autoplay = false;
@@ -398,16 +410,41 @@ TEST_F(BundledGameTest, AServerWithoutTheBundlesShowsTheManifestErrorAndTheRetry
         return screen && screen->state == PreloadState::Error;
     }));
     ASSERT_TRUE(screen->errorText.get());
-    EXPECT_EQ(screen->errorText.get()->text(), "Error loading manifest meta data");
+    expectError(screen->errorText.get()->text());
     EXPECT_EQ(CharacterManager::Instance(), nullptr);
 
-    server.refuseEverything = false;
+    heal();
     auto* init = session.engine().world().findObjectOfType<Init>();
     ASSERT_TRUE(init);
     ShownCharacter scene;
     init->OnRetryButtonPressed();
     EXPECT_TRUE(stepUntil(session, [&] { return scene.shown == Character::Character1; }));
     session.finish();
+}
+
+TEST_F(BundledGameTest, AServerWithoutTheBundlesShowsTheManifestErrorAndTheRetryStartsTheGame) {
+    BundleServer server;
+    server.refuseEverything = true;
+    expectPreloaderErrorThenRetryStartsTheGame(
+        server, [&] { server.refuseEverything = false; },
+        [](const std::string& shown) { EXPECT_EQ(shown, "Error loading manifest meta data"); });
+}
+
+// The start-up bundle is fetched and unpacked before the core asks for it: a failure then is still the preloader's
+// error, and its retry starts over.
+TEST_F(BundledGameTest, AStartUpBundleThatFailsBeforeTheCoreAsksIsThePreloadersErrorAndTheRetryStartsTheGame) {
+    for (const bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "damaged" : "refused");
+        BundleServer server;
+        if (damaged)
+            server.damage("mainbundle_");
+        else
+            server.refuse("mainbundle_");
+        expectPreloaderErrorThenRetryStartsTheGame(server, [&] { server.heal(); }, [damaged](const std::string& shown) {
+            EXPECT_NE(shown.find("mainbundle"), std::string::npos) << shown;
+            EXPECT_NE(shown.find(damaged ? "CRC-32" : "HTTP error 404"), std::string::npos) << shown;
+        });
+    }
 }
 
 } // namespace

@@ -3,15 +3,18 @@
 
 #include "assets/AssetBundleLoader.h"
 #include "assets/BundleBuilder.h"
+#include "assets/BundleFetch.h"
 
 #include "support/LocalHttpServer.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <atomic>
 #include <fstream>
 #include <mutex>
+#include <thread>
 
 namespace grove {
 namespace {
@@ -43,6 +46,8 @@ struct BundleServer {
     std::atomic<int> cutNext{0};      // the next N bundle responses stop half-way
     std::atomic<bool> missing{false}; // bundles answer 404
     std::atomic<int> stallMs{0};      // bundles answer after this long
+    std::atomic<int> metaStallMs{0};  // the manifest meta data answers after this long
+    std::atomic<bool> metaAnswered{false};
     std::vector<std::string> ranges;
 
     void routes(httplib::Server& server) {
@@ -57,6 +62,10 @@ struct BundleServer {
             const bool isBundle = name.rfind("ab_manifest", 0) != 0;
             if (isBundle && stallMs > 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(stallMs.load()));
+            if (name == "ab_manifest_meta.json") {
+                std::this_thread::sleep_for(std::chrono::milliseconds(metaStallMs.load()));
+                metaAnswered = true;
+            }
             if (isBundle && missing) {
                 res.status = 404;
                 return;
@@ -137,6 +146,18 @@ TEST_F(BundleWebTest, DownloadsAreVerifiedCachedUnderTheContentHashAndUsedFromTh
     EXPECT_EQ(server.hitsOf(bundleNamed("mainbundle").fileName), before) << "served from the cache";
 }
 
+TEST_F(BundleWebTest, BothManifestsAreAskedForAtOnce) {
+    server.metaStallMs = 300;
+    auto host = makeHost();
+    AssetBundleLoader loader(*host);
+    auto r = request(loader, "character1");
+    ASSERT_TRUE(host->pump(loader, [&] { return server.hitsOf("ab_manifest") > 0; }));
+    EXPECT_FALSE(server.metaAnswered) << "the dependency manifest waited for the meta data";
+    ASSERT_TRUE(host->pump(loader, [&] { return r->done; }));
+    ASSERT_FALSE(r->error) << *r->error;
+    EXPECT_TRUE(r->bundle);
+}
+
 TEST_F(BundleWebTest, ABundlesDownloadRunsBesideItsDependencysAndTheBundleStillWaitsForIt) {
     server.stallMs = 400; // every bundle answers late
     auto host = makeHost();
@@ -172,6 +193,54 @@ TEST_F(BundleWebTest, ADamagedCachedFileIsEvictedAndFetchedAgainOnce) {
     EXPECT_EQ(server.hitsOf(bundleNamed("mainbundle").fileName), before + 1);
     EXPECT_EQ(engine::readRegularFile(cached("mainbundle").string(), 64u << 20).text.size(), bytes.size());
     EXPECT_NE(engine::readRegularFile(cached("mainbundle").string(), 64u << 20).text, bytes) << "healed";
+}
+
+// A cached file is opened without hashing while its record (size, modification and change times) still matches;
+// bytes changed behind the record, even at the same size and with the modification time put back, are caught.
+TEST_F(BundleWebTest, ACachedFilesRecordOfItsCheckHoldsOnlyWhileTheFileIsUnchanged) {
+    const auto record = [&] { return std::filesystem::path(cached("mainbundle").string() + CHECKED_RECORD_SUFFIX); };
+    const auto load = [&] {
+        auto host = makeHost();
+        AssetBundleLoader loader(*host);
+        auto r = request(loader, "mainbundle");
+        EXPECT_TRUE(host->pump(loader, [&] { return r->done; }));
+        EXPECT_FALSE(r->error) << *r->error;
+        EXPECT_TRUE(r->bundle);
+    };
+    load();
+    ASSERT_TRUE(std::filesystem::exists(record())) << "written with the verified download";
+    const auto held = nlohmann::json::parse(engine::readRegularFile(record().string(), 4096).text);
+    EXPECT_EQ(held.at("size").get<std::uint64_t>(), std::filesystem::file_size(cached("mainbundle")));
+    EXPECT_EQ(held.at("crc").get<std::uint32_t>(), bundleNamed("mainbundle").crc);
+
+    struct Case {
+        const char* what;
+        bool alter;
+        bool keepModificationTime;
+    };
+    const std::vector<Case> cases = {
+        {"unchanged", false, false},
+        {"altered, same size", true, false},
+        {"altered, same size, modification time put back", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int before = server.hitsOf(bundleNamed("mainbundle").fileName);
+        if (c.alter) {
+            // Later than the check, as a change behind the cache's back would be (the times tick coarsely).
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            const auto mtime = std::filesystem::last_write_time(cached("mainbundle"));
+            std::string bytes = engine::readRegularFile(cached("mainbundle").string(), 64u << 20).text;
+            bytes[bytes.size() / 2] ^= 1; // inside a stored file: the archive still opens
+            std::ofstream(cached("mainbundle"), std::ios::binary | std::ios::trunc) << bytes;
+            if (c.keepModificationTime)
+                std::filesystem::last_write_time(cached("mainbundle"), mtime);
+        }
+        load();
+        EXPECT_EQ(server.hitsOf(bundleNamed("mainbundle").fileName), before + (c.alter ? 1 : 0))
+            << (c.alter ? "the altered file was trusted" : "the unchanged file was fetched again");
+        EXPECT_TRUE(std::filesystem::exists(record()));
+    }
 }
 
 TEST_F(BundleWebTest, ADamagedDownloadIsAnErrorAndNeverReachesTheCache) {

@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -180,7 +181,26 @@ struct DownloadSink {
     long status = 0;
     double expected = 0; // the whole body's size when known
     std::atomic<double>* progress = nullptr;
+    DownloadObserver* observer = nullptr;
 };
+
+// Hands what the file holds already to the observer; false when it cannot be read.
+bool showHeld(const std::string& path, std::uint64_t bytes, DownloadObserver& observer) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    std::vector<char> buffer(1u << 16);
+    std::uint64_t left = bytes;
+    while (left > 0) {
+        const std::size_t n = std::fread(buffer.data(), 1, std::min<std::uint64_t>(left, buffer.size()), file);
+        if (n == 0)
+            break;
+        observer.append({buffer.data(), n});
+        left -= n;
+    }
+    std::fclose(file);
+    return left == 0;
+}
 
 size_t writeDownload(char* data, size_t size, size_t count, void* user) {
     auto& sink = *static_cast<DownloadSink*>(user);
@@ -198,6 +218,8 @@ size_t writeDownload(char* data, size_t size, size_t count, void* user) {
                 return 0;
             }
             sink.offset = 0;
+            if (sink.observer)
+                sink.observer->restart();
         }
         curl_off_t length = -1;
         curl_easy_getinfo(sink.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
@@ -215,6 +237,8 @@ size_t writeDownload(char* data, size_t size, size_t count, void* user) {
         return 0;
     }
     sink.written += n;
+    if (sink.observer)
+        sink.observer->append({data, n});
     if (sink.progress && sink.expected > 0)
         sink.progress->store(std::min(1.0, static_cast<double>(sink.offset + sink.written) / sink.expected));
     return n;
@@ -235,6 +259,12 @@ WebResult performDownload(const std::string& url, const WebRequests::Download& d
     std::fseek(file, 0, SEEK_END);
     const long at = std::ftell(file);
     sink.offset = at > 0 ? static_cast<std::uint64_t>(at) : 0;
+    sink.observer = download.observer.get();
+    if (sink.observer && sink.offset > 0 && !showHeld(download.path, sink.offset, *sink.observer)) {
+        std::fclose(file);
+        result.error = "Could not read the download file";
+        return result;
+    }
     CURL* curl = curl_easy_init();
     if (!curl) {
         std::fclose(file);

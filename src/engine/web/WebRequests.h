@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,17 @@ struct WebResult {
     std::string body;  // response bytes; empty on failure
     std::string error; // empty on success
     bool ok() const { return error.empty(); }
+};
+
+// Sees a download's body as its file holds it, on the request's worker thread: so a caller can hash or keep the
+// bytes as they arrive instead of reading the file back.
+class DownloadObserver {
+public:
+    virtual ~DownloadObserver() = default;
+    // The file starts over (the server sent the whole body rather than the rest): forget what was seen.
+    virtual void restart() = 0;
+    // The next bytes of the file, in order from its first.
+    virtual void append(std::string_view bytes) = 0;
 };
 
 class WebRequests {
@@ -50,10 +62,13 @@ public:
     // file again. More than maxBytes in the file fails the download ("response larger than N bytes"). The
     // file holds what arrived, also after a failure, so a later call resumes; the result's body is empty.
     // `progress`, when given, receives the fraction done (0..1) as bytes arrive, from the worker thread.
+    // `observer`, when given, sees what the file held already (read when the request starts), then every piece
+    // written; it is the caller's again once the callback runs.
     struct Download {
         std::string path;
         std::uint64_t maxBytes = 0;
         std::shared_ptr<std::atomic<double>> progress;
+        std::shared_ptr<DownloadObserver> observer;
     };
     void download(const std::string& url, Download download, Callback callback);
 

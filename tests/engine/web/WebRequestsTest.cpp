@@ -1,6 +1,7 @@
 #include "engine/web/WebRequests.h"
 
 #include "support/LocalHttpServer.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -83,6 +85,64 @@ struct Capture {
         };
     }
 };
+
+// Keeps what it is shown, as a caller hashing the bytes would see them.
+struct SeenBytes : DownloadObserver {
+    std::string bytes;
+    int restarts = 0;
+    void restart() override {
+        bytes.clear();
+        ++restarts;
+    }
+    void append(std::string_view piece) override { bytes.append(piece); }
+};
+
+// A download's observer sees exactly the bytes its file ends up holding: a fresh download, one resumed from what the
+// file held (a range request), and one whose server sends the whole body again.
+TEST(WebRequestsTest, ADownloadsObserverSeesWhatTheFileHolds) {
+    std::string body(300000, '\0');
+    for (std::size_t i = 0; i < body.size(); ++i)
+        body[i] = static_cast<char>('a' + i % 23);
+    grove::test::LocalHttpServer http{[&body](httplib::Server& server) {
+        server.Get("/body", [&body](const httplib::Request&, httplib::Response& res) {
+            res.set_content(body, "application/octet-stream"); // httplib answers a range with its part
+        });
+        server.Get("/whole", [&body](const httplib::Request& req, httplib::Response& res) {
+            // A server that ignores ranges: httplib would otherwise cut the body to the asked-for range.
+            const_cast<httplib::Request&>(req).ranges.clear();
+            res.set_content(body, "application/octet-stream");
+        });
+    }};
+    struct Case {
+        const char* what;
+        const char* path;
+        std::string held; // in the file before the request
+        int restarts;
+    };
+    const std::vector<Case> cases = {
+        {"fresh", "/body", "", 0},
+        {"resumed", "/body", body.substr(0, 100000), 0},
+        {"sent whole again", "/whole", "stale start of another body", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        grove::test::TempDir dir("grove-web");
+        const std::string file = (dir.path() / "part").string();
+        if (!c.held.empty())
+            std::ofstream(file, std::ios::binary) << c.held;
+        auto seen = std::make_shared<SeenBytes>();
+        WebRequests web;
+        Capture capture;
+        web.download(http.url(c.path), WebRequests::Download{file, 0, nullptr, seen}, capture.callback());
+        finish(web);
+        ASSERT_TRUE(capture.result && capture.result->ok()) << capture.result->error;
+        std::ifstream in(file, std::ios::binary);
+        const std::string held((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_TRUE(held == body) << held.size() << " bytes held, status " << capture.result->status;
+        EXPECT_TRUE(seen->bytes == held) << seen->bytes.size() << " bytes seen";
+        EXPECT_EQ(seen->restarts, c.restarts);
+    }
+}
 
 TEST(WebRequestsTest, GetDeliversBodyOnlyFromUpdate) {
     LocalServer server;
