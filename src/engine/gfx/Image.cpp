@@ -73,10 +73,8 @@ std::optional<std::size_t> inflatedSize(std::span<const std::uint8_t> bytes) {
 }
 
 // A PNG's chunks must lie within its bytes: the decoder reserves a chunk's claimed length before reading it, so a
-// 124-byte file claiming a 2 GB chunk made it allocate 2 GB. Other formats pass.
+// 124-byte file claiming a 2 GB chunk made it allocate 2 GB.
 bool chunksFit(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() < 8 || std::memcmp(bytes.data(), PNG_SIGNATURE, 8) != 0)
-        return true;
     std::size_t at = 8;
     while (bytes.size() - at >= 12) {
         const std::uint8_t* c = bytes.data() + at;
@@ -105,6 +103,8 @@ Image Image::decode(std::span<const std::uint8_t> bytes, const std::string& name
     int w = 0, h = 0, channels = 0;
     if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
         return fromDecoded(nullptr, w, h, name);
+    if (bytes.size() < 8 || std::memcmp(bytes.data(), PNG_SIGNATURE, 8) != 0)
+        throw std::runtime_error(std::string(ERR_LOAD) + name + " (not a PNG file)");
     if (!chunksFit(bytes))
         throw std::runtime_error(std::string(ERR_LOAD) + name + " (a chunk runs past the end of the file)");
     checkSize(stb::info(bytes, w, h, channels), w, h, name);

@@ -23,7 +23,7 @@ struct Image {
 
     // Loads a PNG (any channel count, converted to RGBA) or throws with ERR_LOAD + path and the reason.
     static Image load(const std::filesystem::path& path);
-    // The same from encoded bytes (PNG, or any format stb_image reads); name is used in messages.
+    // The same from the bytes of a PNG file; name is used in messages. Any other format is refused.
     static Image decode(std::span<const std::uint8_t> bytes, const std::string& name);
     // Reads the whole framebuffer now (before any swap) and turns it upright.
     static Image capture(const FramebufferRef& fb);

@@ -35,6 +35,9 @@ void* guardedRealloc(void* p, std::size_t oldSize, std::size_t newSize) {
 } // namespace
 
 #define STB_IMAGE_STATIC
+// Every picture the game reads is a PNG. stb's other readers take a few bytes of header as a picture and fill what
+// is missing with zeros: 42 bytes read as a 8,176 x 6,920 TGA, 226 MB and seconds of work, reported as a success.
+#define STBI_ONLY_PNG
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_MALLOC(size) std::malloc(size)
 #define STBI_FREE(p) std::free(p)

@@ -1,8 +1,12 @@
 #include "engine/text/Font.h"
 
+#include "engine/log/Log.h"
+
+#include <algorithm>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_GLYPH_H
+#include FT_OUTLINE_H
 #include FT_STROKER_H
 #include <cstring>
 #include <hb.h>
@@ -10,6 +14,11 @@
 
 namespace engine::text {
 namespace {
+
+// Whole pixels covered by a box in 26.6 units, rounded outwards as the rasteriser does.
+FT_Pos pixelSpan(FT_Pos min, FT_Pos max) {
+    return ((max + 63) >> 6) - (min >> 6);
+}
 
 GlyphBitmap copyBitmap(const FT_Bitmap& bm, int left, int top) {
     GlyphBitmap out;
@@ -34,6 +43,11 @@ GlyphBitmap copyBitmap(const FT_Bitmap& bm, int left, int top) {
 }
 
 } // namespace
+
+int Font::maxGlyphSide(int pixelSize, int outline) {
+    const long side = std::max(long(GLYPH_EMS_BOUND) * pixelSize, 64L) + 2L * std::max(outline, 0);
+    return static_cast<int>(std::min<long>(side, GLYPH_SIDE_LIMIT));
+}
 
 FontLibrary::FontLibrary() {
     if (FT_Init_FreeType(&library_) != 0)
@@ -92,28 +106,50 @@ LineMetrics Font::metrics(int pixelSize) const {
     return {ext.ascender / 64.0f, ext.descender / 64.0f, ext.line_gap / 64.0f};
 }
 
+bool Font::fits(std::uint32_t glyphId, int pixelSize, int outline, long width, long height) const {
+    const int bound = maxGlyphSide(pixelSize, outline);
+    if (width <= bound && height <= bound)
+        return true;
+    Log::error("text", "Glyph {} of {} at {} px would be {}x{} px, over the bound of {} px; left out", glyphId,
+               path_.filename().string(), pixelSize, width, height, bound);
+    return false;
+}
+
 GlyphBitmap Font::rasterise(std::uint32_t glyphId, int pixelSize, int outline) const {
     FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(pixelSize));
     // No hinting: HarfBuzz advances are unhinted, and hinted shapes would drift from them.
     if (FT_Load_Glyph(face_, glyphId, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) != 0)
         return {};
-    if (outline <= 0 || face_->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
-        if (FT_Render_Glyph(face_->glyph, FT_RENDER_MODE_NORMAL) != 0)
+    FT_GlyphSlot slot = face_->glyph;
+    // The size is checked before rendering: FreeType allocates the whole bitmap first.
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+        FT_BBox box;
+        FT_Outline_Get_CBox(&slot->outline, &box);
+        if (!fits(glyphId, pixelSize, outline, pixelSpan(box.xMin, box.xMax), pixelSpan(box.yMin, box.yMax)))
             return {};
-        return copyBitmap(face_->glyph->bitmap, face_->glyph->bitmap_left, face_->glyph->bitmap_top);
+    }
+    if (outline <= 0 || slot->format != FT_GLYPH_FORMAT_OUTLINE) {
+        if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0 ||
+            !fits(glyphId, pixelSize, outline, slot->bitmap.width, slot->bitmap.rows))
+            return {};
+        return copyBitmap(slot->bitmap, slot->bitmap_left, slot->bitmap_top);
     }
     FT_Glyph glyph = nullptr;
-    if (FT_Get_Glyph(face_->glyph, &glyph) != 0)
+    if (FT_Get_Glyph(slot, &glyph) != 0)
         return {};
     FT_Stroker stroker = nullptr;
     FT_Stroker_New(library_, &stroker);
     FT_Stroker_Set(stroker, static_cast<FT_Fixed>(outline) * 64, FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND,
                    0);
     GlyphBitmap out;
-    if (FT_Glyph_StrokeBorder(&glyph, stroker, false, true) == 0 &&
-        FT_Glyph_To_Bitmap(&glyph, FT_RENDER_MODE_NORMAL, nullptr, true) == 0) {
-        auto* bg = reinterpret_cast<FT_BitmapGlyph>(glyph);
-        out = copyBitmap(bg->bitmap, bg->left, bg->top);
+    if (FT_Glyph_StrokeBorder(&glyph, stroker, false, true) == 0) {
+        FT_BBox box;
+        FT_Glyph_Get_CBox(glyph, FT_GLYPH_BBOX_SUBPIXELS, &box);
+        if (fits(glyphId, pixelSize, outline, pixelSpan(box.xMin, box.xMax), pixelSpan(box.yMin, box.yMax)) &&
+            FT_Glyph_To_Bitmap(&glyph, FT_RENDER_MODE_NORMAL, nullptr, true) == 0) {
+            auto* bg = reinterpret_cast<FT_BitmapGlyph>(glyph);
+            out = copyBitmap(bg->bitmap, bg->left, bg->top);
+        }
     }
     FT_Stroker_Done(stroker);
     FT_Done_Glyph(glyph);

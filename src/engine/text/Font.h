@@ -45,6 +45,14 @@ private:
 class Font {
 public:
     static constexpr const char* ERR_LOAD = "Font could not be loaded: ";
+    // Tall marks and wide ligatures reach a few ems; a font with absurd metrics (a tiny em, far-flung points)
+    // asks for far more, up to FreeType's 32,767 px a side: a gigabyte of coverage for one glyph.
+    static constexpr int GLYPH_EMS_BOUND = 4;
+    // Whatever the size: no glyph atlas holds more (a size read from a damaged configuration).
+    static constexpr int GLYPH_SIDE_LIMIT = 4096;
+    // The longest side of a glyph's bitmap at a pixel size (at least 64 px), outline included, at most
+    // GLYPH_SIDE_LIMIT; a larger glyph is left out with an error logged.
+    static int maxGlyphSide(int pixelSize, int outline);
 
     // faceIndex picks a face inside a collection (.ttc). Throws ERR_LOAD + path.
     Font(FontLibrary& library, const std::filesystem::path& path, int faceIndex = 0);
@@ -59,11 +67,15 @@ public:
     // The HarfBuzz font scaled to pixelSize in 26.6 units (64 per pixel).
     hb_font_t* shaper(int pixelSize) const;
     // Rasterises a glyph; outline > 0 gives the glyph grown by that many pixels (the outline's full shape).
+    // Empty for a glyph that does not load or is over maxGlyphSide (checked before anything is rendered).
     GlyphBitmap rasterise(std::uint32_t glyphId, int pixelSize, int outline) const;
 
     const std::filesystem::path& path() const { return path_; }
 
 private:
+    // Logs and refuses a glyph over maxGlyphSide.
+    bool fits(std::uint32_t glyphId, int pixelSize, int outline, long width, long height) const;
+
     std::filesystem::path path_;
     std::vector<std::uint8_t> bytes_; // backs face_ and hbFont_ when loaded from memory
     FT_LibraryRec_* library_ = nullptr;

@@ -103,4 +103,21 @@ TEST(ImageDecode, PicturesThatFillTheirHeaderExactlyStillDecode) {
     EXPECT_EQ(rgba.pixel(2, 1), 0x0a0a0affu);
 }
 
+// Other formats' readers fill a short file's missing pixels with zeros: a few bytes of header became hundreds of
+// megabytes of picture, and the file counted as read.
+TEST(ImageDecode, AnythingButAPngIsRefusedFromItsFirstBytes) {
+    Bytes tga = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xf0, 0x1f, 0x08, 0x1b, 24, 0}; // 8,176 x 6,920, 24 bits
+    tga.resize(42, 0x7f);
+    const std::string ppm = "P6\n8000 8000\n255\n\x01\x02\x03";
+    const Bytes signatureOnly = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a};
+    for (const Bytes& bytes : {tga, Bytes(ppm.begin(), ppm.end()), signatureOnly, Bytes{}}) {
+        try {
+            const Image image = Image::decode(bytes, "picture");
+            ADD_FAILURE() << bytes.size() << " bytes decoded as " << image.width << "x" << image.height;
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()), std::string(Image::ERR_LOAD) + "picture (not a PNG file)");
+        }
+    }
+}
+
 } // namespace

@@ -2,10 +2,16 @@
 
 #include "engine/text/TextLayout.h"
 
+#include "engine/log/Log.h"
+
+#include <cstdint>
 #include <fstream>
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
+#include <hb.h>
 #include <iterator>
+#include <string>
+#include <vector>
 
 namespace engine::text {
 namespace {
@@ -299,6 +305,107 @@ TEST_F(TextTest, FontLoadsFromBytesAndKeepsThem) {
     EXPECT_EQ(fromBytes.size(), fromFile.size());
     EXPECT_THROW(Font(s.library, std::vector<std::uint8_t>{}, "empty"), std::runtime_error);
     EXPECT_THROW(Font(s.library, std::vector<std::uint8_t>(100, 7), "garbage"), std::runtime_error);
+}
+
+std::vector<std::uint8_t> readBytes(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::uint32_t bigEndian(const std::vector<std::uint8_t>& b, std::size_t at, int bytes) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i)
+        v = v << 8 | b.at(at + i);
+    return v;
+}
+
+std::size_t tableOffset(const std::vector<std::uint8_t>& font, const std::string& tag) {
+    for (std::size_t i = 0, n = bigEndian(font, 4, 2); i < n; ++i) {
+        const std::size_t record = 12 + 16 * i;
+        if (std::string(font.begin() + record, font.begin() + record + 4) == tag)
+            return bigEndian(font, record + 8, 4);
+    }
+    throw std::runtime_error("no table " + tag);
+}
+
+std::uint32_t glyphOf(const Font& font, char32_t c) {
+    hb_codepoint_t glyph = 0;
+    hb_font_get_nominal_glyph(font.shaper(48), c, &glyph);
+    return glyph;
+}
+
+// DejaVu Sans with the accent of one composite glyph moved 30,000 font units up: that glyph alone spans
+// hundreds of ems, the rest of the font is sound.
+std::vector<std::uint8_t> accentFlungFar(FontLibrary& library, char32_t composite) {
+    std::vector<std::uint8_t> bytes = readBytes(FALLBACK);
+    const std::uint32_t glyph = glyphOf(Font(library, bytes, "probe"), composite);
+    const std::size_t head = tableOffset(bytes, "head"), loca = tableOffset(bytes, "loca");
+    const bool longOffsets = bigEndian(bytes, head + 50, 2) == 1;
+    std::size_t at = tableOffset(bytes, "glyf") +
+                     (longOffsets ? bigEndian(bytes, loca + 4 * glyph, 4) : 2 * bigEndian(bytes, loca + 2 * glyph, 2));
+    EXPECT_EQ(bigEndian(bytes, at, 2), 0xFFFFu) << "not a composite glyph";
+    at += 10;
+    // Components: flags, glyph, two arguments (words when flag 1), then an optional scale or matrix.
+    for (int component = 0;; ++component) {
+        const std::uint32_t flags = bigEndian(bytes, at, 2);
+        if (component == 1) {
+            EXPECT_EQ(flags & 3u, 3u) << "the accent's offset is not two words";
+            bytes.at(at + 6) = 30000 >> 8;
+            bytes.at(at + 7) = 30000 & 0xFF;
+            return bytes;
+        }
+        at += 4 + ((flags & 1) ? 4 : 2) + ((flags & 0x08) ? 2 : (flags & 0x40) ? 4 : (flags & 0x80) ? 8 : 0);
+        if (!(flags & 0x20))
+            throw std::runtime_error("one component only");
+    }
+}
+
+TEST_F(TextTest, GlyphFarOverItsPixelSizeIsLeftOutWithAnErrorAndTheRestDraws) {
+    std::vector<std::string> errors;
+    Log::setSink([&](LogLevel level, std::string_view, std::string_view line) {
+        if (level == LogLevel::Error)
+            errors.emplace_back(line);
+    });
+    struct SinkReset {
+        ~SinkReset() { Log::setSink(nullptr); }
+    } sinkReset;
+    const auto far = std::make_shared<Font>(s.library, accentFlungFar(s.library, U'\u00c1'), "far.ttf");
+    // 30,000 units of 2,048 per em: about 700 px at 48 px, far over the bound, filled or outlined; and a sound
+    // glyph at a size from a damaged configuration, larger than any glyph atlas.
+    struct Case {
+        const Font& font;
+        char32_t character;
+        int pixelSize, outline;
+        const char* name;
+    };
+    for (const Case& c : {Case{*far, U'\u00c1', 48, 0, "far.ttf"}, Case{*far, U'\u00c1', 48, 3, "far.ttf"},
+                          Case{*s.fallback, U'A', 20000, 0, "DejaVuSans.ttf"}}) {
+        SCOPED_TRACE(c.pixelSize * 10 + c.outline);
+        errors.clear();
+        const GlyphBitmap refused = c.font.rasterise(glyphOf(c.font, c.character), c.pixelSize, c.outline);
+        EXPECT_EQ(refused.width, 0);
+        EXPECT_TRUE(refused.coverage.empty());
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(c.name), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find("over the bound of " + std::to_string(Font::maxGlyphSide(c.pixelSize, c.outline))),
+                  std::string::npos)
+            << errors[0];
+        const GlyphBitmap sound = c.font.rasterise(glyphOf(c.font, U'B'), 48, c.outline);
+        EXPECT_GT(sound.width, 20);
+        EXPECT_LE(sound.height, Font::maxGlyphSide(48, c.outline));
+    }
+    EXPECT_EQ(Font::maxGlyphSide(20000, 0), Font::GLYPH_SIDE_LIMIT);
+    // The same glyph of the untouched font fits: the bound leaves room for tall accented capitals.
+    const GlyphBitmap accented = s.fallback->rasterise(glyphOf(*s.fallback, U'\u00c1'), 48, 3);
+    EXPECT_GT(accented.height, 48);
+
+    TextStyle style;
+    style.size = 48;
+    style.align = HAlign::Center;
+    style.verticalAlign = VAlign::Middle;
+    const TextMesh mesh = layoutText(FontChain({far}), s.atlas, "A\u00c1A", style);
+    EXPECT_EQ(mesh.indices.size(), 2u * 6u) << "the two sound glyphs still draw";
+    EXPECT_GT(ink(render(mesh)).count, 300);
 }
 
 TEST(FontTest, MissingFileFailsWithTheNamedMessage) {

@@ -1,5 +1,6 @@
 // libFuzzer target: any bytes as a font file (fonts out of content bundles) are loaded, shaped with and rasterised
 // (filled and outlined) or refused with an exception, never a crash, a hang or an unbounded allocation.
+#include "engine/log/Log.h"
 #include "engine/text/Font.h"
 
 #include <hb.h>
@@ -12,6 +13,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static engine::text::FontLibrary library;
+    // Glyphs over the size bound are logged; a line per input would drown the fuzzer's output.
+    static const bool quiet = (engine::Log::setLevel(engine::LogLevel::Off), true);
+    (void)quiet;
     try {
         engine::text::Font font(library, std::vector<std::uint8_t>(data, data + size), "fuzz.ttf");
         font.metrics(48);
