@@ -21,4 +21,24 @@ void BM_DecodeAtlasPage(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeAtlasPage)->Unit(benchmark::kMillisecond);
 
+// What premultiplying at load costs beside the decode above (the part a premultiplied bake would save).
+void BM_PremultiplyAtlasPage(benchmark::State& state) {
+    std::ifstream in(GROVE_BUILD_DIR "/content/atlases/hud_0.png", std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.empty()) {
+        state.SkipWithError("no baked content: build the release preset first");
+        return;
+    }
+    const engine::gfx::Image decoded = engine::gfx::Image::decode(bytes, "hud_0.png");
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine::gfx::Image page = decoded;
+        state.ResumeTiming();
+        page.premultiply();
+        benchmark::DoNotOptimize(page.rgba.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * decoded.rgba.size()));
+}
+BENCHMARK(BM_PremultiplyAtlasPage)->Unit(benchmark::kMillisecond);
+
 } // namespace

@@ -138,11 +138,20 @@ Image Image::capture(const FramebufferRef& fb) {
     return img;
 }
 
+std::uint8_t Image::premultiplied(std::uint8_t channel, std::uint8_t alpha) {
+    // channel * alpha / 255 rounded to nearest without a division (never a tie: 255 is odd).
+    const unsigned t = unsigned(channel) * alpha + 128u;
+    return static_cast<std::uint8_t>((t + (t >> 8)) >> 8);
+}
+
 void Image::premultiply() {
+    // Opaque pixels, most of a page's drawn area, stay as they are.
     for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) {
-        const unsigned a = rgba[i + 3];
+        const std::uint8_t a = rgba[i + 3];
+        if (a == 255)
+            continue;
         for (int c = 0; c < 3; ++c)
-            rgba[i + c] = static_cast<std::uint8_t>((rgba[i + c] * a + 127) / 255);
+            rgba[i + c] = premultiplied(rgba[i + c], a);
     }
 }
 

@@ -29,6 +29,8 @@ struct Image {
     static Image capture(const FramebufferRef& fb);
 
     void premultiply();
+    // One channel premultiplied by alpha, rounded to nearest.
+    static std::uint8_t premultiplied(std::uint8_t channel, std::uint8_t alpha);
     // Inverse of premultiply() for writing straight-alpha files; fully transparent pixels become 0.
     void unpremultiply();
     // Writes a PNG or throws with ERR_WRITE + path.

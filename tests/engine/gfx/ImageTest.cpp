@@ -1,8 +1,10 @@
-// PNG decoding held to what the header allows: crafted files whose pixel data inflates far past their size.
+// PNG decoding held to what the header allows (crafted files whose pixel data inflates far past their size), and
+// premultiplying.
 #include "engine/gfx/Image.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <stdexcept>
@@ -118,6 +120,32 @@ TEST(ImageDecode, AnythingButAPngIsRefusedFromItsFirstBytes) {
             EXPECT_EQ(std::string(e.what()), std::string(Image::ERR_LOAD) + "picture (not a PNG file)");
         }
     }
+}
+
+// Every channel and alpha pair against the exact product rounded to nearest; a whole image of them premultiplies
+// the same way, alpha kept.
+TEST(ImagePremultiply, EveryChannelAndAlphaRoundsToNearest) {
+    Image image;
+    image.width = 256;
+    image.height = 256;
+    image.rgba.resize(256u * 256u * 4u);
+    for (int a = 0; a < 256; ++a)
+        for (int c = 0; c < 256; ++c) {
+            const auto expected = static_cast<int>(std::lround(c * a / 255.0));
+            ASSERT_EQ(Image::premultiplied(std::uint8_t(c), std::uint8_t(a)), expected) << c << " at alpha " << a;
+            std::uint8_t* px = image.rgba.data() + (std::size_t(a) * 256 + c) * 4;
+            px[0] = px[1] = px[2] = std::uint8_t(c);
+            px[3] = std::uint8_t(a);
+        }
+    image.premultiply();
+    for (int a = 0; a < 256; ++a)
+        for (int c = 0; c < 256; ++c) {
+            const std::uint8_t* px = image.rgba.data() + (std::size_t(a) * 256 + c) * 4;
+            const auto expected = static_cast<std::uint8_t>(std::lround(c * a / 255.0));
+            ASSERT_EQ(px[0], expected);
+            ASSERT_EQ(px[2], expected);
+            ASSERT_EQ(px[3], a);
+        }
 }
 
 } // namespace
